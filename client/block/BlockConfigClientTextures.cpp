@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/root/Root.h"
 #include "logic/asynccall/MainThreadId.h"
+#include "logic/world/ChunkEditGate.h"
 
 #include <algorithm>
 #include <map>
@@ -44,10 +45,15 @@ std::unique_ptr<ZEPH::Image> openArrayPlaceholder(const char* name, std::int32_t
 
 bool hasExtension(const ZEPH::String& name) { return name.find('.') != ZEPH::String::npos; }
 
-bool refusedOffMainThread()
+// A load is reached while the frame's objects draw, with the section builds running, and the
+// builds read the block's texture fields: it writes them only once the builds are done.
+bool refusedOffMainThreadElseWaitForBuilds()
 {
     if (isMainThread())
+    {
+        ChunkEditGate::waitForReaders();
         return false;
+    }
     ZEPH_LOG_ERROR("loadAtlas error: MainThreadId:%d CurrentThreadId:%d", static_cast<int>(getMainThreadId()),
                    static_cast<int>(getCurrentThreadId()));
     return true;
@@ -83,7 +89,7 @@ std::int32_t BlockConfigClient::loadTextureArrays()
 {
     if (id == 0 || blockTexture != nullptr || !renderable)
         return 0;
-    if (refusedOffMainThread())
+    if (refusedOffMainThreadElseWaitForBuilds())
         return -1;
     TextureArrayRegister* arrays = TextureArrayRegister::Instance();
     if (arrays == nullptr)
@@ -151,7 +157,7 @@ std::int32_t BlockConfigClient::loadTextureAtlas()
 {
     if (textureAtlas != nullptr || waitingForDownload)
         return -1;
-    if (refusedOffMainThread())
+    if (refusedOffMainThreadElseWaitForBuilds())
         return -1;
     const std::vector<ZEPH::String> names = textureList();
     const bool fromQuads = !quads.empty();

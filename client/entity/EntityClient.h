@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/audio/ObjectSoundList.h"
+#include "client/entity/ActionEntryBound.h"
 #include "client/objectrender/HeadHpRenderer.h"
 #include "client/objectrender/HeadTextRenderer.h"
 #include "client/objectrender/MessageCharacters.h"
@@ -98,6 +99,9 @@ public:
     static const EntityClient* fromObject(const Object* object);
     static EntityClient* fromObject(Object* object);
     static const TypeKeys& getTypeKeys();
+    // What a script is charged for an entity it makes (EntityClient.CreateEntity): what one takes
+    // as made, 16 KB measured in the sanitize build (4,880 bytes of its own object).
+    static constexpr std::size_t ScriptChargeBytes = 16 * 1024;
     // The entity of the configuration at index of the world's list: null for an empty slot or
     // an index outside the list. In the editor (editor type bit 2) a configuration without an
     // actor takes "boy.actor" for good.
@@ -330,12 +334,9 @@ public:
     // Both actions are played again at the new scale.
     void setBaseActionScale(float scale);
     float getBaseActionScale() const { return baseActionScale; }
-    // Far above the actions an actor has (the sample player has 6): scripts name the actions, and
-    // each new name would otherwise grow the map outside the script memory limit.
-    static constexpr std::size_t MaxActionTimeScales = 1024;
-    // A new action past MaxActionTimeScales is refused, logged once an entity.
+    // A new action past the ActionEntryBound is refused, logged once an entity.
     void setActionTimeScale(const ZEPH::String& action, float scale);
-    // An action without an entry gets one of 0 (none past MaxActionTimeScales).
+    // An action without an entry gets one of 0 (none past the ActionEntryBound).
     float getActionTimeScale(const ZEPH::String& action);
     void removeActionTimeScale(const ZEPH::String& action);
     bool isActionInTimeScaleMap(const ZEPH::String& action) const;
@@ -494,6 +495,9 @@ public:
     float m_renderRollStart = 0.0f;
     ZEPH::String m_editorHideHp;
     std::unordered_map<ZEPH::String, std::pair<ZEPH::String, bool>, ZEPH::Fnv1aHash, std::equal_to<>> m_actionMapping;
+    ActionEntryBound m_actionMappingBound;
+    // The bound on the actor's A-B key frame repeats, which the entity's scripts set.
+    ActionEntryBound m_abKeyFrameRepeatsBound;
     ZEPH::Vector3 m_fishingHookPos = ZEPH::Vector3::INVALID;
     std::unordered_map<ZEPH::Vector3, std::int32_t, CarriedBlockHash> m_blocks;
     // The guide targets by their entity ids, looked up at each read: a removed one reads as none.
@@ -513,7 +517,7 @@ public:
     float m_upperActionSpeed = 1.0f;
     bool m_upperActionLoop = false;
     std::unordered_map<ZEPH::String, float, ZEPH::Fnv1aHash, std::equal_to<>> m_actionTimeScales;
-    bool m_actionTimeScalesFullLogged = false;
+    ActionEntryBound m_actionTimeScalesBound;
     ZEPH::String m_actorName;
     ZEPH::String m_firstPersonActorName;
     std::int32_t m_holdModelId = 0;

@@ -252,7 +252,8 @@ void EntityClient::setActorRewind(bool rewind)
 
 void EntityClient::setABKeyFrameRepeat(const ZEPH::String& action, std::int32_t first, std::int32_t last)
 {
-    if (m_actor != nullptr)
+    if (m_actor != nullptr &&
+        m_abKeyFrameRepeatsBound.admits(m_actor->m_abKeyFrameRepeats, action, getObjID(), "key frame repeat"))
         m_actor->m_abKeyFrameRepeats[action] = {first, last};
 }
 

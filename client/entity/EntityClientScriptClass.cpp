@@ -4,6 +4,7 @@
 #include "client/twin/ClientTwin.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/script/LuaValue.h"
+#include "logic/instance/ScriptMadeInstance.h"
 #include "logic/world/BasePart.h"
 #include "logic/world/bindings/BlockPosLuaValue.h"
 #include "logic/world/bindings/EntityScriptClass.h"
@@ -66,7 +67,8 @@ LUA_REGISTER::AutoRunner::Entry method(const char* name, Method pointer)
 
 void openCreateEntity(lua_State* L)
 {
-    LUA_REGISTER::class_def<EntityClient>(EntityClientLuaName, L).staticFunction<&EntityClient::CreateEntity>("CreateEntity");
+    LUA_REGISTER::class_def<EntityClient>(EntityClientLuaName, L)
+        .function("CreateEntity", &scriptMadeBy<&EntityClient::CreateEntity, EntityClient::ScriptChargeBytes>);
 }
 
 using Self = EntityClient;

@@ -4,7 +4,6 @@
 #include "client/entity/EntityClientHost.h"
 #include "client/textureatlas/TextureAtlasRegister.h"
 #include "engine/actor/ActorObject.h"
-#include "engine/log/Log.h"
 #include "engine/util/StringUtil.h"
 #include "logic/world/BasePart.h"
 #include "logic/world/ObjectConfigs.h"
@@ -98,7 +97,8 @@ ZEPH::String EntityClient::getPrevUpperActionLowerCase() const { return lowerCas
 
 void EntityClient::setActionMapping1(const ZEPH::String& action, const ZEPH::String& mapped, bool flag)
 {
-    m_actionMapping.insert_or_assign(action, std::make_pair(mapped, flag));
+    if (m_actionMappingBound.admits(m_actionMapping, action, getObjID(), "mapping", mapped))
+        m_actionMapping.insert_or_assign(action, std::make_pair(mapped, flag));
 }
 
 ZEPH::String EntityClient::getActionMapping(const ZEPH::String& action) const
@@ -175,13 +175,9 @@ void EntityClient::setBaseActionScale(float scale)
 
 float* EntityClient::actionTimeScaleEntry(const ZEPH::String& action, float scale)
 {
-    if (m_actionTimeScales.size() < MaxActionTimeScales || m_actionTimeScales.count(action) != 0)
-        return &m_actionTimeScales.try_emplace(action, scale).first->second;
-    if (!m_actionTimeScalesFullLogged)
-        ZEPH_LOG_ERROR("Entity %d: %zu actions have a time scale already; '%.64s' and later new actions get none",
-                       getObjID(), MaxActionTimeScales, action.c_str());
-    m_actionTimeScalesFullLogged = true;
-    return nullptr;
+    if (!m_actionTimeScalesBound.admits(m_actionTimeScales, action, getObjID(), "time scale"))
+        return nullptr;
+    return &m_actionTimeScales.try_emplace(action, scale).first->second;
 }
 
 void EntityClient::setActionTimeScale(const ZEPH::String& action, float scale)

@@ -2,6 +2,7 @@
 #include "client/item/MissileClient.h"
 #include "client/twin/ClientTwin.h"
 #include "logic/classdb/InstanceBinder.h"
+#include "logic/instance/ScriptMadeInstance.h"
 
 #include <lua.hpp>
 
@@ -29,13 +30,13 @@ void openDropItemStatics(lua_State* L)
     LUA_REGISTER::class_def<DropItemClient>(DropItemLuaName, L)
         .variable<&DropItemClient::shake>("shake")
         .variable<&DropItemClient::fixRotation>("fixRotation")
-        .staticFunction<&DropItemClient::CreateDropItem>("CreateDropItem");
+        .function("CreateDropItem", &scriptMadeBy<&DropItemClient::CreateDropItem, DropItemClient::ScriptChargeBytes>);
 }
 
 void openMissileStatics(lua_State* L)
 {
-    LUA_REGISTER::class_def<MissileClient>(MissileLuaName, L).staticFunction<&MissileClient::CreateMissile>(
-        "CreateMissile");
+    LUA_REGISTER::class_def<MissileClient>(MissileLuaName, L)
+        .function("CreateMissile", &scriptMadeBy<&MissileClient::CreateMissile, MissileClient::ScriptChargeBytes>);
 }
 }
 

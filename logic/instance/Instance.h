@@ -246,18 +246,31 @@ public:
     bool forwardsPropertyChanges() const;
     // An array of alternating names and values; stops at the first missing one.
     // A script's writes: an "id" another live instance holds is refused, logged (setInstanceID's
-    // check), and the rest written; false when anything was refused. Loading and rebuilding code
-    // writes through setProperty, unchecked.
-    bool setPropertyFromScript(const ZEPH::String& name, const ZEPH::String& text);
+    // check), and so is a name or custom value past the state's limit (the script texts below);
+    // the rest is written; false when anything was refused. Loading and rebuilding code writes
+    // through setProperty, unchecked.
+    bool setPropertyFromScript(lua_State* L, const ZEPH::String& name, const ZEPH::String& text);
     bool setPropertyByLuaTable(const LUA_REGISTER::TableVisitor& table, bool notify);
+    // Names past MaxCustomPropertyNames in the process, or longer than MaxCustomPropertyNameBytes,
+    // are refused, logged once: each new one is declared on the class and every class below it
+    // for the process's life, outside any script's limit.
     void setCustomPropertyByLuaTable(const ZEPH::String& className, const LUA_REGISTER::TableVisitor& table);
+    static constexpr std::size_t MaxCustomPropertyNames = 1024;
+    static constexpr std::size_t MaxCustomPropertyNameBytes = 256;
     ZEPH::String getCustomPropertyValue();
     static bool isCustomPropertyName(const ZEPH::String& name);
 
+    // The texts a script's writes keep natively on the instance: its name, its custom values and
+    // its attributes (names, texts and entries). The writes of a script of L charge them, as a
+    // whole, to its state until the instance is deleted, and are refused, with nothing written,
+    // past its limit: setName and setAttribute answer false then.
+    std::size_t scriptTextBytes() const { return m_nAttributeBytes + m_strName.size() + m_nCustomValueBytes; }
+    bool setNameFromScript(lua_State* L, const ZEPH::String& name);
+    // A clone's texts, charged by the script that cloned it.
+    void chargeTextsToScript(LUA_REGISTER::NativeCharge charge) { m_textCharge = std::move(charge); }
+
     // Attributes: text values by name, for scripts.
     void setAttribute(const ZEPH::String& name, const ZEPH::String& text);
-    // setAttribute for a script of L: the attributes' bytes as a whole are charged to its state,
-    // until the instance is deleted; false, with nothing set, past its limit.
     bool setAttributeFromScript(lua_State* L, const ZEPH::String& name, const ZEPH::String& text);
     ZEPH::String getAttribute(const ZEPH::String& name) const;
     void collectAttributes(const LUA_REGISTER::TableVisitor& table) const;
@@ -321,6 +334,14 @@ private:
     void handleNotification(std::int32_t code);
     void eraseFromIdMaps();
     std::size_t attributeBytesWith(const ZEPH::String& name, const ZEPH::String& text) const;
+    std::size_t customValueBytesWith(const ZEPH::String& name, const ZEPH::String& text) const;
+    // Charges the script texts once the property holds the text, when it is the name or a custom
+    // value; false past the limit.
+    bool chargesScriptPropertyWrite(lua_State* L, const ZEPH::String& property, const ZEPH::String& text);
+    bool chargesCustomValueWrite(lua_State* L, const ZEPH::String& name, const ZEPH::String& text);
+    // The script texts charged to L's state at bytes; false, logged, past its limit.
+    bool chargesScriptTexts(lua_State* L, std::size_t bytes);
+    static bool admitsCustomPropertyName(const ZEPH::String& name);
 
     // The name fills the instance's second cache line, so that the fields every move of a node
     // reads (scene, parent, children, connected signals) and the flags share the third.
@@ -350,10 +371,12 @@ private:
     // What the attributes take, names, texts and entries.
     std::size_t m_nAttributeBytes = 0;
     std::map<ZEPH::String, ZEPH::String> m_customValues;
+    // What the custom values take, names, texts and entries.
+    std::size_t m_nCustomValueBytes = 0;
     ZEPH::String m_strPendingCustomName;
     std::map<ZEPH::String, GroupEntry> m_groups;
     LUA_REGISTER::NativeCharge m_scriptCharge;
-    LUA_REGISTER::NativeCharge m_attributeCharge;
+    LUA_REGISTER::NativeCharge m_textCharge;
 };
 }
 

@@ -242,6 +242,7 @@ void Instance::setCustomPropertyValue(const ZEPH::String& text)
 {
     if (m_strPendingCustomName.empty())
         return;
+    m_nCustomValueBytes = customValueBytesWith(m_strPendingCustomName, text);
     m_customValues[m_strPendingCustomName] = text;
     m_strPendingCustomName.clear();
 }
@@ -265,9 +266,10 @@ bool Instance::refusesIdPropertyHeldByAnother(const ZEPH::String& name, const ZE
     return refusesIdHeldByAnother(id, by);
 }
 
-bool Instance::setPropertyFromScript(const ZEPH::String& name, const ZEPH::String& text)
+bool Instance::setPropertyFromScript(lua_State* L, const ZEPH::String& name, const ZEPH::String& text)
 {
-    if (refusesIdPropertyHeldByAnother(name, text, "setProperty"))
+    if (refusesIdPropertyHeldByAnother(name, text, "setProperty") ||
+        !chargesScriptPropertyWrite(L, name, text))
         return false;
     setProperty(name, text);
     return true;
@@ -275,9 +277,11 @@ bool Instance::setPropertyFromScript(const ZEPH::String& name, const ZEPH::Strin
 
 bool Instance::setPropertyByLuaTable(const LUA_REGISTER::TableVisitor& table, bool notify)
 {
+    lua_State* L = table.getState();
     bool allSet = true;
-    forEachPair(table, [this, notify, &allSet](const ZEPH::String& name, const ZEPH::String& value) {
-        if (refusesIdPropertyHeldByAnother(name, value, "setPropertyByLuaTable"))
+    forEachPair(table, [this, L, notify, &allSet](const ZEPH::String& name, const ZEPH::String& value) {
+        if (refusesIdPropertyHeldByAnother(name, value, "setPropertyByLuaTable") ||
+            !chargesScriptPropertyWrite(L, name, value))
         {
             allSet = false;
             return;
@@ -297,7 +301,8 @@ void Instance::setCustomPropertyByLuaTable(const ZEPH::String& className, const 
     InstanceProperty* carrier = ClassDB::getClassProperty(className, customPropertyCarrier());
     if (carrier == nullptr)
         return;
-    forEachPair(table, [this, &className, carrier](const ZEPH::String& name, const ZEPH::String& value) {
+    lua_State* L = table.getState();
+    forEachPair(table, [this, L, &className, carrier](const ZEPH::String& name, const ZEPH::String& value) {
         // A declared property never becomes custom: the custom store would take over its
         // reads and writes on every instance.
         const InstanceProperty* own = findProperty(name);
@@ -307,24 +312,89 @@ void Instance::setCustomPropertyByLuaTable(const ZEPH::String& className, const 
             ZEPH_LOG_ERROR("Property '%s::%s' already exist", className.c_str(), name.c_str());
             return;
         }
+        if (!admitsCustomPropertyName(name) ||
+            !chargesCustomValueWrite(L, name, value))
+            return;
         if (own == nullptr)
             ClassDB::addCustomProperty(className, name, carrier);
         customPropertyNames().insert(name);
         m_strPendingCustomName = name;
         PropertySet::setProperty(name, value);
-        // A class outside the instance's own line leaves the name unmapped here.
+        // A class outside the instance's own line leaves the name unmapped here, and its value
+        // uncharged.
         m_strPendingCustomName.clear();
+        chargesScriptTexts(L, scriptTextBytes());
     });
+}
+
+bool Instance::admitsCustomPropertyName(const ZEPH::String& name)
+{
+    const bool tooLong = name.size() > MaxCustomPropertyNameBytes;
+    if (!tooLong && (customPropertyNames().size() < MaxCustomPropertyNames || isCustomPropertyName(name)))
+        return true;
+    static bool s_logged = false;
+    if (!s_logged)
+        ZEPH_LOG_ERROR("Custom property '%.64s' refused: at most %zu custom property names of at most %zu bytes; "
+                       "later refusals are not logged",
+                       name.c_str(), MaxCustomPropertyNames, MaxCustomPropertyNameBytes);
+    s_logged = true;
+    return false;
+}
+
+namespace
+{
+// What a map of texts by name takes, held bytes now, once name holds text: its entries, names
+// and texts.
+template <typename Map, typename TextOf>
+std::size_t textMapBytesWith(const Map& map, std::size_t held, const ZEPH::String& name, const ZEPH::String& text,
+                             TextOf textOf)
+{
+    const auto bytesOf = [&name](const ZEPH::String& value) {
+        return sizeof(typename Map::value_type) + name.size() + value.size();
+    };
+    const auto found = map.find(name);
+    const std::size_t replaced = found == map.end() ? 0 : bytesOf(textOf(found->second));
+    return held - replaced + bytesOf(text);
+}
 }
 
 std::size_t Instance::attributeBytesWith(const ZEPH::String& name, const ZEPH::String& text) const
 {
-    const auto bytesOf = [&name](const ZEPH::String& value) {
-        return sizeof(std::pair<const ZEPH::String, Variant>) + name.size() + value.size();
-    };
-    const auto found = m_attributes.find(name);
-    const std::size_t replaced = found == m_attributes.end() ? 0 : bytesOf(found->second.getText());
-    return m_nAttributeBytes - replaced + bytesOf(text);
+    return textMapBytesWith(m_attributes, m_nAttributeBytes, name, text,
+                            [](const Variant& value) { return value.getText(); });
+}
+
+std::size_t Instance::customValueBytesWith(const ZEPH::String& name, const ZEPH::String& text) const
+{
+    return textMapBytesWith(m_customValues, m_nCustomValueBytes, name, text,
+                            [](const ZEPH::String& value) -> const ZEPH::String& { return value; });
+}
+
+bool Instance::chargesScriptPropertyWrite(lua_State* L, const ZEPH::String& property, const ZEPH::String& text)
+{
+    if (property == nameText())
+        return chargesScriptTexts(L, m_nAttributeBytes + text.size() + m_nCustomValueBytes);
+    if (isCustomPropertyName(property))
+        return chargesCustomValueWrite(L, property, text);
+    return true;
+}
+
+bool Instance::chargesCustomValueWrite(lua_State* L, const ZEPH::String& name, const ZEPH::String& text)
+{
+    return chargesScriptTexts(L, m_nAttributeBytes + m_strName.size() + customValueBytesWith(name, text));
+}
+
+bool Instance::chargesScriptTexts(lua_State* L, std::size_t bytes)
+{
+    return m_textCharge.resize(L, bytes, LUA_REGISTER::NativeCharge::EndedBy::Owner);
+}
+
+bool Instance::setNameFromScript(lua_State* L, const ZEPH::String& name)
+{
+    if (!chargesScriptPropertyWrite(L, nameText(), name))
+        return false;
+    setName(name);
+    return true;
 }
 
 void Instance::setAttribute(const ZEPH::String& name, const ZEPH::String& text)
@@ -335,7 +405,7 @@ void Instance::setAttribute(const ZEPH::String& name, const ZEPH::String& text)
 
 bool Instance::setAttributeFromScript(lua_State* L, const ZEPH::String& name, const ZEPH::String& text)
 {
-    if (!m_attributeCharge.resize(L, attributeBytesWith(name, text), LUA_REGISTER::NativeCharge::EndedBy::Owner))
+    if (!chargesScriptTexts(L, scriptTextBytes() - m_nAttributeBytes + attributeBytesWith(name, text)))
         return false;
     setAttribute(name, text);
     return true;

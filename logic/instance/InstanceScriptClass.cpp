@@ -55,9 +55,9 @@ int setParentFromScript(lua_State* L)
     return 0;
 }
 
-// Create, clone and setAttribute as scripts call them: what they make or store is charged to the
-// script's state until the instance is deleted, refused with Lua's "not enough memory" before
-// anything is made past the limit.
+// Create, clone, setName and setAttribute as scripts call them: what they make or store is charged
+// to the script's state until the instance is deleted, refused with Lua's "not enough memory"
+// before anything is made past the limit.
 using LUA_REGISTER::NativeCharge;
 
 std::size_t chargeOfClass(const Instance& instance)
@@ -81,15 +81,19 @@ int createFromScript(lua_State* L)
 int cloneFromScript(lua_State* L)
 {
     Instance* source = LUA_REGISTER::readSelf<Instance>(L);
+    // Each copy keeps its source's name and custom values (the attributes stay behind).
     std::size_t bytes = 0;
     for (const Instance* member : treeOf(source))
-        bytes += chargeOfClass(*member);
+        bytes += chargeOfClass(*member) + member->scriptTextBytes();
     NativeCharge charge = NativeCharge::take(L, bytes, NativeCharge::EndedBy::Owner);
     Instance* copy = source->clone();
     // A member whose class has no creator is left out: its part of the charge goes unused.
     if (copy != nullptr)
         for (Instance* member : treeOf(copy))
+        {
             member->chargeToScript(charge.split(chargeOfClass(*member)));
+            member->chargeTextsToScript(charge.split(member->scriptTextBytes()));
+        }
     pushToScriptThatMadeIt(L, copy);
     return 1;
 }
@@ -105,6 +109,14 @@ int setInstanceIDFromScript(lua_State* L)
         self->setInstanceID(id);
     lua_pushboolean(L, taken);
     return 1;
+}
+
+int setNameFromScript(lua_State* L)
+{
+    Instance* self = LUA_REGISTER::readSelf<Instance>(L);
+    if (!self->setNameFromScript(L, LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 2)))
+        NativeCharge::raiseNotEnoughMemory(L);
+    return 0;
 }
 
 int setAttributeFromScript(lua_State* L)
@@ -135,7 +147,7 @@ void addInstanceScriptEntries()
     addEntry("Create", [](lua_State* L) { lua_pushcfunction(L, &createFromScript); });
     method("subscribeSceneEvent", &Instance::subscribeSceneEvent);
     method("unsubscribeSceneEvent", &Instance::unsubscribeSceneEvent);
-    method("setName", &Instance::setName);
+    addEntry("setName", [](lua_State* L) { lua_pushcfunction(L, &setNameFromScript); });
     method("getName", &Instance::getName);
     method("getParent", &Instance::getParent);
     method("getChildrenCount", &Instance::getChildrenCount);

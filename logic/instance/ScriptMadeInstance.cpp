@@ -4,13 +4,15 @@ namespace QUADRON
 {
 namespace
 {
-// Deletes, when it goes, the instance it still names: the one a script was to get and did not.
+// Deletes, when it goes, the instance it still names: the one a script was to get and did not. A
+// world's object is the world's to delete.
 struct DeletedUnlessPushed
 {
     Instance* instance;
     ~DeletedUnlessPushed()
     {
-        if (instance != nullptr && instance->getParent() == nullptr && !instance->isHeldByOwner())
+        if (instance != nullptr && instance->getParent() == nullptr && !instance->isHeldByOwner() &&
+            !instance->isMapObject())
             Instance::deleteTreeNow(instance);
     }
 };

@@ -4,6 +4,7 @@
 #include "logic/classdb/InstanceBinder.h"
 #include "logic/instance/InstanceClassRegistration.h"
 #include "logic/instance/InstanceConversion.h"
+#include "logic/instance/ScriptMadeInstance.h"
 #include "logic/instance/ScriptSelf.h"
 #include "logic/nodes/ActorNode.h"
 
@@ -31,7 +32,7 @@ void openActorNodeScriptClass(lua_State* L)
     const ZEPH::String parent = ClassDB::getScriptName(MovableNode::staticTypeName().str());
     LUA_REGISTER::class_def<ActorNode>("ActorNode", L)
         .parent<MovableNode>(parent.c_str())
-        .staticFunction<&ActorNode::Load>("Load")
+        .function("Load", &scriptMadeBy<&ActorNode::Load, ActorNode::ScriptChargeBytes>)
         .method("changeActor", &ActorNode::setActorTemplate)
         .method("playSkill", &ActorNode::playSkill)
         .method("setAlpha", &ActorNode::setAlpha)

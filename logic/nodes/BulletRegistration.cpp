@@ -4,6 +4,7 @@
 #include "logic/classdb/ClassDB.h"
 #include "logic/instance/InstanceClassRegistration.h"
 #include "logic/instance/InstanceConversion.h"
+#include "logic/instance/ScriptMadeInstance.h"
 #include "logic/nodes/Bullet.h"
 
 namespace QUADRON
@@ -16,7 +17,7 @@ void openBulletScriptClass(lua_State* L)
     const ZEPH::String parent = ClassDB::getScriptName(MovableNode::staticTypeName().str());
     LUA_REGISTER::class_def<Bullet>("Bullet", L)
         .parent<MovableNode>(parent.c_str())
-        .staticFunction<&Bullet::Create>("Create")
+        .function("Create", &scriptMadeBy<&Bullet::Create, Bullet::ScriptChargeBytes>)
         .method("initBattleBullet", &Bullet::initBattleBullet)
         .method("initCurveHelper", &Bullet::initCurveHelper)
         .method("setEveryFrame", &Bullet::setEveryFrame)

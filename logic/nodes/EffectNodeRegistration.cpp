@@ -3,6 +3,7 @@
 #include "logic/classdb/ClassDB.h"
 #include "logic/instance/InstanceClassRegistration.h"
 #include "logic/instance/InstanceConversion.h"
+#include "logic/instance/ScriptMadeInstance.h"
 #include "logic/nodes/EffectNode.h"
 
 namespace QUADRON
@@ -15,7 +16,7 @@ void openEffectNodeScriptClass(lua_State* L)
     const ZEPH::String parent = ClassDB::getScriptName(MovableNode::staticTypeName().str());
     LUA_REGISTER::class_def<EffectNode>("EffectNode", L)
         .parent<MovableNode>(parent.c_str())
-        .staticFunction<&EffectNode::Load>("Load")
+        .function("Load", &scriptMadeBy<&EffectNode::Load, EffectNode::ScriptChargeBytes>)
         .method("load", &EffectNode::load)
         .method("start", &EffectNode::start)
         .method("stop", &EffectNode::stop)

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <random>
 #include <set>
+#include <vector>
 
 // Frames of the whole section pipeline: the walk and the builds of a real PrepareRenderBlocks
 // run on the tessellation thread behind the render world's stage hooks, its main-thread passes
@@ -262,4 +263,44 @@ TEST_F(SectionPipelineFrames, BlockConfigurationsLoadedWhileSectionsBuildWaitFor
     EXPECT_EQ(loaded, newIds.size());
     EXPECT_GT(configs.manager->getTableSize(), std::size_t(newIds.back()));
     EXPECT_EQ(stage2Runs, framesRun);
+}
+
+// The frame's objects draw a block whose textures are not loaded yet, with the section builds
+// running: its texture layers (OpenGL ES 3) or atlas (OpenGL ES 2) are loaded then, and the
+// builds read those fields. The load waits for the frame's builds to end before it writes them.
+TEST_F(SectionPipelineFrames, TextureLoadsWhileSectionsBuildWaitForTheBuilds)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t glesVersion;
+        std::int32_t block;
+    };
+    const Case cases[] = {{"texture arrays", 3, 20}, {"texture atlas", 2, 21}};
+    int buildsEnded = 0;
+    world.tessStageWork.tessSections = [this, &buildsEnded] {
+        ++stage2Runs;
+        active->tessSections();
+        ++buildsEnded;
+    };
+    std::vector<int> buildsEndedAtWait;
+    QUADRON::ChunkEditGate::setWait([this, &buildsEnded, &buildsEndedAtWait] {
+        thread.waitBeforeChunkEdit();
+        buildsEndedAtWait.push_back(buildsEnded);
+    });
+    std::mt19937 random(17);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        root->getRenderSettings().world().glesVersion = c.glesVersion;
+        QUADRON::BlockConfigClient& block = define(c.block);
+        ASSERT_EQ(block.textureAtlas, nullptr);
+        ASSERT_EQ(block.blockTexture, nullptr);
+        editBlock(random); // a section to build in the frame
+        buildsEndedAtWait.clear();
+        whileStagesRun = [&block] { block.loadAtlas(); };
+        renderFrame([] {});
+        whileStagesRun = nullptr;
+        EXPECT_EQ(buildsEndedAtWait, std::vector<int>{framesRun});
+    }
 }

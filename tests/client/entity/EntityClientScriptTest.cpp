@@ -3,19 +3,23 @@
 #include "tests/client/entity/EntityClientTestSupport.h"
 
 #include "engine/script/LuaValue.h"
+#include "engine/script/ScriptBounds.h"
 #include "client/blockrender/RenderGlobalInterface.h"
 #include "logic/csg/Part.h"
 #include "logic/mapstorage/BlockPos.h"
 #include "logic/instance/InstanceReference.h"
 #include "logic/world/BlockConfigManager.h"
+#include "logic/world/ObjectConfigManagers.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/bindings/support/InstanceWriterSupport.h"
 #include "tests/logic/physics/BlockMap.h"
+#include "tests/logic/world/object/ScriptMadeObjectChecks.h"
 #include "tests/support/LuaEval.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <set>
@@ -661,7 +665,7 @@ TEST_F(EntityClientScript, ActionTimeScalesPastTheBoundAreRefusedOnceLogged)
     ASSERT_EQ(run("entity:setActionTimeScale('dig', 1.5)\n"
                   "for i = 1, 3000 do entity:getActionTimeScale('asked' .. i) entity:setActionTimeScale('set' .. i, 2) end"),
               "");
-    EXPECT_EQ(entity->m_actionTimeScales.size(), QUADRON::EntityClient::MaxActionTimeScales);
+    EXPECT_EQ(entity->m_actionTimeScales.size(), QUADRON::ActionEntryBound::MaxEntries);
     EXPECT_EQ(LogCapture::countContaining(full), logged + 1);
     EXPECT_EQ(eval("entity:getActionTimeScale('dig')"), "1.5");
     ASSERT_EQ(run("entity:setActionTimeScale('dig', 3)"), "");
@@ -674,6 +678,89 @@ TEST_F(EntityClientScript, ActionTimeScalesPastTheBoundAreRefusedOnceLogged)
     ASSERT_EQ(run("entity:removeActionTimeScale('dig') entity:setActionTimeScale('set3000', 2)"), "");
     EXPECT_EQ(eval("entity:getActionTimeScale('set3000')"), "2.0");
     EXPECT_EQ(LogCapture::countContaining(full), logged + 1);
+}
+
+// Entities a script makes are charged to its state until the world deletes them: a kept loop stops
+// at the limit with Lua's own message. One the script does not get, its writer failing, stays the
+// world's: deleting it there would leave the world's table naming freed memory.
+TEST_F(EntityClientScript, EntitiesAScriptMakesAreChargedToItsStateUntilTheWorldDeletesThem)
+{
+    ASSERT_EQ(luaL_dostring(L, "return {}"), LUA_OK);
+    ASSERT_TRUE(world->getEntityConfigManager().loadEntityConfig(L, 5, -1));
+    lua_settop(L, 0);
+    LUA_REGISTER::LuaValue<QUADRON::World*>::push(L, world.get());
+    lua_setglobal(L, "madeIn");
+    const std::string create = "EntityClient.CreateEntity(5, madeIn, 0, '')";
+    WorldObjectTest::expectScriptMadeObjectsCharged(*world, create, QUADRON::EntityClient::ScriptChargeBytes);
+
+    LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
+    const std::size_t chargedBefore = bounds.nativeBytesInUse();
+    ASSERT_EQ(BindingsTest::registerFailingInstanceWriter(L, world.get()), "");
+    QUADRON::Instance probe;
+    probe.markRemoved();
+    EXPECT_EQ(run("assert(" + create + " == nil)"), "");
+    auto* unpushed = dynamic_cast<QUADRON::Object*>(QUADRON::Instance::getByRuntimeId(probe.getRuntimeID() + 1));
+    ASSERT_NE(unpushed, nullptr);
+    EXPECT_EQ(world->getEntity(unpushed->getObjID()), unpushed);
+    ASSERT_EQ(BindingsTest::registerInstanceWriter(L, world.get()), "");
+    world->removeObject(unpushed);
+    advanceTicks(1);
+    EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+}
+
+// Every table an entity keeps by the action names a script gives is bounded as the time scales
+// are: past the bound a new name is refused with one log line a table, and so is a name, or a text
+// kept with it, too long for any actor; what is kept changes as before, and a removal makes room.
+TEST_F(EntityClientScript, ActionEntriesPastTheBoundAreRefusedOnceLogged)
+{
+    struct Case
+    {
+        const char* name;
+        const char* set;    // a Lua function (action, text) that makes or changes an entry
+        const char* remove; // a Lua function (action)
+        bool keepsText;
+        std::function<std::size_t()> held;
+        const char* full;
+    };
+    const Case cases[] = {
+        {"mapping", "function(a, t) entity:setActionMapping(a, t) end",
+         "function(a) entity:removeActionMapping(a) end", true, [this] { return entity->m_actionMapping.size(); },
+         "actions have a mapping already"},
+        {"mapping with its flag", "function(a, t) entity:setActionMapping1(a, t, true) end",
+         "function(a) entity:removeActionMapping(a) end", true, [this] { return entity->m_actionMapping.size(); },
+         "actions have a mapping already"},
+        {"key frame repeat", "function(a, t) entity:setABKeyFrameRepeat(a, 2, #t) end",
+         "function(a) entity:removeABKeyFrameRepeat(a) end", false,
+         [this] { return actor().m_abKeyFrameRepeats.size(); }, "actions have a key frame repeat already"},
+        {"time scale", "function(a, t) entity:setActionTimeScale(a, #t) end",
+         "function(a) entity:removeActionTimeScale(a) end", false,
+         [this] { return entity->m_actionTimeScales.size(); }, "actions have a time scale already"},
+    };
+    const std::size_t bound = QUADRON::ActionEntryBound::MaxEntries;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        entity = make();
+        LUA_REGISTER::pushInstance(L, entity);
+        lua_setglobal(L, "entity");
+        ASSERT_EQ(run(std::string("set = ") + c.set + " remove = " + c.remove), "");
+        const std::size_t logged = LogCapture::countContaining(c.full);
+        ASSERT_EQ(run("set('kept', 'run') for i = 1, 3000 do set('new' .. i, 'walk') end"), "");
+        EXPECT_EQ(c.held(), bound);
+        EXPECT_EQ(LogCapture::countContaining(c.full), logged + 1);
+        ASSERT_EQ(run("set('kept', 'jump') set('new3000', 'walk')"), "");
+        EXPECT_EQ(c.held(), bound);
+
+        // Room again, which a name or text past any actor's does not take.
+        ASSERT_EQ(run("remove('kept') set(string.rep('a', 1025), 'walk')"), "");
+        EXPECT_EQ(c.held(), bound - 1);
+        ASSERT_EQ(run("set('long text', string.rep('b', 1025))"), "");
+        EXPECT_EQ(c.held(), c.keepsText ? bound - 1 : bound);
+        ASSERT_EQ(run("remove('long text') set(string.rep('a', 1024), string.rep('b', 1024))"), "");
+        EXPECT_EQ(c.held(), bound);
+        EXPECT_EQ(LogCapture::countContaining(c.full), logged + 1);
+    }
+    EXPECT_EQ(eval("entity:getActionTimeScale(string.rep('a', 1025))"), "0.0");
 }
 
 TEST_F(EntityClientScript, ActorForwardsKeepTheirDefaultsAndChangeOnlyWhatDiffers)

@@ -8,6 +8,7 @@
 #include "logic/world/ObjectConfigManagers.h"
 #include "engine/script/LuaValue.h"
 #include "tests/logic/bindings/support/InstanceWriterSupport.h"
+#include "tests/logic/world/object/ScriptMadeObjectChecks.h"
 #include "tests/support/LuaEval.h"
 
 namespace
@@ -30,6 +31,19 @@ protected:
     {
         item.reset();
         ItemWorldFixture::TearDown();
+    }
+
+    // The world's state, its scripts given the world as "world" and a configuration at index 2
+    // alone.
+    lua_State* scriptsWithConfigAt2()
+    {
+        lua_State* L = world->getLuaState();
+        QUADRON::DropItemConfigManager& configs = world->getDropItemConfigManager();
+        configs.configs.resize(3);
+        configs.configs[2] = std::make_shared<QUADRON::DropItemConfig>();
+        LUA_REGISTER::LuaValue<QUADRON::World*>::push(L, world.get());
+        lua_setglobal(L, "world");
+        return L;
     }
 
     std::unique_ptr<DropItemClient> item;
@@ -97,17 +111,20 @@ TEST_F(DropItemClientTest, FixRotationByFieldPropertyAndMethods)
 
 TEST_F(DropItemClientTest, CreateDropItemAnswersNilWithoutAnEntry)
 {
-    lua_State* L = world->getLuaState();
-    QUADRON::DropItemConfigManager& configs = world->getDropItemConfigManager();
-    configs.configs.resize(3);
-    configs.configs[2] = std::make_shared<QUADRON::DropItemConfig>();
-    LUA_REGISTER::LuaValue<QUADRON::World*>::push(L, world.get());
-    lua_setglobal(L, "world");
+    lua_State* L = scriptsWithConfigAt2();
     EXPECT_EQ(TestSupport::evalLua(L, "DropItemClient.CreateDropItem(3, 1, world, 40, 0)"), "nil");
     EXPECT_EQ(TestSupport::evalLua(L, "DropItemClient.CreateDropItem(3, 99, world, 40, 0)"), "nil");
     EXPECT_EQ(TestSupport::evalLua(L, "DropItemClient.CreateDropItem(3, -1, world, 40, 0)"), "nil");
     std::unique_ptr<DropItemClient> made(DropItemClient::CreateDropItem(3, 2, world.get(), 40, 0));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->getObjID(), 40);
+}
+
+// Drop items a script makes are charged to its state until the world deletes them.
+TEST_F(DropItemClientTest, DropItemsAScriptMakesAreChargedToItsState)
+{
+    scriptsWithConfigAt2();
+    WorldObjectTest::expectScriptMadeObjectsCharged(*world, "DropItemClient.CreateDropItem(3, 2, world, 100 + i, 0)",
+                                                    DropItemClient::ScriptChargeBytes);
 }
 }

@@ -9,6 +9,7 @@
 #include "logic/world/ObjectConfigManagers.h"
 #include "engine/script/LuaValue.h"
 #include "tests/logic/bindings/support/InstanceWriterSupport.h"
+#include "tests/logic/world/object/ScriptMadeObjectChecks.h"
 #include "tests/support/LuaEval.h"
 
 #include <string>
@@ -180,5 +181,17 @@ TEST_F(MissileClientTest, CreateMissileAnswersNilWithoutAnEntry)
     lua_setglobal(L, "world");
     EXPECT_EQ(TestSupport::evalLua(L, "MissileClient.CreateMissile(3, 1, world)"), "nil");
     EXPECT_EQ(TestSupport::evalLua(L, "MissileClient.CreateMissile(3, 50, world)"), "nil");
+}
+
+// Missiles a script makes are charged to its state until the world deletes them.
+TEST_F(MissileClientTest, MissilesAScriptMakesAreChargedToItsState)
+{
+    lua_State* L = world->getLuaState();
+    world->getMissileConfigManager().configs.resize(2);
+    world->getMissileConfigManager().configs[1] = std::make_shared<QUADRON::MissileConfig>();
+    LUA_REGISTER::LuaValue<QUADRON::World*>::push(L, world.get());
+    lua_setglobal(L, "world");
+    WorldObjectTest::expectScriptMadeObjectsCharged(*world, "MissileClient.CreateMissile(0, 1, world)",
+                                                    MissileClient::ScriptChargeBytes);
 }
 }

@@ -11,6 +11,7 @@
 #include "logic/instance/Instance.h"
 #include "tests/support/LuaEval.h"
 #include "tests/engine/system/LogCapture.h"
+#include "tests/logic/instance/ScriptMadeInstanceChecks.h"
 #include "tests/logic/movable/MovableTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,10 @@ using MovableTest::NearVector;
 using QUADRON::CameraNode;
 using QUADRON::EntitySocketNode;
 using QUADRON::PlaneNode;
+
+// The nodes' own Create calls, as a script makes them.
+constexpr const char* ScriptCreates[] = {"PlaneNode.Create(nil)", "CameraNode.Create('main', {})",
+                                         "EntitySocketNode.Create(7, 'b_hand')"};
 
 class ClientOnlyNodes : public MovableTest::MovableFixture
 {
@@ -303,40 +308,14 @@ TEST_F(ClientOnlyNodes, ScriptsCreateTheNodesWithTheirArguments)
 // Nodes a script creates are charged to its state, as instances, until they are deleted.
 TEST_F(ClientOnlyNodes, NodesAScriptCreatesAreChargedToItsState)
 {
-    LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
-    for (const char* create :
-         {"PlaneNode.Create(nil)", "CameraNode.Create('main', {})", "EntitySocketNode.Create(7, 'b_hand')"})
-    {
-        SCOPED_TRACE(create);
-        // The table has its room before the limit, so that no node is left out of it by a refused growth.
-        ASSERT_EQ(run("kept = {} for i = 1, 1000 do kept[i] = false end collectgarbage()"), "");
-        bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + (std::size_t(1) << 20));
-        EXPECT_EQ(TestSupport::runLuaInCall(L, std::string("for i = 1, 1000 do kept[i] = ") + create + " end"),
-                  "not enough memory");
-        EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
-        EXPECT_GT(bounds.nativeBytesInUse(), 0u);
-        bounds.setMemoryLimit(0);
-        EXPECT_EQ(run("for _, node in ipairs(kept) do if node then node:destroy() end end kept = nil"), "");
-        sceneManager.processRemoveList();
-        EXPECT_EQ(bounds.nativeBytesInUse(), 0u);
-    }
+    for (const char* create : ScriptCreates)
+        InstanceTest::expectScriptMadeInstancesCharged(L, sceneManager, create);
 }
+
 // A node the script does not get, its writer failing as one out of the state's memory does, is
 // deleted with the refusal: nothing stays charged to the state, nor is left for the game's end.
 TEST_F(ClientOnlyNodes, ANodeTheScriptDoesNotGetIsDeletedWithTheRefusal)
 {
-    LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
-    bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + (std::size_t(1) << 20));
-    const std::size_t chargedBefore = bounds.nativeBytesInUse();
-    ASSERT_EQ(BindingsTest::registerFailingInstanceWriter(L, world.get()), "");
-    for (const char* create :
-         {"PlaneNode.Create(nil)", "CameraNode.Create('main', {})", "EntitySocketNode.Create(7, 'b_hand')"})
-    {
-        SCOPED_TRACE(create);
-        EXPECT_EQ(run(std::string("assert(") + create + " == nil)"), "");
-        EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
-        EXPECT_EQ(QUADRON::Instance::deleteOrphans(), 0u);
-    }
-    ASSERT_EQ(BindingsTest::registerInstanceWriter(L, world.get()), "");
-    bounds.setMemoryLimit(0);
+    for (const char* create : ScriptCreates)
+        InstanceTest::expectUnpushedInstanceDeleted(L, world.get(), create);
 }

@@ -2,6 +2,9 @@
 
 #include "engine/script/ScriptBounds.h"
 #include "tests/support/LuaEval.h"
+#include "tests/support/TempFolderRegistry.h"
+
+#include <string>
 
 
 using QUADRON::Instance;
@@ -346,4 +349,87 @@ TEST_F(ScriptInstanceCharges, AttributesAScriptStoresAreCharged)
     EXPECT_LT(bounds().nativeBytesInUse(), 100000u);
     EXPECT_EQ(runInCall("local s = ('x'):rep(100000) for i = 1, 1000 do a:setAttribute('same', s .. i) end"), "");
     EXPECT_EQ(a->getAttribute("same").size(), 100004u);
+}
+
+// The names and custom values a script gives its instances after making them are charged to its
+// state with the attributes, on instances the program made too: one large text written on many
+// instances, or into many clones, stops at the limit, while one instance written again and again
+// holds only its last text.
+TEST_F(ScriptInstanceCharges, NamesAndCustomValuesAScriptStoresAreCharged)
+{
+    struct Case
+    {
+        const char* name;
+        // A Lua function (instance, text) that writes the text, false when it was refused.
+        const char* write;
+        bool overwrites;
+    };
+    const Case cases[] = {
+        {"setName", "function(o, s) return pcall(o.setName, o, s) end", true},
+        {"setProperty of the name", "function(o, s) return o:setProperty('name', s) end", true},
+        {"setPropertyByLuaTable of the name", "function(o, s) return o:setPropertyByLuaTable({'name', s}, false) end",
+         true},
+        {"setProperty of a custom value", "function(o, s) return o:setProperty('InstanceScript.mood', s) end", true},
+        {"setPropertyByLuaTable of a custom value",
+         "function(o, s) return o:setPropertyByLuaTable({'InstanceScript.mood', s}, false) end", true},
+        {"setCustomPropertyByLuaTable",
+         // Reading the text back near the limit may be refused too.
+         "function(o, s) o:setCustomPropertyByLuaTable('Instance', {'InstanceScript.mood', s}) "
+         "return pcall(function() assert(o:getProperty('InstanceScript.mood') == s) end) end",
+         true},
+        {"clones of a named instance",
+         "function(o, s) if not named then named = Instance.Create('Folder') named:setName(s) end "
+         "return pcall(named.clone, named) end",
+         false},
+    };
+    // a's name and custom value, which each case writes back.
+    ASSERT_EQ(runInCall("a:setCustomPropertyByLuaTable('Instance', {'InstanceScript.mood', 'A'})"), "");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        const std::size_t chargedBefore = bounds().nativeBytesInUse();
+        ASSERT_EQ(runInCall((std::string("write = ") + c.write).c_str()), "");
+        ASSERT_EQ(runInCall("kept = {} for i = 1, 20 do kept[i] = Instance.Create('Folder') end"), "");
+        EXPECT_EQ(runInCall("local s = ('x'):rep(100000) refused = 0 "
+                            "for i = 1, 20 do if not write(kept[i], s) then refused = refused + 1 end end"),
+                  "");
+        EXPECT_NE(eval("refused"), "0");
+        EXPECT_LE(bounds().bytesInUse() + bounds().nativeBytesInUse(), bounds().memoryLimit());
+        EXPECT_EQ(runInCall("kept = nil named = nil"), "");
+        Instance::deleteOrphans();
+        if (c.overwrites)
+        {
+            EXPECT_EQ(runInCall("local s = ('x'):rep(100000) for i = 1, 1000 do assert(write(a, s .. i)) end"), "");
+        }
+        EXPECT_EQ(runInCall("assert(write(a, 'A'))"), "");
+        Instance::deleteOrphans();
+        EXPECT_EQ(bounds().nativeBytesInUse(), chargedBefore);
+    }
+}
+
+// Each custom property name is declared on its class and every class below it for the process's
+// life: past the bound a new name, or one longer than any game's, is refused with one log line,
+// while the names already declared are written as before. In a child process of its own, since
+// the names stay.
+TEST_F(ScriptInstanceCharges, CustomPropertyNamesPastTheBoundAreRefusedOnceLogged)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string line = "custom property names of at most";
+            EXPECT_EQ(runInCall("a:setCustomPropertyByLuaTable('Instance', {('n'):rep(257), 'v'})"), "");
+            EXPECT_FALSE(Instance::isCustomPropertyName(std::string(257, 'n').c_str()));
+            EXPECT_EQ(runInCall("for i = 1, 2000 do "
+                                "a:setCustomPropertyByLuaTable('Instance', {'InstanceScript.p' .. i, 'v'}) end"),
+                      "");
+            EXPECT_TRUE(Instance::isCustomPropertyName("InstanceScript.p1"));
+            EXPECT_FALSE(Instance::isCustomPropertyName("InstanceScript.p2000"));
+            EXPECT_EQ(LogCapture::countContaining(line), 1u);
+            EXPECT_EQ(runInCall("a:setCustomPropertyByLuaTable('Instance', {'InstanceScript.p1', 'w'}) "
+                                "assert(a:getProperty('InstanceScript.p1') == 'w')"),
+                      "");
+            TestSupport::exitChild(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
