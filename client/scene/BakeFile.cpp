@@ -168,45 +168,14 @@ public:
 
     bool StartObject()
     {
-        if (m_bBakeOpen && m_nDepth == BakeDepth)
-        {
+        const bool beginsRecord = m_bBakeOpen && m_nDepth == BakeDepth;
+        if (beginsRecord)
             m_records.emplace_back();
-            m_bRecordOpen = true;
-        }
-        else
-            read(rapidjson::Value());
-        ++m_nDepth;
-        return true;
+        return enter(beginsRecord, m_bRecordOpen);
     }
-
-    bool EndObject(rapidjson::SizeType)
-    {
-        --m_nDepth;
-        if (m_bRecordOpen && m_nDepth == BakeDepth)
-        {
-            m_bRecordOpen = false;
-            m_field = BakeField::None;
-        }
-        return true;
-    }
-
-    bool StartArray()
-    {
-        if (m_nDepth == RootDepth && m_bBakeValueNext)
-            m_bBakeOpen = true;
-        else
-            read(rapidjson::Value());
-        ++m_nDepth;
-        return true;
-    }
-
-    bool EndArray(rapidjson::SizeType)
-    {
-        --m_nDepth;
-        if (m_nDepth == RootDepth)
-            m_bBakeOpen = false;
-        return true;
-    }
+    bool EndObject(rapidjson::SizeType) { return leave(BakeDepth, m_bRecordOpen); }
+    bool StartArray() { return enter(m_nDepth == RootDepth && m_bBakeValueNext, m_bBakeOpen); }
+    bool EndArray(rapidjson::SizeType) { return leave(RootDepth, m_bBakeOpen); }
 
 private:
     // Levels of the containers the events are inside: the top-level object's members, the
@@ -219,6 +188,27 @@ private:
     {
         if (m_bRecordOpen && m_nDepth == RecordDepth)
             readField(m_records.back(), m_field, value);
+        return true;
+    }
+
+    // A container that begins the record or the "bake" array opens it; any other is a value of
+    // another type to the member it stands for.
+    bool enter(bool begins, bool& open)
+    {
+        if (begins)
+            open = true;
+        else
+            read(rapidjson::Value());
+        ++m_nDepth;
+        return true;
+    }
+
+    // The container closing back at level is the one open there, if any.
+    bool leave(std::size_t level, bool& open)
+    {
+        --m_nDepth;
+        if (m_nDepth == level)
+            open = false;
         return true;
     }
 

@@ -77,13 +77,14 @@ BakeFileRecord walkedRecord(const rapidjson::Value& element)
     return record;
 }
 
-// Null for text the document refuses; the records of its first "bake" member otherwise.
-bool walkedRecords(ZEPH::String text, std::vector<BakeFileRecord>& records, rapidjson::Document& document)
+// False for text the document refuses; the records of its first "bake" member otherwise. Parsed
+// in place as the reader parses, which skips no part of a byte-order mark.
+bool walkedRecords(ZEPH::String& text, std::vector<BakeFileRecord>& records, rapidjson::Document& document)
 {
     const std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     if (text.find('\0', start) != ZEPH::String::npos)
         return false;
-    document.Parse<rapidjson::kParseIterativeFlag>(text.data() + start, text.size() - start);
+    document.ParseInsitu<rapidjson::kParseIterativeFlag>(text.data() + start);
     if (document.HasParseError())
         return false;
     const rapidjson::Value& root = document;
@@ -118,9 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZEPH::String text = bytes;
     std::vector<BakeFileRecord> read;
     const bool readable = QUADRON::readBakeFileRecords(text, read);
+    ZEPH::String walkedText = bytes;
     std::vector<BakeFileRecord> walked;
     rapidjson::Document document;
-    if (walkedRecords(bytes, walked, document) != readable || walked.size() != read.size())
+    if (walkedRecords(walkedText, walked, document) != readable || walked.size() != read.size())
         std::abort();
     for (std::size_t i = 0; i < read.size(); ++i)
     {

@@ -70,9 +70,9 @@ TEST(BakeFile, RecordsAreWhatTheDocumentHolds)
         {R"({"bake":[{"id":1,"id":2,"imageName":5,"imageName":"b"}]})", {{.id = 2, .imageName = "b"}}},
         // Numbers by what they fit.
         {R"({"bake":[{"id":18446744073709551615,"templateId":9223372036854775808,"meshId":4294967295}]})",
-         {{~std::uint64_t(0), std::numeric_limits<std::int64_t>::min(), 4294967295u}}},
+         {{.id = ~std::uint64_t(0), .templateId = std::numeric_limits<std::int64_t>::min(), .meshId = 4294967295u}}},
         {R"({"bake":[{"id":-1,"templateId":-9223372036854775808,"meshId":-1}]})",
-         {{~std::uint64_t(0), std::numeric_limits<std::int64_t>::min(), 4294967295u}}},
+         {{.id = ~std::uint64_t(0), .templateId = std::numeric_limits<std::int64_t>::min(), .meshId = 4294967295u}}},
         {R"({"bake":[{"id":-0,"templateId":0,"meshId":4294967296}]})", {{.id = 0, .templateId = 0}}},
         {R"({"bake":[{"id":1.0,"templateId":18446744073709551616,"meshId":1e2}]})", {{}}},
         // An escaped NUL stays in a name and ends a vector's text.
