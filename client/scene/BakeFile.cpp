@@ -10,20 +10,23 @@
 //     "meshId"      integer, unsigned 32-bit: FNV-1a of the sub-mesh and texture names; missing: 0
 //     "imageName"   string: the page image's resource name, "asset/bake/<page>.png"; missing: ""
 //     "offset"      string "x y", each "%g" (six significant digits): the region's place on the
-//                   page; read split at commas and blanks, exactly two pieces or (0, 0);
-//                   missing: the largest float twice
+//                   page; read split at commas and blanks up to an escaped NUL, exactly two
+//                   pieces or (0, 0); missing: the largest float twice
 //     "scale"       as "offset": the region's size on the page
-// Elements of "bake" that are not objects are skipped; members of another type read as missing;
+// Only the top-level object's first "bake" member is read. Elements of "bake" that are not
+// objects are skipped; members of another type read as missing, the last of a name counting;
 // a raw NUL anywhere makes the file invalid.
 #include "client/scene/BakeFile.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace QUADRON
 {
@@ -58,40 +61,165 @@ std::uint32_t readMeshId(const rapidjson::Value& value)
 
 ZEPH::Vector2 readVector(const rapidjson::Value& value)
 {
-    return value.IsString() ? parseBakeVector(value.GetString())
+    return value.IsString() ? parseBakeVector(std::string_view(value.GetString(), value.GetStringLength()))
                             : ZEPH::Vector2(BakeRecord::NoValue, BakeRecord::NoValue);
 }
 
-bool named(const rapidjson::Value& name, const char* text, rapidjson::SizeType length)
+enum class BakeField
 {
-    return name.GetStringLength() == length && std::memcmp(name.GetString(), text, length) == 0;
+    None,
+    Id,
+    TemplateId,
+    MeshId,
+    ImageName,
+    Offset,
+    Scale
+};
+
+template <std::size_t Size>
+bool sameName(const char* name, const char (&text)[Size])
+{
+    return std::memcmp(name, text, Size - 1) == 0;
 }
 
-// One pass over the members: a later member of the same name wins, as a look-up of the last
-// would.
-BakeRecord readRecord(const rapidjson::Value& element)
+// By length first: each name is then one compare of a known size.
+BakeField fieldNamed(const char* name, rapidjson::SizeType length)
 {
-    BakeRecord record;
-    for (const auto& member : element.GetObject())
+    switch (length)
     {
-        const rapidjson::Value& name = member.name;
-        const rapidjson::Value& value = member.value;
-        if (named(name, "id", 2))
-            record.id = readId(value);
-        else if (named(name, "templateId", 10))
-            record.templateId = readTemplateId(value);
-        else if (named(name, "meshId", 6))
-            record.meshId = readMeshId(value);
-        else if (named(name, "imageName", 9))
-            record.imageName = value.IsString() ? ZEPH::String(value.GetString(), value.GetStringLength()) : "";
-        else if (named(name, "offset", 6))
-            record.offset = readVector(value);
-        else if (named(name, "scale", 5))
-            record.scale = readVector(value);
+    case 2:
+        return sameName(name, "id") ? BakeField::Id : BakeField::None;
+    case 5:
+        return sameName(name, "scale") ? BakeField::Scale : BakeField::None;
+    case 6:
+        return sameName(name, "meshId") ? BakeField::MeshId
+               : sameName(name, "offset") ? BakeField::Offset
+                                          : BakeField::None;
+    case 9:
+        return sameName(name, "imageName") ? BakeField::ImageName : BakeField::None;
+    case 10:
+        return sameName(name, "templateId") ? BakeField::TemplateId : BakeField::None;
+    default:
+        return BakeField::None;
     }
-    record.valid = true;
-    return record;
 }
+
+void readField(BakeFileRecord& record, BakeField field, const rapidjson::Value& value)
+{
+    switch (field)
+    {
+    case BakeField::None:
+        break;
+    case BakeField::Id:
+        record.id = readId(value);
+        break;
+    case BakeField::TemplateId:
+        record.templateId = readTemplateId(value);
+        break;
+    case BakeField::MeshId:
+        record.meshId = readMeshId(value);
+        break;
+    case BakeField::ImageName:
+        record.imageName = value.IsString() ? std::string_view(value.GetString(), value.GetStringLength())
+                                            : std::string_view();
+        break;
+    case BakeField::Offset:
+        record.offset = readVector(value);
+        break;
+    case BakeField::Scale:
+        record.scale = readVector(value);
+        break;
+    }
+}
+
+// Builds the records straight from the parse's events, where a document of the whole file
+// would be built only to be walked once. It reads what a walk of that document would: the
+// first "bake" member of the top-level object, if an array; its object elements, one record
+// each, a later member of the same name winning; a value of another type (a container's
+// contents unread) as a missing member. Every event is accepted, so the parse refuses exactly
+// the text a document's parse refuses. It keeps no state per level: deep nesting costs nothing.
+class BakeRecordBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, BakeRecordBuilder>
+{
+public:
+    explicit BakeRecordBuilder(std::vector<BakeFileRecord>& records) : m_records(records) {}
+
+    bool Default() { return read(rapidjson::Value()); }
+    bool Int(int value) { return read(rapidjson::Value(value)); }
+    bool Uint(unsigned value) { return read(rapidjson::Value(value)); }
+    bool Int64(std::int64_t value) { return read(rapidjson::Value(value)); }
+    bool Uint64(std::uint64_t value) { return read(rapidjson::Value(value)); }
+    bool Double(double value) { return read(rapidjson::Value(value)); }
+    bool String(const char* text, rapidjson::SizeType length, bool)
+    {
+        return read(rapidjson::Value(rapidjson::StringRef(text, length)));
+    }
+
+    bool Key(const char* name, rapidjson::SizeType length, bool)
+    {
+        if (m_bRecordOpen && m_nDepth == RecordDepth)
+            m_field = fieldNamed(name, length);
+        else if (m_nDepth == RootDepth)
+        {
+            m_bBakeValueNext = !m_bBakeFound && length == 4 && sameName(name, "bake");
+            m_bBakeFound = m_bBakeFound || m_bBakeValueNext;
+        }
+        return true;
+    }
+
+    bool StartObject()
+    {
+        const bool beginsRecord = m_bBakeOpen && m_nDepth == BakeDepth;
+        if (beginsRecord)
+            m_records.emplace_back();
+        return enter(beginsRecord, m_bRecordOpen);
+    }
+    bool EndObject(rapidjson::SizeType) { return leave(BakeDepth, m_bRecordOpen); }
+    bool StartArray() { return enter(m_nDepth == RootDepth && m_bBakeValueNext, m_bBakeOpen); }
+    bool EndArray(rapidjson::SizeType) { return leave(RootDepth, m_bBakeOpen); }
+
+private:
+    // Levels of the containers the events are inside: the top-level object's members, the
+    // "bake" array's elements, a record's members.
+    static constexpr std::size_t RootDepth = 1;
+    static constexpr std::size_t BakeDepth = 2;
+    static constexpr std::size_t RecordDepth = 3;
+
+    bool read(const rapidjson::Value& value)
+    {
+        if (m_bRecordOpen && m_nDepth == RecordDepth)
+            readField(m_records.back(), m_field, value);
+        return true;
+    }
+
+    // A container that begins the record or the "bake" array opens it; any other is a value of
+    // another type to the member it stands for.
+    bool enter(bool begins, bool& open)
+    {
+        if (begins)
+            open = true;
+        else
+            read(rapidjson::Value());
+        ++m_nDepth;
+        return true;
+    }
+
+    // The container closing back at level is the one open there, if any.
+    bool leave(std::size_t level, bool& open)
+    {
+        --m_nDepth;
+        if (m_nDepth == level)
+            open = false;
+        return true;
+    }
+
+    std::vector<BakeFileRecord>& m_records;
+    std::size_t m_nDepth = 0;
+    bool m_bBakeFound = false;
+    bool m_bBakeValueNext = false;
+    bool m_bBakeOpen = false;
+    bool m_bRecordOpen = false;
+    BakeField m_field = BakeField::None;
+};
 
 bool isSeparator(char c) { return c == ',' || c == ' '; }
 }
@@ -103,24 +231,43 @@ ZEPH::String formatBakeVector(const ZEPH::Vector2& value)
     return text;
 }
 
-ZEPH::Vector2 parseBakeVector(const char* text)
+void BakeFileRecord::fill(BakeRecord& record) const
+{
+    record.id = id;
+    record.templateId = templateId;
+    record.meshId = meshId;
+    record.offset = offset;
+    record.scale = scale;
+    record.imageName = ZEPH::String(imageName.data(), imageName.size());
+    record.valid = true;
+}
+
+ZEPH::Vector2 parseBakeVector(std::string_view text)
 {
     float values[2] = {0.0f, 0.0f};
     std::size_t pieces = 0;
-    const char* cursor = text;
-    while (*cursor != '\0')
+    const char* const end = text.data() + text.size();
+    const char* cursor = text.data();
+    const auto atEnd = [end](const char* at) { return at == end || *at == '\0'; };
+    while (!atEnd(cursor))
     {
-        while (isSeparator(*cursor))
+        while (!atEnd(cursor) && isSeparator(*cursor))
             ++cursor;
-        if (*cursor == '\0')
+        if (atEnd(cursor))
             break;
-        const char* end = cursor;
-        while (*end != '\0' && !isSeparator(*end))
-            ++end;
-        if (pieces < 2 && std::from_chars(cursor, end, values[pieces]).ec != std::errc())
-            values[pieces] = 0.0f;
+        // A number holds neither a separator nor a NUL, so it reads the same up to the text's
+        // end as up to its piece's end; the scan for that end starts behind it.
+        if (pieces < 2)
+        {
+            const std::from_chars_result read = std::from_chars(cursor, end, values[pieces]);
+            if (read.ec != std::errc())
+                values[pieces] = 0.0f;
+            else
+                cursor = read.ptr;
+        }
+        while (!atEnd(cursor) && !isSeparator(*cursor))
+            ++cursor;
         ++pieces;
-        cursor = end;
     }
     return pieces == 2 ? ZEPH::Vector2(values[0], values[1]) : ZEPH::Vector2(0.0f, 0.0f);
 }
@@ -156,7 +303,7 @@ ZEPH::String writeBakeFileText(const std::vector<const BakeRecord*>& records)
     return ZEPH::String(buffer.GetString(), buffer.GetSize());
 }
 
-bool readBakeFileText(ZEPH::String& text, std::vector<BakeRecord>& records)
+bool readBakeFileRecords(ZEPH::String& text, std::vector<BakeFileRecord>& records)
 {
     std::size_t start = 0;
     if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0)
@@ -164,24 +311,16 @@ bool readBakeFileText(ZEPH::String& text, std::vector<BakeRecord>& records)
     // Valid JSON holds no raw NUL, and the in-place parse below would take one for the end.
     if (std::memchr(text.data() + start, '\0', text.size() - start) != nullptr)
         return false;
-    rapidjson::Document document;
     // In place: the strings are read where they stand instead of copied out. Iterative: the file
     // comes with a downloaded game, and deep nesting stays off the native stack.
-    document.ParseInsitu<rapidjson::kParseIterativeFlag>(text.data() + start);
-    if (document.HasParseError())
-        return false;
-    if (!document.IsObject())
-        return true;
-    // Const: C++20 finds rapidjson's mixed const/non-const iterator comparison ambiguous.
-    const rapidjson::Value& root = document;
-    const auto bake = root.FindMember("bake");
-    if (bake == root.MemberEnd() || !bake->value.IsArray())
-        return true;
-    records.reserve(records.size() + bake->value.Size());
-    for (const rapidjson::Value& element : bake->value.GetArray())
+    const std::size_t before = records.size();
+    BakeRecordBuilder builder(records);
+    rapidjson::InsituStringStream stream(text.data() + start);
+    rapidjson::Reader reader;
+    if (reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag>(stream, builder).IsError())
     {
-        if (element.IsObject())
-            records.push_back(readRecord(element));
+        records.resize(before);
+        return false;
     }
     return true;
 }

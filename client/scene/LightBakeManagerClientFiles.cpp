@@ -11,6 +11,8 @@
 #include "engine/util/StringUtil.h"
 
 #include <mutex>
+#include <string_view>
+#include <unordered_set>
 
 namespace QUADRON
 {
@@ -104,26 +106,29 @@ void LightBakeManagerClient::loadBakeFile(const ZEPH::String& requested, bool ap
         text = files->OpenResourceAsStrInGame(path);
     else
         ZEPH::FileResourceManager::ReadFileAsText(path, text);
-    std::vector<BakeRecord> loaded;
-    if (text.empty() || !readBakeFileText(text, loaded))
+    std::vector<BakeFileRecord> loaded;
+    if (text.empty() || !readBakeFileRecords(text, loaded))
     {
         logInvalidBakeFile(path);
         return;
     }
     std::unique_lock lock(m_lock);
     m_records.reserve(m_records.size() + loaded.size());
-    for (BakeRecord& record : loaded)
+    // Each record is made in its place in the table; a later one of the same id replaces it.
+    for (const BakeFileRecord& read : loaded)
     {
-        const std::uint64_t key = record.id;
-        m_records.insert_or_assign(key, std::move(record));
+        const auto [place, inserted] = m_records.try_emplace(read.id);
+        if (!inserted)
+            place->second = BakeRecord();
+        read.fill(place->second);
     }
-    // Records of one page follow each other: a name like the last one is in the set already.
-    const ZEPH::String* last = nullptr;
+    // Many records share each page: a hashed look-up of the names met so far passes over most
+    // of them, where the ordered set would compare each name with several others.
+    std::unordered_set<std::string_view> met;
     for (const auto& [key, record] : m_records)
     {
-        if (last == nullptr || *last != record.imageName)
+        if (met.insert(std::string_view(record.imageName.data(), record.imageName.size())).second)
             m_imageNames.insert(record.imageName);
-        last = &record.imageName;
     }
     m_lightMaps.assign(m_imageNames.size(), nullptr);
 }

@@ -159,6 +159,31 @@ TEST_F(LightBakeManagerClientTest, AppendingReplacesSameIdsAndKeepsEveryImageNam
     EXPECT_EQ(bake->getImageIndex("asset/bake/c_0.png"), 2u);
 }
 
+// A record read again under an id the table holds, from the same file or an appended one, is
+// the file's alone: members it lacks read as missing and its bounds are empty.
+TEST_F(LightBakeManagerClientTest, ALaterRecordOfAnIdReplacesTheWholeRecord)
+{
+    const std::uint64_t key = bake->registerRecord(3, 1);
+    bake->updateBounds(3, ZEPH::Box({0.0f, 0.0f, 0.0f}, {2.0f, 4.0f, 6.0f}));
+    ASSERT_TRUE(bake->getRecord(key).bounds.isValid);
+    const std::string id = std::to_string(key);
+    writeBakeFile("level.json", R"({"bake":[{"id":)" + id +
+                                    R"(,"templateId":3,"meshId":5,"imageName":"asset/bake/a_0.png","offset":"1 2"},)"
+                                    R"({"id":)" + id + R"(,"imageName":"asset/bake/b_0.png"}]})");
+    bake->loadBakeFile("level.json", true);
+    EXPECT_EQ(bake->recordCount(), 1u);
+    const BakeRecord& record = bake->getRecord(key);
+    EXPECT_TRUE(record.valid);
+    EXPECT_EQ(record.templateId, -1);
+    EXPECT_EQ(record.meshId, 0u);
+    EXPECT_EQ(record.offset.x, BakeRecord::NoValue);
+    EXPECT_EQ(record.imageName, "asset/bake/b_0.png");
+    EXPECT_FALSE(record.bounds.isValid);
+    // Only the names the table's records hold are ranked.
+    EXPECT_EQ(bake->getImageIndex("asset/bake/b_0.png"), 0u);
+    EXPECT_EQ(bake->getImageIndex("asset/bake/a_0.png"), 1u);
+}
+
 TEST_F(LightBakeManagerClientTest, AKeyAboveTheSignedRangeSurvivesSaveAndLoad)
 {
     const std::uint64_t key = bake->registerRecord(1, 77);
