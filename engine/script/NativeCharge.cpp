@@ -7,6 +7,27 @@
 
 namespace LUA_REGISTER
 {
+namespace
+{
+// The state whose collector runs a finaliser on this thread, if any.
+thread_local lua_State* t_pFinalisingState = nullptr;
+}
+
+NativeCharge::FinalisingScope::FinalisingScope(lua_State* L) : m_pOuter(std::exchange(t_pFinalisingState, L)) {}
+
+NativeCharge::FinalisingScope::~FinalisingScope()
+{
+    t_pFinalisingState = m_pOuter;
+}
+
+bool NativeCharge::heldHere(const ScriptBounds::NativeBytes* counter)
+{
+    if (t_pFinalisingState == nullptr)
+        return false;
+    const ScriptBounds* bounds = ScriptBounds::of(t_pFinalisingState);
+    return bounds != nullptr && bounds->m_pNative == counter;
+}
+
 NativeCharge::NativeCharge(NativeCharge&& other) noexcept
     : m_pCounter(std::exchange(other.m_pCounter, nullptr)), m_nBytes(std::exchange(other.m_nBytes, 0))
 {
@@ -41,8 +62,9 @@ bool NativeCharge::resize(lua_State* L, std::size_t bytes, EndedBy endedBy)
         release();
     if (bytes <= m_nBytes)
     {
+        // The state's own count: L's thread holds it.
         if (m_pCounter != nullptr)
-            m_pCounter->bytes.fetch_sub(m_nBytes - bytes, std::memory_order_relaxed);
+            m_pCounter->nHeldByState -= m_nBytes - bytes;
         m_nBytes = bytes;
         return true;
     }
@@ -65,7 +87,12 @@ NativeCharge NativeCharge::split(std::size_t bytes)
 void NativeCharge::release()
 {
     if (m_pCounter != nullptr)
-        m_pCounter->bytes.fetch_sub(m_nBytes, std::memory_order_relaxed);
+    {
+        if (heldHere(m_pCounter))
+            m_pCounter->nHeldByState -= m_nBytes;
+        else
+            m_pCounter->nReleasedElsewhere.fetch_add(m_nBytes, std::memory_order_relaxed);
+    }
     m_pCounter = nullptr;
     m_nBytes = 0;
 }

@@ -11,7 +11,8 @@ namespace LUA_REGISTER
 // Native bytes that a script's object holds outside its state's allocator (a texture's pixels, an
 // instance), charged to the state's ScriptBounds so that the one memory limit covers both. Made
 // and grown on the state's thread while its scripts run; released when the charge goes, on any
-// thread and also after the state has closed. The program's own objects carry no charge.
+// thread and also after the state has closed: atomically, unless the state's own collector lets
+// it go (FinalisingScope). The program's own objects carry no charge.
 class NativeCharge
 {
 public:
@@ -45,7 +46,24 @@ public:
 
     [[noreturn]] static void raiseNotEnoughMemory(lua_State* L);
 
+    // While L's collector finalises an object on this thread: the charges of L's state that go
+    // with it are counted as the state's own, without an atomic operation.
+    class FinalisingScope
+    {
+    public:
+        explicit FinalisingScope(lua_State* L);
+        ~FinalisingScope();
+        FinalisingScope(const FinalisingScope&) = delete;
+        FinalisingScope& operator=(const FinalisingScope&) = delete;
+
+    private:
+        lua_State* m_pOuter;
+    };
+
 private:
+    // Whether this thread holds the state that counter counts for.
+    static bool heldHere(const ScriptBounds::NativeBytes* counter);
+
     ScriptBounds::NativeBytes* m_pCounter = nullptr;
     std::size_t m_nBytes = 0;
 };

@@ -109,7 +109,7 @@ bool ScriptBounds::admitsNative(lua_State* L, std::size_t growth, bool collector
         if (refusesGrowth(growth))
             return false;
     }
-    m_pNative->bytes.fetch_add(growth, std::memory_order_relaxed);
+    m_pNative->nHeldByState += growth;
     // The collector paces itself by what the state allocates: without this, objects whose
     // proxies are small would pile up between two cycles.
     if (collectorPaced)
