@@ -47,12 +47,25 @@ NativeCharge& NativeCharge::operator=(NativeCharge&& other) noexcept
 NativeCharge NativeCharge::take(lua_State* L, std::size_t bytes, EndedBy endedBy)
 {
     NativeCharge charge;
-    if (!charge.resize(L, bytes, endedBy))
+    if (!charge.change(L, bytes, endedBy, 0))
+        raiseNotEnoughMemory(L);
+    return charge;
+}
+
+NativeCharge NativeCharge::takeBehindProxy(lua_State* L, std::size_t bytes, std::size_t proxyBytes)
+{
+    NativeCharge charge;
+    if (!charge.change(L, bytes, EndedBy::Collector, proxyBytes))
         raiseNotEnoughMemory(L);
     return charge;
 }
 
 bool NativeCharge::resize(lua_State* L, std::size_t bytes, EndedBy endedBy)
+{
+    return change(L, bytes, endedBy, 0);
+}
+
+bool NativeCharge::change(lua_State* L, std::size_t bytes, EndedBy endedBy, std::size_t pacedByProxy)
 {
     ScriptBounds* bounds = ScriptBounds::of(L);
     if (bounds == nullptr)
@@ -68,7 +81,7 @@ bool NativeCharge::resize(lua_State* L, std::size_t bytes, EndedBy endedBy)
         m_nBytes = bytes;
         return true;
     }
-    if (!bounds->admitsNative(L, bytes - m_nBytes, endedBy == EndedBy::Collector))
+    if (!bounds->admitsNative(L, bytes - m_nBytes, endedBy == EndedBy::Collector, pacedByProxy))
         return false;
     m_pCounter = bounds->m_pNative;
     m_nBytes = bytes;

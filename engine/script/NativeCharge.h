@@ -36,6 +36,11 @@ public:
     // it could) Lua's "not enough memory" is raised in the script. Nothing is charged for a state
     // without bounds.
     static NativeCharge take(lua_State* L, std::size_t bytes, EndedBy endedBy);
+    // The same for a new object that the collector ends through a proxy of proxyBytes, which Lua
+    // counts as the state's own: the proxy paces the collector for as many of the object's
+    // bytes, so only those beyond it add to the pace (an object no larger than its proxy piles
+    // up between cycles no more than the proxies do). The limit counts every byte.
+    static NativeCharge takeBehindProxy(lua_State* L, std::size_t bytes, std::size_t proxyBytes);
     // The charge made bytes, on L's state; false, with the refusal logged and the charge as it
     // was, past the limit.
     bool resize(lua_State* L, std::size_t bytes, EndedBy endedBy);
@@ -61,6 +66,7 @@ public:
     };
 
 private:
+    bool change(lua_State* L, std::size_t bytes, EndedBy endedBy, std::size_t pacedByProxy);
     // Whether this thread holds the state that counter counts for.
     static bool heldHere(const ScriptBounds::NativeBytes* counter);
 

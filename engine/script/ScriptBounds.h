@@ -81,7 +81,8 @@ private:
     };
     static NativeBytes* newNativeBytes();
     // On L's thread, while L's scripts run.
-    bool admitsNative(lua_State* L, std::size_t growth, bool collectorPaced);
+    // pacedAlready: bytes of the growth that the state's own bytes pace the collector for.
+    bool admitsNative(lua_State* L, std::size_t growth, bool collectorPaced, std::size_t pacedAlready);
     void paceCollector(lua_State* L, std::size_t growth);
 
     static void* allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize);
