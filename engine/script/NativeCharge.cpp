@@ -28,11 +28,6 @@ bool NativeCharge::heldHere(const ScriptBounds::NativeBytes* counter)
     return bounds != nullptr && bounds->m_pNative == counter;
 }
 
-NativeCharge::NativeCharge(NativeCharge&& other) noexcept
-    : m_pCounter(std::exchange(other.m_pCounter, nullptr)), m_nBytes(std::exchange(other.m_nBytes, 0))
-{
-}
-
 NativeCharge& NativeCharge::operator=(NativeCharge&& other) noexcept
 {
     if (this != &other)
@@ -71,7 +66,7 @@ bool NativeCharge::change(lua_State* L, std::size_t bytes, EndedBy endedBy, std:
     if (bounds == nullptr)
         return true;
     // A charge of a state that init made afresh moves to the new one.
-    if (m_pCounter != bounds->m_pNative)
+    if (m_pCounter != nullptr && m_pCounter != bounds->m_pNative)
         release();
     if (bytes <= m_nBytes)
     {

@@ -3,6 +3,7 @@
 #include "engine/script/ScriptBounds.h"
 
 #include <cstddef>
+#include <utility>
 
 struct lua_State;
 
@@ -26,8 +27,16 @@ public:
     };
 
     NativeCharge() = default;
-    ~NativeCharge() { release(); }
-    NativeCharge(NativeCharge&& other) noexcept;
+    // Inline for the moved-from and empty charges that every script's new leaves.
+    ~NativeCharge()
+    {
+        if (m_pCounter != nullptr)
+            release();
+    }
+    NativeCharge(NativeCharge&& other) noexcept
+        : m_pCounter(std::exchange(other.m_pCounter, nullptr)), m_nBytes(std::exchange(other.m_nBytes, 0))
+    {
+    }
     NativeCharge& operator=(NativeCharge&& other) noexcept;
     NativeCharge(const NativeCharge&) = delete;
     NativeCharge& operator=(const NativeCharge&) = delete;
