@@ -61,7 +61,7 @@ concept AllocatedByItsClass = requires(std::size_t size) { T::operator new(size)
 template <typename T, typename... Args>
 void createChargedObject(lua_State* L, Args&&... args)
 {
-    NativeCharge charge = NativeCharge::take(L, sizeof(T), NativeCharge::EndedBy::Collector);
+    NativeCharge charge = NativeCharge::takeBehindProxy(L, sizeof(T), sizeof(Shared_PtrProxy<T>));
     if constexpr (AllocatedByItsClass<T> || std::is_base_of_v<std::enable_shared_from_this<T>, T>)
     {
         ProxyImpl::create<Shared_PtrProxy<T>>(L, makeCharged<T>(std::move(charge), std::forward<Args>(args)...));

@@ -1,6 +1,7 @@
 #include "engine/script/ClassTable.h"
 
 #include "engine/script/ClassVariable.h"
+#include "engine/script/LuaEngine.h"
 #include "engine/script/LuaDebug.h"
 
 #include <lua.hpp>
@@ -11,18 +12,16 @@ namespace LUA_REGISTER
 {
 namespace
 {
-// The registry table of the object metatables by class name, under this variable's address: a
+// The registry table of the object metatables by class name, in its own registry slot: a
 // constructor finds it without interning a name.
-const char ObjectMetatablesKey = 0;
-
 void pushObjectMetatables(lua_State* L)
 {
-    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &ObjectMetatablesKey) == LUA_TTABLE)
+    if (lua_rawgeti(L, LUA_REGISTRYINDEX, LuaEngine::ObjectMetatablesSlot) == LUA_TTABLE)
         return;
     lua_pop(L, 1);
     lua_newtable(L);
     lua_pushvalue(L, -1);
-    lua_rawsetp(L, LUA_REGISTRYINDEX, &ObjectMetatablesKey);
+    lua_rawseti(L, LUA_REGISTRYINDEX, LuaEngine::ObjectMetatablesSlot);
 }
 
 // Parent links deeper than this are taken for a cycle (a script can rewrite a class table) and

@@ -175,8 +175,11 @@ public:
     static constexpr lua_Integer TracebackSlot = -2;
     static constexpr lua_Integer DebugTracebackSlot = -3;
     static constexpr lua_Integer StringGsubSlot = -4;
+    // The object metatables by class name (ClassTable.cpp): every new object reads it, and an
+    // integer key is found without the division that hashes a pointer key.
+    static constexpr lua_Integer ObjectMetatablesSlot = -5;
     // ScriptName's strings take the slots from here down, one a name.
-    static constexpr lua_Integer FirstNameSlot = -5;
+    static constexpr lua_Integer FirstNameSlot = -6;
     // Pushes the function TracebackSlot holds without the registry read: every call into scripts
     // pushes it.
     static void pushTraceback(lua_State* L) { lua_pushcfunction(L, &LuaEngine::l_traceback); }

@@ -7,9 +7,25 @@
 
 namespace LUA_REGISTER
 {
-NativeCharge::NativeCharge(NativeCharge&& other) noexcept
-    : m_pCounter(std::exchange(other.m_pCounter, nullptr)), m_nBytes(std::exchange(other.m_nBytes, 0))
+namespace
 {
+// The state whose collector runs a finaliser on this thread, if any.
+thread_local lua_State* t_pFinalisingState = nullptr;
+}
+
+NativeCharge::FinalisingScope::FinalisingScope(lua_State* L) : m_pOuter(std::exchange(t_pFinalisingState, L)) {}
+
+NativeCharge::FinalisingScope::~FinalisingScope()
+{
+    t_pFinalisingState = m_pOuter;
+}
+
+bool NativeCharge::heldHere(const ScriptBounds::NativeBytes* counter)
+{
+    if (t_pFinalisingState == nullptr)
+        return false;
+    const ScriptBounds* bounds = ScriptBounds::of(t_pFinalisingState);
+    return bounds != nullptr && bounds->m_pNative == counter;
 }
 
 NativeCharge& NativeCharge::operator=(NativeCharge&& other) noexcept
@@ -26,27 +42,41 @@ NativeCharge& NativeCharge::operator=(NativeCharge&& other) noexcept
 NativeCharge NativeCharge::take(lua_State* L, std::size_t bytes, EndedBy endedBy)
 {
     NativeCharge charge;
-    if (!charge.resize(L, bytes, endedBy))
+    if (!charge.change(L, bytes, endedBy, 0))
+        raiseNotEnoughMemory(L);
+    return charge;
+}
+
+NativeCharge NativeCharge::takeBehindProxy(lua_State* L, std::size_t bytes, std::size_t proxyBytes)
+{
+    NativeCharge charge;
+    if (!charge.change(L, bytes, EndedBy::Collector, proxyBytes))
         raiseNotEnoughMemory(L);
     return charge;
 }
 
 bool NativeCharge::resize(lua_State* L, std::size_t bytes, EndedBy endedBy)
 {
+    return change(L, bytes, endedBy, 0);
+}
+
+bool NativeCharge::change(lua_State* L, std::size_t bytes, EndedBy endedBy, std::size_t pacedByProxy)
+{
     ScriptBounds* bounds = ScriptBounds::of(L);
     if (bounds == nullptr)
         return true;
     // A charge of a state that init made afresh moves to the new one.
-    if (m_pCounter != bounds->m_pNative)
+    if (m_pCounter != nullptr && m_pCounter != bounds->m_pNative)
         release();
     if (bytes <= m_nBytes)
     {
+        // The state's own count: L's thread holds it.
         if (m_pCounter != nullptr)
-            m_pCounter->bytes.fetch_sub(m_nBytes - bytes, std::memory_order_relaxed);
+            m_pCounter->nHeldByState -= m_nBytes - bytes;
         m_nBytes = bytes;
         return true;
     }
-    if (!bounds->admitsNative(L, bytes - m_nBytes, endedBy == EndedBy::Collector))
+    if (!bounds->admitsNative(L, bytes - m_nBytes, endedBy == EndedBy::Collector, pacedByProxy))
         return false;
     m_pCounter = bounds->m_pNative;
     m_nBytes = bytes;
@@ -65,7 +95,12 @@ NativeCharge NativeCharge::split(std::size_t bytes)
 void NativeCharge::release()
 {
     if (m_pCounter != nullptr)
-        m_pCounter->bytes.fetch_sub(m_nBytes, std::memory_order_relaxed);
+    {
+        if (heldHere(m_pCounter))
+            m_pCounter->nHeldByState -= m_nBytes;
+        else
+            m_pCounter->nReleasedElsewhere.fetch_add(m_nBytes, std::memory_order_relaxed);
+    }
     m_pCounter = nullptr;
     m_nBytes = 0;
 }

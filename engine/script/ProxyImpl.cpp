@@ -2,6 +2,7 @@
 
 #include "engine/script/ClassTable.h"
 #include "engine/script/LuaClassName.h"
+#include "engine/script/NativeCharge.h"
 
 namespace LUA_REGISTER
 {
@@ -46,7 +47,10 @@ void ProxyImpl::raiseTypeMismatch(lua_State* L, int idx)
 int ProxyImpl::collect(lua_State* L)
 {
     if (void* object = UserdataBlock::retire(L, 1, Signature, sizeof(ProxyImpl)))
+    {
+        const NativeCharge::FinalisingScope finalising(L);
         static_cast<ProxyImpl*>(object)->~ProxyImpl();
+    }
     return 0;
 }
 

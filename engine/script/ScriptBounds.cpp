@@ -99,7 +99,7 @@ void* ScriptBounds::allocate(void* ud, void* block, std::size_t oldSize, std::si
     return moved;
 }
 
-bool ScriptBounds::admitsNative(lua_State* L, std::size_t growth, bool collectorPaced)
+bool ScriptBounds::admitsNative(lua_State* L, std::size_t growth, bool collectorPaced, std::size_t pacedAlready)
 {
     // Garbage may hold what is asked: a full cycle runs the finalisers that release its charges,
     // as Lua collects before it refuses an allocation.
@@ -109,11 +109,11 @@ bool ScriptBounds::admitsNative(lua_State* L, std::size_t growth, bool collector
         if (refusesGrowth(growth))
             return false;
     }
-    m_pNative->bytes.fetch_add(growth, std::memory_order_relaxed);
+    m_pNative->nHeldByState += growth;
     // The collector paces itself by what the state allocates: without this, objects whose
     // proxies are small would pile up between two cycles.
     if (collectorPaced)
-        paceCollector(L, growth);
+        paceCollector(L, growth - std::min(growth, pacedAlready));
     return true;
 }
 

@@ -45,7 +45,8 @@ public:
     void setMemoryLimit(std::size_t bytes) { m_nMemoryLimit = bytes; }
     std::size_t memoryLimit() const { return m_nMemoryLimit; }
     std::size_t bytesInUse() const { return m_nBytes; }
-    std::size_t nativeBytesInUse() const { return m_pNative->bytes.load(std::memory_order_relaxed); }
+    // On the state's thread, as the bytes its allocator holds.
+    std::size_t nativeBytesInUse() const { return m_pNative->inUse(); }
 
     // The script time one call may take; zero: no bound. Starts or stops the watch thread. False,
     // with an error logged, when the thread cannot start (the bound is then off).
@@ -66,13 +67,22 @@ private:
     // The native bytes of one state. Never freed, as a charge may outlive its state and its
     // bounds (an instance the program deletes at its exit): one released after the state has
     // closed, or after a new state took the bounds, changes a count that nobody reads.
+    //
+    // A thread that holds the state (it charges, or its collector finalises what a script let
+    // go) counts in a plain field, as the allocator does; a charge that goes on any other
+    // thread counts apart, atomically. A release elsewhere follows its own charge, so the
+    // difference never reads below the bytes still held.
     struct NativeBytes
     {
-        std::atomic<std::size_t> bytes{0};
+        std::size_t inUse() const { return nHeldByState - nReleasedElsewhere.load(std::memory_order_relaxed); }
+
+        std::size_t nHeldByState = 0;
+        std::atomic<std::size_t> nReleasedElsewhere{0};
     };
     static NativeBytes* newNativeBytes();
     // On L's thread, while L's scripts run.
-    bool admitsNative(lua_State* L, std::size_t growth, bool collectorPaced);
+    // pacedAlready: bytes of the growth that the state's own bytes pace the collector for.
+    bool admitsNative(lua_State* L, std::size_t growth, bool collectorPaced, std::size_t pacedAlready);
     void paceCollector(lua_State* L, std::size_t growth);
 
     static void* allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize);

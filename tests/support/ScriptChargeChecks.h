@@ -38,7 +38,10 @@ inline void expectScriptChargeHolds(lua_State* L, LUA_REGISTER::ScriptBounds& bo
                                     std::size_t room = std::size_t(1) << 20)
 {
     SCOPED_TRACE(test.name);
-    // Garbage of earlier code would free room, and charges, during the loops.
+    // Garbage of earlier code would free room, and charges, during the loops. A proxy's block
+    // goes a cycle after its finaliser ran, so the second collection frees what the first
+    // finalised.
+    lua_gc(L, LUA_GCCOLLECT, 0);
     lua_gc(L, LUA_GCCOLLECT, 0);
     const std::size_t chargedBefore = bounds.nativeBytesInUse();
     bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + room);

@@ -64,6 +64,23 @@ TEST_F(NativeChargeTest, ChargesPastTheLimitAreRefusedInTheCall)
     EXPECT_EQ(bounds.nativeBytesInUse(), 64 * Megabyte);
 }
 
+// A charge behind a proxy paces the collector only past the proxy's bytes, but the limit counts
+// all of it: a script keeping such objects is refused as for any charge.
+TEST_F(NativeChargeTest, AChargeBehindAProxyCountsEveryByteAgainstTheLimit)
+{
+    ScriptBounds& bounds = engine.bounds();
+    lua_register(L, "keepBehindProxy", [](lua_State* state) {
+        kept().push_back(NativeCharge::takeBehindProxy(state, Megabyte, Megabyte));
+        return 0;
+    });
+    ASSERT_EQ(run("function grow() for i = 1, 64 do keepBehindProxy() end end"), "");
+    bounds.setMemoryLimit(bounds.bytesInUse() + 8 * Megabyte);
+    EXPECT_FALSE(engine.callFunction("grow"));
+    EXPECT_GE(kept().size(), 7u);
+    EXPECT_LE(kept().size(), 8u);
+    EXPECT_EQ(bounds.nativeBytesInUse(), kept().size() * Megabyte);
+}
+
 // A charge resized up, down and across a refusal, and split into parts that each go alone.
 TEST_F(NativeChargeTest, ResizesAndSplitsKeepTheCountWhole)
 {
