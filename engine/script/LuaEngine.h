@@ -175,8 +175,8 @@ public:
     static constexpr lua_Integer TracebackSlot = -2;
     static constexpr lua_Integer DebugTracebackSlot = -3;
     static constexpr lua_Integer StringGsubSlot = -4;
-    // ScriptName's strings take the slots from here down, one a name.
-    static constexpr lua_Integer FirstNameSlot = -5;
+    // takeRegistrySlot hands out the slots from here down (RegistrySlot.h).
+    static constexpr lua_Integer FirstTakenSlot = -5;
     // Pushes the function TracebackSlot holds without the registry read: every call into scripts
     // pushes it.
     static void pushTraceback(lua_State* L) { lua_pushcfunction(L, &LuaEngine::l_traceback); }
