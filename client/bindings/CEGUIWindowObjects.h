@@ -63,9 +63,9 @@ private:
     DeclaredPointer declared() const override { return declaredAs(static_cast<const T*>(window())); }
 };
 
-// The key of the cache of lent proxies of windows pushed as T.
+// The cache of lent proxies of windows pushed as T.
 template <typename T>
-inline constexpr char LentWindowCacheKey = 0;
+inline const LUA_REGISTER::HandleProxyCache LentWindowCache;
 
 // Nil for null; else a lent proxy with the class table of the window's dynamic type, else that
 // of T. Each state keeps one proxy per window and T while a script holds it (keyed by address,
@@ -79,9 +79,9 @@ void pushLentWindow(lua_State* L, T* window)
         lua_pushnil(L);
         return;
     }
-    const void* cacheKey = &LentWindowCacheKey<T>;
+    const LUA_REGISTER::HandleProxyCache& cache = LentWindowCache<T>;
     const auto address = static_cast<lua_Integer>(reinterpret_cast<std::uintptr_t>(window));
-    const bool found = LUA_REGISTER::HandleProxyCache::find(L, cacheKey, address);
+    const bool found = cache.find(L, address);
     if (found)
     {
         const auto* kept = static_cast<const LentWindowProxyBase*>(LUA_REGISTER::ProxyImpl::fromStack(L, -1));
@@ -94,7 +94,7 @@ void pushLentWindow(lua_State* L, T* window)
     LUA_REGISTER::ProxyImpl::attachClassTable(L, LUA_REGISTER::ProxyImpl::dynamicClassName(window),
                                               LUA_REGISTER::ClassInfo::of<T>().className());
     if (found)
-        LUA_REGISTER::HandleProxyCache::keepAfresh(L, cacheKey, address);
+        cache.keepAfresh(L, address);
     else
         LUA_REGISTER::HandleProxyCache::keep(L, address);
 }

@@ -79,7 +79,7 @@ LUA_REGISTER::AutoRunner::Entry methodEntry(const char* luaName, const char* met
             lua_pushstring(L, methodName);
             lua_pushstring(L, methodName);
             lua_pushstring(L, luaName);
-            LUA_REGISTER::pushMethod<T, &Detail::readReceiver<T>>(L, method, 2);
+            LUA_REGISTER::pushMethod<T, &Detail::readReceiver<T>, 2>(L, method);
             lua_rawset(L, -3);
         }
         lua_pop(L, 1);

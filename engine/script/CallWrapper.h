@@ -19,7 +19,7 @@
 namespace LUA_REGISTER
 {
 // The call wrappers: one native Lua function per bound signature, shared by every function of
-// that signature; the closure's single upvalue, an upvalue slot, says which function runs: the
+// that signature; the closure's first upvalue, an upvalue slot, says which function runs: the
 // member-function pointer of a member wrapper, the function's address of a static wrapper. A
 // static function known at compile time may instead have a wrapper of its own, a plain native
 // function without upvalues that calls it directly; both forms convert and report alike.
@@ -86,9 +86,15 @@ int pushResult(lua_State* L, V&& value)
     return 1;
 }
 
-template <typename Self, typename Method, auto ReadSelf, typename R, typename... Ps>
+template <typename Self, typename Method, auto ReadSelf, int ExtraUpvalues, typename R, typename... Ps>
 struct MemberCall
 {
+    // A result of a class of handles comes with its state's proxy cache table as the upvalue
+    // after the extra ones.
+    using Result = R;
+    static constexpr bool KeepsResultCache = CachedHandleResult<R>;
+    static constexpr int ResultCacheUpvalue = lua_upvalueindex(ExtraUpvalues + 2);
+
     static int call(lua_State* L)
     {
         const Method method = readSlotUpvalue<Method>(L, &call);
@@ -107,6 +113,13 @@ struct MemberCall
         {
             (self->*method)(std::get<I>(arguments).get()...);
             return 0;
+        }
+        else if constexpr (KeepsResultCache)
+        {
+            using Object = std::remove_cv_t<std::remove_pointer_t<R>>;
+            ObjectConversion<Object>::push(L, const_cast<Object*>((self->*method)(std::get<I>(arguments).get()...)),
+                                           ResultCacheUpvalue);
+            return 1;
         }
         else
         {
@@ -180,43 +193,53 @@ struct FunctionCall
 // The wrapper of a member function called on objects of Self (the class it is bound to, which
 // may derive from the function's class). ReadSelf finds the object at index 1 once the
 // arguments are converted, raising its own error when there is none; by default the class's
-// conversion and the no-class error.
-template <typename Self, typename Method, auto ReadSelf = &readSelf<Self>>
+// conversion and the no-class error. Its closure holds ExtraUpvalues values for that ReadSelf
+// after the slot.
+template <typename Self, typename Method, auto ReadSelf = &readSelf<Self>, int ExtraUpvalues = 0>
 struct MemberWrapper;
 
-template <typename Self, auto ReadSelf, typename C, typename R, typename... Ps>
-struct MemberWrapper<Self, R (C::*)(Ps...), ReadSelf>
-    : CallDetail::MemberCall<Self, R (C::*)(Ps...), ReadSelf, R, Ps...>
+template <typename Self, auto ReadSelf, int ExtraUpvalues, typename C, typename R, typename... Ps>
+struct MemberWrapper<Self, R (C::*)(Ps...), ReadSelf, ExtraUpvalues>
+    : CallDetail::MemberCall<Self, R (C::*)(Ps...), ReadSelf, ExtraUpvalues, R, Ps...>
 {
 };
-template <typename Self, auto ReadSelf, typename C, typename R, typename... Ps>
-struct MemberWrapper<Self, R (C::*)(Ps...) const, ReadSelf>
-    : CallDetail::MemberCall<Self, R (C::*)(Ps...) const, ReadSelf, R, Ps...>
+template <typename Self, auto ReadSelf, int ExtraUpvalues, typename C, typename R, typename... Ps>
+struct MemberWrapper<Self, R (C::*)(Ps...) const, ReadSelf, ExtraUpvalues>
+    : CallDetail::MemberCall<Self, R (C::*)(Ps...) const, ReadSelf, ExtraUpvalues, R, Ps...>
 {
 };
-template <typename Self, auto ReadSelf, typename C, typename R, typename... Ps>
-struct MemberWrapper<Self, R (C::*)(Ps...) noexcept, ReadSelf>
-    : CallDetail::MemberCall<Self, R (C::*)(Ps...) noexcept, ReadSelf, R, Ps...>
+template <typename Self, auto ReadSelf, int ExtraUpvalues, typename C, typename R, typename... Ps>
+struct MemberWrapper<Self, R (C::*)(Ps...) noexcept, ReadSelf, ExtraUpvalues>
+    : CallDetail::MemberCall<Self, R (C::*)(Ps...) noexcept, ReadSelf, ExtraUpvalues, R, Ps...>
 {
 };
-template <typename Self, auto ReadSelf, typename C, typename R, typename... Ps>
-struct MemberWrapper<Self, R (C::*)(Ps...) const noexcept, ReadSelf>
-    : CallDetail::MemberCall<Self, R (C::*)(Ps...) const noexcept, ReadSelf, R, Ps...>
+template <typename Self, auto ReadSelf, int ExtraUpvalues, typename C, typename R, typename... Ps>
+struct MemberWrapper<Self, R (C::*)(Ps...) const noexcept, ReadSelf, ExtraUpvalues>
+    : CallDetail::MemberCall<Self, R (C::*)(Ps...) const noexcept, ReadSelf, ExtraUpvalues, R, Ps...>
 {
 };
 
 // Pushes the closure of a member function: its wrapper with the pointer in an upvalue slot as
-// upvalue 1, and the nExtraUpvalues values on top of the stack as the upvalues after it (what
-// a ReadSelf of its own may read for its error).
-template <typename Self, auto ReadSelf = &readSelf<Self>, typename Method>
-void pushMethod(lua_State* L, Method method, int nExtraUpvalues = 0)
+// upvalue 1, the ExtraUpvalues values on top of the stack as the upvalues after it (what a
+// ReadSelf of its own may read for its error), and last, for a result of a class of handles,
+// the state's proxy cache table of that class.
+template <typename Self, auto ReadSelf = &readSelf<Self>, int ExtraUpvalues = 0, typename Method>
+void pushMethod(lua_State* L, Method method)
 {
     static_assert(std::is_member_function_pointer_v<Method>, "a method is a member-function pointer");
-    constexpr lua_CFunction wrapper = &MemberWrapper<Self, Method, ReadSelf>::call;
+    using Wrapper = MemberWrapper<Self, Method, ReadSelf, ExtraUpvalues>;
+    constexpr lua_CFunction wrapper = &Wrapper::call;
     pushSlotUpvalue(L, wrapper, method);
-    if (nExtraUpvalues > 0)
-        lua_insert(L, -(nExtraUpvalues + 1));
-    lua_pushcclosure(L, wrapper, nExtraUpvalues + 1);
+    if constexpr (ExtraUpvalues > 0)
+        lua_insert(L, -(ExtraUpvalues + 1));
+    int upvalues = ExtraUpvalues + 1;
+    if constexpr (Wrapper::KeepsResultCache)
+    {
+        using Result = std::remove_pointer_t<typename Wrapper::Result>;
+        ObjectConversion<std::remove_cv_t<Result>>::pushCacheTable(L);
+        ++upvalues;
+    }
+    lua_pushcclosure(L, wrapper, upvalues);
 }
 
 // Pushes the closure of a static or free function: its wrapper with the function's address.

@@ -33,10 +33,11 @@ const char* const ParentKeys[] = {"__parent0",  "__parent1",  "__parent2",  "__p
                                   "__parent8",  "__parent9",  "__parent10", "__parent11",
                                   "__parent12", "__parent13", "__parent14", "__parent15"};
 constexpr int ParentKeyCount = static_cast<int>(sizeof(ParentKeys) / sizeof(ParentKeys[0]));
-// The indexers of an object metatable hold its class table after the parent keys, and the
-// globals after that.
-const int ClassTableUpvalue = lua_upvalueindex(ParentKeyCount + 1);
-const int GlobalsUpvalue = lua_upvalueindex(ParentKeyCount + 2);
+// The indexers of an object metatable hold its class table first (every member read takes it,
+// and it shares the closure's first cache line), then the globals, then the parent keys.
+const int ClassTableUpvalue = lua_upvalueindex(1);
+const int GlobalsUpvalue = lua_upvalueindex(2);
+constexpr int ObjectIndexerFirstKey = 3;
 
 // Every member read of a proxy runs through here, so the search spends as few Lua calls as it
 // can: it works on absolute stack indices, pops nothing it need not, and leaves the stack for
@@ -52,12 +53,15 @@ public:
     // than interning the text again), and Lua's guaranteed slots cover the first levels.
     static ParentSearch inIndexer(lua_State* L, int globals)
     {
-        return ParentSearch(L, globals, lua_type(L, lua_upvalueindex(1)) == LUA_TSTRING, LevelsPerStackCheck);
+        return ParentSearch(L, globals, lua_type(L, lua_upvalueindex(1)) == LUA_TSTRING ? 1 : 0, LevelsPerStackCheck);
     }
     // From an object metatable's indexer, which holds the parent keys and the globals.
-    static ParentSearch inObjectIndexer(lua_State* L) { return ParentSearch(L, GlobalsUpvalue, true, LevelsPerStackCheck); }
+    static ParentSearch inObjectIndexer(lua_State* L)
+    {
+        return ParentSearch(L, GlobalsUpvalue, ObjectIndexerFirstKey, LevelsPerStackCheck);
+    }
     // From any other caller, whose function and free stack are unknown.
-    static ParentSearch anywhere(lua_State* L, int globals) { return ParentSearch(L, globals, false, 0); }
+    static ParentSearch anywhere(lua_State* L, int globals) { return ParentSearch(L, globals, 0, 0); }
 
     // Searches the ancestors of the class table at classTable (a stack or upvalue index) for
     // the key at index 2, with the stack top at top. Found: the value's type, with the value on
@@ -98,8 +102,10 @@ public:
     }
 
 private:
-    ParentSearch(lua_State* L, int globals, bool keysFromUpvalues, int firstStackCheck)
-        : m_pState(L), m_nGlobals(globals), m_bKeysFromUpvalues(keysFromUpvalues), m_nFirstStackCheck(firstStackCheck)
+    // firstKeyUpvalue: the upvalue of "__parent0", the others after it; 0 when the closure
+    // holds none.
+    ParentSearch(lua_State* L, int globals, int firstKeyUpvalue, int firstStackCheck)
+        : m_pState(L), m_nGlobals(globals), m_nFirstKeyUpvalue(firstKeyUpvalue), m_nFirstStackCheck(firstStackCheck)
     {
     }
 
@@ -107,8 +113,8 @@ private:
     {
         if (n < ParentKeyCount)
         {
-            if (m_bKeysFromUpvalues)
-                lua_pushvalue(m_pState, lua_upvalueindex(n + 1));
+            if (m_nFirstKeyUpvalue != 0)
+                lua_pushvalue(m_pState, lua_upvalueindex(m_nFirstKeyUpvalue + n));
             else
                 lua_pushstring(m_pState, ParentKeys[n]);
             return;
@@ -120,7 +126,7 @@ private:
 
     lua_State* m_pState;
     int m_nGlobals;
-    bool m_bKeysFromUpvalues;
+    int m_nFirstKeyUpvalue;
     int m_nFirstStackCheck;
 };
 
@@ -253,13 +259,13 @@ void pushIndexer(lua_State* L, lua_CFunction indexer)
     lua_rawsetp(L, LUA_REGISTRYINDEX, reinterpret_cast<void*>(indexer));
 }
 
-// An indexer of one object metatable: the class table and the globals are its last upvalues,
-// so a member read costs no lookup of either.
+// An indexer of one object metatable: the class table and the globals are its upvalues, so a
+// member read costs no lookup of either.
 void pushObjectIndexer(lua_State* L, lua_CFunction indexer, int classTable)
 {
-    pushParentKeys(L);
     lua_pushvalue(L, classTable);
     lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    pushParentKeys(L);
     lua_pushcclosure(L, indexer, ParentKeyCount + 2);
 }
 }

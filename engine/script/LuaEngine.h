@@ -178,8 +178,8 @@ public:
     // The object metatables by class name (ClassTable.cpp): every new object reads it, and an
     // integer key is found without the division that hashes a pointer key.
     static constexpr lua_Integer ObjectMetatablesSlot = -5;
-    // ScriptName's strings take the slots from here down, one a name.
-    static constexpr lua_Integer FirstNameSlot = -6;
+    // takeRegistrySlot hands out the slots from here down (RegistrySlot.h).
+    static constexpr lua_Integer FirstTakenSlot = -6;
     // Pushes the function TracebackSlot holds without the registry read: every call into scripts
     // pushes it.
     static void pushTraceback(lua_State* L) { lua_pushcfunction(L, &LuaEngine::l_traceback); }

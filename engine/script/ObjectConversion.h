@@ -8,6 +8,7 @@
 #include <lua.hpp>
 
 #include <cstdint>
+#include <type_traits>
 
 namespace LUA_REGISTER
 {
@@ -62,6 +63,32 @@ struct ObjectConversion
         else
             pushPtrProxy(L, object);
     }
+
+    // A class of handles keeps one proxy a handle in a cache table of each state; a closure
+    // that returns its objects may keep that table as an upvalue (pushCacheTable), and push
+    // them with the table at that upvalue, which costs no registry look-up. What else the debug
+    // library may put there is passed over for the registry's table, but for a table, which
+    // then keeps that script's proxies (each still checks its handle).
+    static void pushCacheTable(lua_State* L)
+        requires HandleAddressed<T>
+    {
+        RestrictedHandleProxy<HandleClassOf_t<T>>::cache().pushTable(L);
+    }
+    static void push(lua_State* L, T* object, int cacheTableUpvalue)
+        requires HandleAddressed<T>
+    {
+        if (lua_type(L, cacheTableUpvalue) == LUA_TTABLE) [[likely]]
+            pushRestrictedHandle(L, object, cacheTableUpvalue);
+        else
+            pushRestrictedHandle(L, object);
+    }
+};
+
+// A result that its function pushes with its cache table kept as an upvalue: an object of a
+// class of handles that travels in the default kind.
+template <typename R>
+concept CachedHandleResult = std::is_pointer_v<R> && std::is_class_v<std::remove_pointer_t<R>> && requires(lua_State* L) {
+    ObjectConversion<std::remove_cv_t<std::remove_pointer_t<R>>>::pushCacheTable(L);
 };
 
 // The object a member is used on, at stack index 1. Never null: a kind that reads as null (an

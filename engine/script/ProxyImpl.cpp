@@ -11,24 +11,11 @@ namespace
 const char* const NoClassMessage = "\n no class at first argument. (forgot ':' expression ?)";
 }
 
-ProxyImpl* ProxyImpl::fromStack(lua_State* L, int idx)
+void ProxyImpl::raiseNoProxy(lua_State* L, int idx)
 {
-    // The block's signature alone decides: only this framework writes it, and it is gone once
-    // the proxy is finalised, so a metatable check (a string key interned on every argument
-    // read) would prove nothing more.
-    return static_cast<ProxyImpl*>(UserdataBlock::find(L, idx, Signature, sizeof(ProxyImpl)));
-}
-
-ProxyImpl* ProxyImpl::check(lua_State* L, int idx)
-{
-    ProxyImpl* proxy = fromStack(L, idx);
-    if (proxy == nullptr)
-    {
-        if (!lua_isuserdata(L, idx))
-            raiseNoClassError(L);
-        raiseTypeMismatch(L, idx);
-    }
-    return proxy;
+    if (!lua_isuserdata(L, idx))
+        raiseNoClassError(L);
+    raiseTypeMismatch(L, idx);
 }
 
 void ProxyImpl::raiseNoClassError(lua_State* L)

@@ -47,11 +47,23 @@ public:
 
     // The proxy at idx when it is one: a live proxy block. Light userdata, foreign userdata
     // (whatever metatable it wears) and finalised proxies give null.
-    static ProxyImpl* fromStack(lua_State* L, int idx);
+    static ProxyImpl* fromStack(lua_State* L, int idx)
+    {
+        // The block's signature alone decides: only this framework writes it, and it is gone
+        // once the proxy is finalised, so a metatable check (a string key interned on every
+        // argument read) would prove nothing more.
+        return static_cast<ProxyImpl*>(UserdataBlock::find(L, idx, Signature, sizeof(ProxyImpl)));
+    }
 
     // The proxy at idx. Not a userdata raises the no-class error with a traceback; a userdata
     // that is no proxy raises "type does not match. stack index %d".
-    static ProxyImpl* check(lua_State* L, int idx);
+    static ProxyImpl* check(lua_State* L, int idx)
+    {
+        ProxyImpl* proxy = fromStack(L, idx);
+        if (proxy == nullptr) [[unlikely]]
+            raiseNoProxy(L, idx);
+        return proxy;
+    }
     [[noreturn]] static void raiseNoClassError(lua_State* L);
     [[noreturn]] static void raiseTypeMismatch(lua_State* L, int idx);
     // "access object by invalid handle. stack index %d".
@@ -154,6 +166,8 @@ private:
         return const_cast<void*>(static_cast<const volatile void*>(object));
     }
 
+    // check's error for a value at idx that is no proxy.
+    [[noreturn]] static void raiseNoProxy(lua_State* L, int idx);
     void* castToOtherClass(const ClassInfo& target) const;
     // Sets the value on the top (popped) as the metatable of the userdata below it, or the
     // collector-only metatable when that value is no table.

@@ -56,9 +56,10 @@ public:
     const void* handleClassKey() const override { return &Key; }
     std::uint32_t handle() const { return m_nHandle; }
 
-    // The proxy (which may be null) as a handle proxy of T, or null.
-    static const void* classKey() { return &Key; }
+    // The cache that keeps the one proxy a state has of a handle of T.
+    static const HandleProxyCache& cache() { return s_cache; }
 
+    // The proxy (which may be null) as a handle proxy of T, or null.
     static RestrictedHandleProxy* from(ProxyImpl* proxy)
     {
         if (proxy == nullptr || proxy->handleClassKey() != &Key)
@@ -72,6 +73,7 @@ private:
     DeclaredPointer handledObject() const override { return declaredAs(RestrictedHandleTraits<T>::resolve(m_nHandle)); }
 
     static constexpr char Key = 0;
+    static inline const HandleProxyCache s_cache;
     std::uint32_t m_nHandle;
 };
 
@@ -120,7 +122,36 @@ T* toRestrictedHandle(lua_State* L, int idx)
 }
 
 // Nil for null; else the handle's proxy, made the first time with the class table of the
-// object's dynamic type.
+// object's dynamic type and kept in the state's cache table of the handle class, which is at
+// cacheTable (an absolute stack index or an upvalue index).
+template <typename T>
+void pushRestrictedHandle(lua_State* L, T* object, int cacheTable)
+{
+    if (object == nullptr)
+    {
+        lua_pushnil(L);
+        return;
+    }
+    using Handled = HandleClassOf_t<T>;
+    const std::uint32_t handle = RestrictedHandleTraits<Handled>::handleOf(*object);
+    // An object without a handle (every slot taken) gets a proxy of its own, which never resolves.
+    const bool cached = handle != InvalidScriptHandle;
+    if (cached)
+    {
+        if (lua_rawgeti(L, cacheTable, handle) == LUA_TUSERDATA)
+            return;
+        lua_pop(L, 1);
+    }
+    ProxyImpl::create<RestrictedHandleProxy<Handled>>(L, object);
+    ProxyImpl::attachClassTable(L, ProxyImpl::dynamicClassName<Handled>(object), ClassInfo::of<T>().className());
+    if (cached)
+    {
+        lua_pushvalue(L, -1);
+        lua_rawseti(L, cacheTable, handle);
+    }
+}
+
+// The same with the cache table found in the registry.
 template <typename T>
 void pushRestrictedHandle(lua_State* L, T* object)
 {
@@ -129,16 +160,9 @@ void pushRestrictedHandle(lua_State* L, T* object)
         lua_pushnil(L);
         return;
     }
-    using Handled = HandleClassOf_t<T>;
-    using Proxy = RestrictedHandleProxy<Handled>;
-    const std::uint32_t handle = RestrictedHandleTraits<Handled>::handleOf(*object);
-    // An object without a handle (every slot taken) gets a proxy of its own, which never resolves.
-    const bool cached = handle != InvalidScriptHandle;
-    if (cached && HandleProxyCache::find(L, Proxy::classKey(), handle))
-        return;
-    ProxyImpl::create<Proxy>(L, object);
-    ProxyImpl::attachClassTable(L, ProxyImpl::dynamicClassName<Handled>(object), ClassInfo::of<T>().className());
-    if (cached)
-        HandleProxyCache::keep(L, handle);
+    RestrictedHandleProxy<HandleClassOf_t<T>>::cache().pushTable(L);
+    pushRestrictedHandle(L, object, lua_gettop(L));
+    // Over the table: a copy and a pop, cheaper than a removal's rotation.
+    lua_replace(L, -2);
 }
 }

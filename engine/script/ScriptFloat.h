@@ -15,6 +15,9 @@ namespace LUA_REGISTER
 constexpr float toFloat(lua_Number number)
 {
     constexpr lua_Number Largest = std::numeric_limits<float>::max();
+    // Nearly every number is in range: two compares decide it.
+    if (number >= -Largest && number <= Largest) [[likely]]
+        return static_cast<float>(number);
     // The largest float plus half its step (2^103): from here on the nearest float is infinite.
     constexpr lua_Number Overflow = Largest + 10141204801825835211973625643008.0;
     if (number >= Overflow)
@@ -25,9 +28,13 @@ constexpr float toFloat(lua_Number number)
         return std::numeric_limits<float>::max();
     if (number < -Largest)
         return -std::numeric_limits<float>::max();
+    // NaN.
     return static_cast<float>(number);
 }
 
 // The value at idx as lua_tonumberx reads it (0 for no number), as a float by that rule.
-float readFloat(lua_State* L, int idx);
+inline float readFloat(lua_State* L, int idx)
+{
+    return toFloat(lua_tonumberx(L, idx, nullptr));
+}
 }

@@ -1,17 +1,10 @@
 #include "engine/script/ScriptName.h"
 
-#include "engine/script/LuaEngine.h"
-
-#include <atomic>
+#include "engine/script/RegistrySlot.h"
 
 namespace LUA_REGISTER
 {
-namespace
-{
-constinit std::atomic<lua_Integer> s_nextSlot{LuaEngine::FirstNameSlot};
-}
-
-ScriptName::ScriptName(const char* text) : m_pText(text), m_nSlot(s_nextSlot.fetch_sub(1, std::memory_order_relaxed)) {}
+ScriptName::ScriptName(const char* text) : m_pText(text), m_nSlot(takeRegistrySlot()) {}
 
 void ScriptName::keep(lua_State* L) const
 {

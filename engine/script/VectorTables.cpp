@@ -15,7 +15,7 @@ namespace
 {
 // The field as a float, its value left pushed: a reader pops all its fields at once, which costs
 // less than restoring the top after each (a non-number reads as 0 and raises nothing).
-float readField(lua_State* L, int idx, const char* name, float defaultValue)
+[[gnu::always_inline]] inline float readField(lua_State* L, int idx, const char* name, float defaultValue)
 {
     return lua_getfield(L, idx, name) != LUA_TNIL ? readFloat(L, -1) : defaultValue;
 }

@@ -144,6 +144,47 @@ TEST_F(ScriptHandledTest, EachStateKeepsOneProxyOfAnObjectAcrossTurnsAndRestarts
     EXPECT_STREQ(lua_tostring(L2, -1), "Sprite");
 }
 
+// A method returning a handle object finds the state's proxies through a table its closure
+// keeps: what it returns is the one value every other push gives, in each state, and a script
+// that swaps that upvalue (the debug library can) gets the same value from the registry's table.
+TEST_F(ScriptHandledTest, AMethodReturnsTheOneProxyOfItsStateAlsoWithItsCacheUpvalueSwapped)
+{
+    struct Holder
+    {
+        Sprite* held() const { return m_pSprite; }
+        Sprite* m_pSprite = nullptr;
+    };
+    Sprite sprite;
+    Holder holder{&sprite};
+    LUA_REGISTER::LuaEngine other;
+    other.init();
+    lua_State* L2 = other.getState();
+    for (lua_State* state : {L, L2})
+    {
+        class_def<Sprite>("Sprite", state);
+        class_def<Holder>("Holder", state).method("held", &Holder::held);
+        pushPtrProxy(state, &holder);
+        lua_setglobal(state, "holder");
+        ObjectConversion<Sprite>::push(state, &sprite);
+        lua_setglobal(state, "pushed");
+    }
+    EXPECT_EQ(eval("rawequal(holder:held(), pushed) and rawequal(holder:held(), holder:held())"), "true");
+    ASSERT_EQ(luaL_dostring(L2, "return rawequal(holder:held(), pushed)"), LUA_OK);
+    EXPECT_TRUE(lua_toboolean(L2, -1));
+    lua_settop(L2, 0);
+
+    ASSERT_EQ(eval("type(select(2, debug.getupvalue(Holder.held, 2)))"), "table");
+    for (const char* forged : {"nil", "7", "'text'", "io.stdout", "holder"})
+    {
+        SCOPED_TRACE(forged);
+        run((std::string("debug.setupvalue(Holder.held, 2, ") + forged + ")").c_str());
+        EXPECT_EQ(eval("rawequal(holder:held(), pushed) and frameOf(holder:held())"), "7");
+    }
+    // A table of the script's own takes the proxies instead: still live ones of the object.
+    run("debug.setupvalue(Holder.held, 2, {})");
+    EXPECT_EQ(eval("rawequal(holder:held(), holder:held()) and frameOf(holder:held())"), "7");
+}
+
 TEST(ScriptHandleTable, SlotsRunOutWithAnErrorAndComeBackWhenFreed)
 {
     ScriptHandleTable table;

@@ -98,18 +98,28 @@ std::string boundKindOf(lua_State* L)
     if (lua_type(L, -1) == LUA_TLIGHTUSERDATA)
         slot = LUA_REGISTER::UpvalueSlotTable::process().find(lua_touserdata(L, -1));
     const std::size_t blockSize = lua_type(L, -1) == LUA_TUSERDATA ? lua_rawlen(L, -1) : 0;
-    const bool more = lua_getupvalue(L, -2, 2) != nullptr;
-    lua_pop(L, more ? 2 : 1);
+    lua_pop(L, 1);
+    // A member returning objects of a class of handles keeps that class's proxy cache table
+    // after its slot.
+    int upvalues = 1;
+    bool secondIsTable = false;
+    while (lua_getupvalue(L, -1, upvalues + 1) != nullptr)
+    {
+        secondIsTable = secondIsTable || (upvalues == 1 && lua_istable(L, -1));
+        lua_pop(L, 1);
+        ++upvalues;
+    }
     struct AnyClass
     {
     };
     using Member = void (AnyClass::*)();
     using Static = void (*)();
     const auto holds = [&](std::size_t payloadSize, std::size_t ownBlockSize)
-    { return !more && (slot != nullptr ? slot->nPayloadSize == payloadSize : blockSize == ownBlockSize); };
-    if (holds(sizeof(Member), sizeof(LUA_REGISTER::UpvalueBlock<Member>)))
+    { return slot != nullptr ? slot->nPayloadSize == payloadSize : blockSize == ownBlockSize; };
+    if ((upvalues == 1 || (upvalues == 2 && secondIsTable)) &&
+        holds(sizeof(Member), sizeof(LUA_REGISTER::UpvalueBlock<Member>)))
         return "member";
-    if (holds(sizeof(Static), sizeof(LUA_REGISTER::UpvalueBlock<Static>)))
+    if (upvalues == 1 && holds(sizeof(Static), sizeof(LUA_REGISTER::UpvalueBlock<Static>)))
         return "static";
     return "a closure of other upvalues";
 }
