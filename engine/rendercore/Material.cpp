@@ -93,8 +93,9 @@ void Material::makeDefaultStates()
     Renderer* renderer = Renderer::current();
     if (renderer == nullptr)
         return;
+    const std::shared_ptr<SamplerState> plain = renderer->createSamplerState(SamplerState::SamplerDesc{});
     for (std::shared_ptr<SamplerState>& state : m_samplerStates)
-        state = renderer->createSamplerState(SamplerState::SamplerDesc{});
+        state = plain;
     m_pBlendState.reset(renderer->createBlendState(BlendState::BlendDesc{}));
     m_pDepthState.reset(renderer->createDepthStencilState(DepthStencilState::DepthStencilDesc{}));
     m_pRasterizerState.reset(renderer->createRasterizerState(RasterizerState::RasterizerDesc{}));
@@ -165,8 +166,17 @@ bool Material::checkTextureSamplerState()
             continue;
         }
         const std::shared_ptr<SamplerState>& wanted = m_samplerStates[unit];
-        if (!wanted || held == wanted || SamplerState::sameDesc(held->getDesc(), wanted->getDesc()))
+        if (!wanted)
             continue;
+        if (held == wanted)
+        {
+            if ((m_nOwnSamplerUnits & (1u << unit)) == 0 || texture->getAppliedSamplerHash() == wanted->getHash())
+                continue;
+        }
+        else if (SamplerState::sameDesc(held->getDesc(), wanted->getDesc()))
+        {
+            continue;
+        }
         texture->setSamplerState(wanted, unit);
         unchanged = false;
     }
@@ -185,9 +195,14 @@ void Material::setSamplerState(std::int32_t unit, const SamplerState::SamplerDes
     // it. A new state makes the next activation hand them over. Without a renderer to make one,
     // a shared state stays as it is: other owners sample by it.
     if (Renderer* renderer = Renderer::current())
+    {
         state = renderer->createSamplerState(desc);
+        m_nOwnSamplerUnits &= static_cast<std::uint16_t>(~(1u << unit));
+    }
     else if (state && !state->isShared())
+    {
         state->setDesc(desc);
+    }
 }
 
 const std::shared_ptr<SamplerState>& Material::getOwnSamplerState(std::int32_t unit)
@@ -201,13 +216,17 @@ const std::shared_ptr<SamplerState>& Material::getOwnSamplerState(std::int32_t u
         if (std::shared_ptr<SamplerState> own = renderer->copySamplerState(*state))
             state = std::move(own);
     }
+    if (state && !state->isShared())
+        m_nOwnSamplerUnits |= static_cast<std::uint16_t>(1u << unit);
     return state;
 }
 
 void Material::setSamplerStateObject(std::int32_t unit, const std::shared_ptr<SamplerState>& state)
 {
-    if (unitInRange(unit))
-        m_samplerStates[unit] = state;
+    if (!unitInRange(unit))
+        return;
+    m_samplerStates[unit] = state;
+    m_nOwnSamplerUnits &= static_cast<std::uint16_t>(~(1u << unit));
 }
 
 void Material::onDownloaded(bool success)

@@ -241,6 +241,9 @@ private:
     Texture* m_pTextures[UnitCount] = {};
     // One past the highest unit holding a texture: activation walks no further.
     std::int32_t m_nTextureUnitEnd = 0;
+    // A bit a unit whose state is the material's own (getOwnSamplerState): one its writer may
+    // change in place, so the texture holding it is checked for the description it applied.
+    std::uint16_t m_nOwnSamplerUnits = 0;
     ShaderProgram::ShaderParams m_params;
     std::unique_ptr<BlendState> m_pBlendState;
     std::unique_ptr<DepthStencilState> m_pDepthState;

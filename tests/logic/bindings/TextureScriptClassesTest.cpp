@@ -185,8 +185,8 @@ TEST_F(TextureScripts, SamplerDescriptionsTruncateAndApplyOnlyOnANewHash)
     EXPECT_NE(run("s:setDesc(1)").find("no class at first argument"), std::string::npos);
 }
 
-// The sampler state a script asks a material for is the material's own: what the script writes
-// into it reaches that material's texture and no other material of the same description.
+// The sampler state a script asks a material for is the material's own: each description the
+// script sets on it reaches that material's texture, and no other material of the same one.
 TEST_F(TextureScripts, AScriptsSamplerWritesReachItsMaterialsTextureOnly)
 {
     Buffer white(4 * 4 * 4);
@@ -208,6 +208,17 @@ TEST_F(TextureScripts, AScriptsSamplerWritesReachItsMaterialsTextureOnly)
     EXPECT_FALSE(scripted->checkTextureSamplerState());
     EXPECT_EQ(textureParameter(sampled->getDeviceName(), GL_TEXTURE_MAG_FILTER), GL_NEAREST);
     EXPECT_EQ(textureParameter(sampled->getDeviceName(), GL_TEXTURE_MIN_FILTER), GL_NEAREST);
+    EXPECT_TRUE(scripted->checkTextureSamplerState());
+
+    // The texture now holds the very state the script writes again: the next change reaches it too.
+    EXPECT_EQ(sampled->getSamplerState(), scripted->getSamplerState(0));
+    EXPECT_EQ(run("local s = m:getSamplerState(0) local d = s:getDesc() d.magFilter = 2 d.addrUMode = 2 "
+                  "s:setDesc(d)"),
+              "");
+    EXPECT_FALSE(scripted->checkTextureSamplerState());
+    EXPECT_EQ(textureParameter(sampled->getDeviceName(), GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+    EXPECT_EQ(textureParameter(sampled->getDeviceName(), GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
+    EXPECT_TRUE(scripted->checkTextureSamplerState());
     lua_pushnil(L);
     lua_setglobal(L, "m");
     scripted->clearTexture(0);
