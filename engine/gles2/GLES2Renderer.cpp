@@ -467,7 +467,7 @@ std::shared_ptr<SamplerState> GLES2Renderer::shareSamplerOrLog(const char* facto
     }
 }
 
-std::shared_ptr<SamplerState> GLES2Renderer::createSamplerState(const SamplerState::SamplerDesc& desc)
+std::shared_ptr<SamplerState> GLES2Renderer::makeSamplerState(const SamplerState::SamplerDesc& desc)
 {
     return shareSamplerOrLog("GLES2Renderer::createSamplerState", desc);
 }

@@ -45,7 +45,6 @@ public:
     RasterizerState* createRasterizerState(const RasterizerState::RasterizerDesc& desc) override;
     DepthStencilState* createDepthStencilState(const DepthStencilState::DepthStencilDesc& desc) override;
     BlendState* createBlendState(const BlendState::BlendDesc& desc) override;
-    std::shared_ptr<SamplerState> createSamplerState(const SamplerState::SamplerDesc& desc) override;
     std::shared_ptr<SamplerState> copySamplerState(const SamplerState& source) override;
     Texture* createTexture2D(PixelFormat format, std::uint32_t usage, std::uint32_t width, std::uint32_t height,
                              std::uint32_t mipmaps, Buffer& data) override;
@@ -110,6 +109,7 @@ public:
 
 protected:
     void releasePendingRenderTargets() override;
+    std::shared_ptr<SamplerState> makeSamplerState(const SamplerState::SamplerDesc& desc) override;
 
 private:
     // A GLES2 sampler state made from a descriptor or another state; null with the exception logged.

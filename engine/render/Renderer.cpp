@@ -48,6 +48,15 @@ Renderer::~Renderer()
         s_pCurrent = nullptr;
 }
 
+std::shared_ptr<SamplerState> Renderer::createSamplerState(const SamplerState::SamplerDesc& desc)
+{
+    if (std::shared_ptr<SamplerState> shared = m_sharedSamplerStates.find(desc))
+        return shared;
+    std::shared_ptr<SamplerState> made = makeSamplerState(desc);
+    m_sharedSamplerStates.add(made);
+    return made;
+}
+
 void Renderer::deleteDefaults()
 {
     delete m_pDefaultViewport;

@@ -8,6 +8,7 @@
 #include "engine/render/RasterizerState.h"
 #include "engine/render/RenderInput.h"
 #include "engine/render/SamplerState.h"
+#include "engine/render/SamplerStateTable.h"
 
 #include <cstdint>
 #include <functional>
@@ -107,9 +108,13 @@ public:
     virtual RasterizerState* createRasterizerState(const RasterizerState::RasterizerDesc& desc) = 0;
     virtual DepthStencilState* createDepthStencilState(const DepthStencilState::DepthStencilDesc& desc) = 0;
     virtual BlendState* createBlendState(const BlendState::BlendDesc& desc) = 0;
-    virtual std::shared_ptr<SamplerState> createSamplerState(const SamplerState::SamplerDesc& desc) = 0;
-    // A new state with the source's descriptor and its hash, as a copied material makes them.
+    // The one live state of the description, made when none lives: owners that sample alike
+    // share it, so it is never changed in place (see SamplerState::isShared).
+    std::shared_ptr<SamplerState> createSamplerState(const SamplerState::SamplerDesc& desc);
+    // A new state of its own with the source's descriptor and hash, shared with no one: for a
+    // writer that changes its description in place.
     virtual std::shared_ptr<SamplerState> copySamplerState(const SamplerState& source) = 0;
+    const SamplerStateTable& sharedSamplerStates() const { return m_sharedSamplerStates; }
     // A 2-D texture from pixel data (an empty buffer for none); the caller owns it.
     virtual Texture* createTexture2D(PixelFormat format, std::uint32_t usage, std::uint32_t width,
                                      std::uint32_t height, std::uint32_t mipmaps, Buffer& data) = 0;
@@ -238,11 +243,15 @@ protected:
     bool m_bColourMaskValue = true;
     bool m_bColourMaskDirty = true;
 
+    // The back end's state of the description, made anew each call.
+    virtual std::shared_ptr<SamplerState> makeSamplerState(const SamplerState::SamplerDesc& desc) = 0;
+
 private:
     static inline Renderer* s_pCurrent = nullptr;
     static inline const Matrix4* s_pCurrentViewProjection = nullptr;
 
     std::function<void()> m_frameStartHook;
     std::function<void()> m_renderStagesHook;
+    SamplerStateTable m_sharedSamplerStates;
 };
 }

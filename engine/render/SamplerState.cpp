@@ -1,5 +1,6 @@
 #include "engine/render/SamplerState.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace ZEPH
@@ -31,5 +32,15 @@ std::uint32_t SamplerState::hashDesc(const SamplerDesc& desc)
         hash *= 16777619u;
     }
     return hash;
+}
+
+bool SamplerState::sameDesc(const SamplerDesc& a, const SamplerDesc& b)
+{
+    constexpr std::size_t paddingStart = offsetof(SamplerDesc, padding);
+    constexpr std::size_t paddingEnd = paddingStart + sizeof(SamplerDesc::padding);
+    const auto* left = reinterpret_cast<const unsigned char*>(&a);
+    const auto* right = reinterpret_cast<const unsigned char*>(&b);
+    return std::memcmp(left, right, paddingStart) == 0 &&
+           std::memcmp(left + paddingEnd, right + paddingEnd, sizeof(SamplerDesc) - paddingEnd) == 0;
 }
 }

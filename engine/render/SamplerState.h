@@ -77,9 +77,17 @@ public:
 
     // 32-bit FNV-1a over the descriptor's bytes.
     static std::uint32_t hashDesc(const SamplerDesc& desc);
+    // Byte for byte, as the hash reads them (padding aside): equal descriptors hash alike.
+    static bool sameDesc(const SamplerDesc& a, const SamplerDesc& b);
+
+    // A state the renderer hands to every owner of its description: whoever would change a
+    // description in place takes a copy of its own first (Material::getOwnSamplerState).
+    bool isShared() const { return m_bShared; }
+    void markShared() { m_bShared = true; }
 
 protected:
     SamplerDesc m_desc;
     std::uint32_t m_nHash = 0;
+    bool m_bShared = false;
 };
 }

@@ -24,14 +24,13 @@ std::uint32_t lowByteOfHandle(const Texture* texture)
     return texture != nullptr ? (texture->getDeviceName() & 0xFFu) : 0u;
 }
 
-bool sameSamplerDesc(const SamplerState::SamplerDesc& a, const SamplerState::SamplerDesc& b)
+// A copy samples as its source: a shared state is shared on, one of the source's own gives way
+// to the shared state of its description, so that the copy never sees the source's writes.
+std::shared_ptr<SamplerState> copiedSamplerState(Renderer& renderer, const std::shared_ptr<SamplerState>& source)
 {
-    return a.minFilter == b.minFilter && a.magFilter == b.magFilter && a.mipFilter == b.mipFilter &&
-           a.addrUMode == b.addrUMode && a.addrVMode == b.addrVMode && a.addrWMode == b.addrWMode &&
-           a.maxAnisotropy == b.maxAnisotropy && a.cmpFunc == b.cmpFunc && a.borderColor.r == b.borderColor.r &&
-           a.borderColor.g == b.borderColor.g && a.borderColor.b == b.borderColor.b &&
-           a.borderColor.a == b.borderColor.a && a.minLOD == b.minLOD && a.maxLOD == b.maxLOD &&
-           a.mipLODBias == b.mipLODBias;
+    if (source && source->isShared())
+        return source;
+    return renderer.createSamplerState(source ? source->getDesc() : SamplerState::SamplerDesc{});
 }
 }
 
@@ -58,11 +57,7 @@ Material::Material(const Material& source, std::size_t paramRoom)
         if (source.m_pRasterizerState)
             m_pRasterizerState.reset(renderer->createRasterizerState(source.m_pRasterizerState->getDesc()));
         for (std::int32_t unit = 0; unit < UnitCount; ++unit)
-        {
-            const std::shared_ptr<SamplerState>& from = source.m_samplerStates[unit];
-            m_samplerStates[unit] =
-                from ? renderer->copySamplerState(*from) : renderer->createSamplerState(SamplerState::SamplerDesc{});
-        }
+            m_samplerStates[unit] = copiedSamplerState(*renderer, source.m_samplerStates[unit]);
     }
     for (std::int32_t unit = 0; unit < UnitCount; ++unit)
     {
@@ -98,8 +93,9 @@ void Material::makeDefaultStates()
     Renderer* renderer = Renderer::current();
     if (renderer == nullptr)
         return;
+    const std::shared_ptr<SamplerState> plain = renderer->createSamplerState(SamplerState::SamplerDesc{});
     for (std::shared_ptr<SamplerState>& state : m_samplerStates)
-        state = renderer->createSamplerState(SamplerState::SamplerDesc{});
+        state = plain;
     m_pBlendState.reset(renderer->createBlendState(BlendState::BlendDesc{}));
     m_pDepthState.reset(renderer->createDepthStencilState(DepthStencilState::DepthStencilDesc{}));
     m_pRasterizerState.reset(renderer->createRasterizerState(RasterizerState::RasterizerDesc{}));
@@ -170,8 +166,17 @@ bool Material::checkTextureSamplerState()
             continue;
         }
         const std::shared_ptr<SamplerState>& wanted = m_samplerStates[unit];
-        if (!wanted || held == wanted || sameSamplerDesc(held->getDesc(), wanted->getDesc()))
+        if (!wanted)
             continue;
+        if (held == wanted)
+        {
+            if ((m_nOwnSamplerUnits & (1u << unit)) == 0 || texture->getAppliedSamplerHash() == wanted->getHash())
+                continue;
+        }
+        else if (SamplerState::sameDesc(held->getDesc(), wanted->getDesc()))
+        {
+            continue;
+        }
         texture->setSamplerState(wanted, unit);
         unchanged = false;
     }
@@ -187,17 +192,41 @@ void Material::setSamplerState(std::int32_t unit, const SamplerState::SamplerDes
         return;
     // A texture sets its parameters only when handed a state other than the one it holds, and
     // it may hold this one: changed in place, the new filters and wrap modes would never reach
-    // it. A new state makes the next activation hand them over.
+    // it. A new state makes the next activation hand them over. Without a renderer to make one,
+    // a shared state stays as it is: other owners sample by it.
     if (Renderer* renderer = Renderer::current())
+    {
         state = renderer->createSamplerState(desc);
-    else if (state)
+        m_nOwnSamplerUnits &= static_cast<std::uint16_t>(~(1u << unit));
+    }
+    else if (state && !state->isShared())
+    {
         state->setDesc(desc);
+    }
+}
+
+const std::shared_ptr<SamplerState>& Material::getOwnSamplerState(std::int32_t unit)
+{
+    if (!unitInRange(unit))
+        return s_pNoSamplerState;
+    std::shared_ptr<SamplerState>& state = m_samplerStates[unit];
+    Renderer* renderer = Renderer::current();
+    if (state && state->isShared() && renderer != nullptr)
+    {
+        if (std::shared_ptr<SamplerState> own = renderer->copySamplerState(*state))
+            state = std::move(own);
+    }
+    if (state && !state->isShared())
+        m_nOwnSamplerUnits |= static_cast<std::uint16_t>(1u << unit);
+    return state;
 }
 
 void Material::setSamplerStateObject(std::int32_t unit, const std::shared_ptr<SamplerState>& state)
 {
-    if (unitInRange(unit))
-        m_samplerStates[unit] = state;
+    if (!unitInRange(unit))
+        return;
+    m_samplerStates[unit] = state;
+    m_nOwnSamplerUnits &= static_cast<std::uint16_t>(~(1u << unit));
 }
 
 void Material::onDownloaded(bool success)

@@ -47,8 +47,9 @@ public:
     explicit Material(const String& name);
     // No state object at all: the three states and the 16 sampler states stay null.
     Material(std::int32_t statelessTag, const String& name);
-    // Shares the textures (one more reference each) and copies the parameters; the states are
-    // new objects with the source's descriptors.
+    // Shares the textures (one more reference each) and copies the parameters; the blend, depth
+    // and rasterizer states are new objects with the source's descriptors, the sampler states
+    // the renderer's shared ones of the source's descriptors.
     Material(const Material& source);
     Material& operator=(const Material&) = delete;
     ~Material() override;
@@ -87,10 +88,10 @@ public:
     {
         return unitInRange(unit) ? m_samplerStates[unit] : s_pNoSamplerState;
     }
-    const std::shared_ptr<SamplerState>& getSamplerStateByTexStage(std::int32_t unit) const
-    {
-        return getSamplerState(unit);
-    }
+    // The unit's state for a writer that changes it in place (a script's SamplerState:setDesc):
+    // a shared one is first replaced by a copy of the material's own, so that the change reaches
+    // no other material. Null for a unit out of range or without a state.
+    const std::shared_ptr<SamplerState>& getOwnSamplerState(std::int32_t unit);
     // Sets the pending textures whose files now exist again on their units.
     void onDownloaded(bool success) override;
 
@@ -240,6 +241,9 @@ private:
     Texture* m_pTextures[UnitCount] = {};
     // One past the highest unit holding a texture: activation walks no further.
     std::int32_t m_nTextureUnitEnd = 0;
+    // A bit a unit whose state is the material's own (getOwnSamplerState): one its writer may
+    // change in place, so the texture holding it is checked for the description it applied.
+    std::uint16_t m_nOwnSamplerUnits = 0;
     ShaderProgram::ShaderParams m_params;
     std::unique_ptr<BlendState> m_pBlendState;
     std::unique_ptr<DepthStencilState> m_pDepthState;

@@ -104,13 +104,14 @@ bool Material::initFromMtl(const std::shared_ptr<MaterialFile>& file)
 
     if (Renderer* renderer = Renderer::current())
     {
+        const std::shared_ptr<SamplerState> plain = renderer->createSamplerState(SamplerState::SamplerDesc{});
         for (std::int32_t unit = 0; unit < UnitCount; ++unit)
         {
             if (m_samplerStates[unit])
                 continue;
             const String number = StringUtil::Format("%d", unit);
-            m_samplerStates[unit] = renderer->createSamplerState(
-                file->hasSamplerState(number) ? file->getSamplerState(number) : SamplerState::SamplerDesc{});
+            m_samplerStates[unit] =
+                file->hasSamplerState(number) ? renderer->createSamplerState(file->getSamplerState(number)) : plain;
         }
     }
     return true;

@@ -300,14 +300,16 @@ bool Texture::saveToTGA(const String& path)
 
 void Texture::setSamplerState(const std::shared_ptr<SamplerState>& sampler, std::int32_t unit)
 {
-    if (!sampler || sampler == m_pSamplerState)
+    if (!sampler)
         return;
-    if (m_pSamplerState && m_pSamplerState->getHash() == sampler->getHash())
+    const std::uint32_t hash = sampler->getHash();
+    if (m_pSamplerState && m_nAppliedSamplerHash == hash)
     {
         m_pSamplerState = sampler;
         return;
     }
     m_pSamplerState = sampler;
+    m_nAppliedSamplerHash = hash;
     const std::uint32_t name = getDeviceName();
     sampler->applyToTexture(m_nType, name, unit, getLevelCount());
 }

@@ -133,6 +133,9 @@ public:
     void setBatchIndex(std::int32_t index) { m_nBatchIndex = index; }
     std::uint64_t getDeviceBytes() const { return m_nDeviceBytes; }
     const std::shared_ptr<SamplerState>& getSamplerState() const { return m_pSamplerState; }
+    // The hash of the description last applied to the device texture: a state changed in place
+    // since (a material's own, which a script writes) no longer has it.
+    std::uint32_t getAppliedSamplerHash() const { return m_nAppliedSamplerHash; }
     const std::uint8_t* getFileData() const { return m_pFileData; }
     std::uint32_t getFileSize() const { return m_nFileSize; }
     // Takes a copy of the bytes as the source file (the manual and plain-data paths).
@@ -190,6 +193,7 @@ protected:
     std::uint32_t m_nFirstLevelOffset = 0;
     std::uint64_t m_nDeviceBytes = 0;
     std::shared_ptr<SamplerState> m_pSamplerState;
+    std::uint32_t m_nAppliedSamplerHash = 0;
     bool m_bAutoLod = false;
     Texture* m_pAutoLodTexture = nullptr;
     bool m_bHalfSize = false;

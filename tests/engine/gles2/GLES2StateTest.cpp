@@ -5,6 +5,7 @@
 #include "engine/gles2/GLES2RasterizerState.h"
 #include "engine/gles2/GLES2SamplerState.h"
 #include "engine/gles2/GLES2StateCache.h"
+#include "engine/render/RendererConfig.h"
 
 #include <algorithm>
 #include <cstring>
@@ -387,6 +388,76 @@ TEST_F(GLES2RendererTest, SamplerDescriptorsAreComparedByHash)
     sampler->setDesc(other);
     EXPECT_NE(sampler->getHash(), hash);
     EXPECT_EQ(gles.getMinFilter(), static_cast<GLenum>(GL_LINEAR));
+}
+
+TEST_F(GLES2RendererTest, EachLiveDescriptionHasOneSamplerState)
+{
+    SamplerState::SamplerDesc point;
+    point.minFilter = SamplerState::FO_POINT;
+    point.magFilter = SamplerState::FO_POINT;
+    const std::shared_ptr<SamplerState> first = m_pRenderer->createSamplerState(point);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isShared());
+    SamplerState::SamplerDesc strayPadding = point;
+    strayPadding.padding[2] = 0x33;
+    EXPECT_EQ(m_pRenderer->createSamplerState(strayPadding), first);
+    SamplerState::SamplerDesc clamped = point;
+    clamped.addrUMode = SamplerState::AM_CLAMP;
+    EXPECT_NE(m_pRenderer->createSamplerState(clamped), first);
+
+    // A copy is its holder's own, for writing in place.
+    const std::shared_ptr<SamplerState> copy = m_pRenderer->copySamplerState(*first);
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, first);
+    EXPECT_FALSE(copy->isShared());
+    EXPECT_TRUE(SamplerState::sameDesc(copy->getDesc(), point));
+
+    // The table holds no state alive: once its holders let go, the description gets a new one.
+    std::weak_ptr<SamplerState> dropped = m_pRenderer->createSamplerState(clamped);
+    EXPECT_TRUE(dropped.expired());
+    // A state changed in place no longer stands for the description it was made for.
+    first->setDesc(clamped);
+    const std::shared_ptr<SamplerState> again = m_pRenderer->createSamplerState(point);
+    EXPECT_NE(again, first);
+    EXPECT_TRUE(SamplerState::sameDesc(again->getDesc(), point));
+}
+
+// Every description a script sets makes a state; the table sweeps what nobody holds any more, so
+// that its entries follow the live states, not every description ever asked for.
+TEST_F(GLES2RendererTest, TheSamplerTableKeepsNoEntriesOfDroppedStates)
+{
+    SamplerState::SamplerDesc held;
+    held.minFilter = SamplerState::FO_POINT;
+    const std::shared_ptr<SamplerState> kept = m_pRenderer->createSamplerState(held);
+    for (int bias = 0; bias < 10000; ++bias)
+    {
+        SamplerState::SamplerDesc desc;
+        desc.mipLODBias = static_cast<float>(bias);
+        m_pRenderer->createSamplerState(desc);
+    }
+    EXPECT_LE(m_pRenderer->sharedSamplerStates().size(), 200u);
+    EXPECT_EQ(m_pRenderer->createSamplerState(held), kept);
+}
+
+// A state may outlive its renderer in whoever holds it (a material released after the renderer):
+// it keeps its description, goes without touching the renderer, and no later renderer hands it out.
+TEST_F(GLES2RendererTest, SamplerStatesOutliveNoRenderer)
+{
+    SamplerState::SamplerDesc point;
+    point.minFilter = SamplerState::FO_POINT;
+    std::shared_ptr<SamplerState> held = m_pRenderer->createSamplerState(point);
+    releaseRenderer();
+    EXPECT_EQ(held->getDesc().minFilter, SamplerState::FO_POINT);
+
+    m_pRenderer = Singleton<GLES2Renderer>::create();
+    RendererConfig config;
+    config.width = Width;
+    config.height = Height;
+    ASSERT_TRUE(m_pRenderer->initialize(config));
+    const std::shared_ptr<SamplerState> fresh = m_pRenderer->createSamplerState(point);
+    EXPECT_NE(fresh, held);
+    held.reset();
+    EXPECT_EQ(m_pRenderer->createSamplerState(point), fresh);
 }
 
 TEST_F(GLES2RendererTest, SamplerUnitsLeaveTheActiveUnitAsTheRulesSay)

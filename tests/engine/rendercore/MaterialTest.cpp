@@ -132,7 +132,7 @@ TEST_F(MaterialTest, TexturesAreCountedThroughTheTextureManager)
     EXPECT_EQ(a->getRefCount(), aHeld + 1);
 }
 
-TEST_F(MaterialTest, ACopyHasStatesOfItsOwnAndTheSourcesParameters)
+TEST_F(MaterialTest, ACopyHasRenderStatesOfItsOwnTheSharedSamplersAndTheSourcesParameters)
 {
     Ref<Material> source = Material::create("Source");
     const float tint[4] = {0.1f, 0.2f, 0.3f, 0.4f};
@@ -156,10 +156,16 @@ TEST_F(MaterialTest, ACopyHasStatesOfItsOwnAndTheSourcesParameters)
     EXPECT_EQ(copy.getRefCount(), 0);
     ASSERT_NE(copy.getBlendState(), source->getBlendState());
     EXPECT_EQ(copy.getSamplerState(3)->getDesc().minFilter, SamplerState::FO_POINT);
-    EXPECT_NE(copy.getSamplerState(3), source->getSamplerState(3));
-    // The copy takes the source's hash along and still translates the descriptor for GL.
+    EXPECT_EQ(copy.getSamplerState(3), source->getSamplerState(3));
     EXPECT_EQ(copy.getSamplerState(3)->getHash(), SamplerState::hashDesc(point));
     EXPECT_EQ(static_cast<const GLES2SamplerState&>(*copy.getSamplerState(3)).getMinFilter(), GLenum(GL_NEAREST));
+    // A state of the source's own, which its writer changes in place, is not handed on: the copy
+    // takes the shared state of its description.
+    const std::shared_ptr<SamplerState>& own = source->getOwnSamplerState(3);
+    ASSERT_TRUE(own);
+    const Material ownCopy(*source);
+    EXPECT_NE(ownCopy.getSamplerState(3), own);
+    EXPECT_EQ(ownCopy.getSamplerState(3), copy.getSamplerState(3));
 
     BlendState::BlendDesc blending;
     blending.blendEnable = true;
@@ -174,6 +180,107 @@ TEST_F(MaterialTest, ACopyHasStatesOfItsOwnAndTheSourcesParameters)
     EXPECT_EQ(std::memcmp(ownedCopy.values, tint, sizeof(tint)), 0);
     EXPECT_EQ(copy.getShaderParams()[1].values, &borrowed);
     EXPECT_EQ(copy.getShaderParams()[1].size, 0);
+}
+
+// The frame's check that a texture holds its material's sampler state is then a pointer compare:
+// the clones of one part material hold one state, and their texture holds it too.
+TEST_F(MaterialTest, MaterialsThatSampleAlikeShareOneSamplerState)
+{
+    Texture* shared = texture("sharedByClones");
+    ASSERT_NE(shared, nullptr);
+    Ref<Material> first = Material::create("First");
+    Ref<Material> second = Material::create("Second");
+    for (std::int32_t unit = 0; unit < Material::UnitCount; ++unit)
+    {
+        SCOPED_TRACE(unit);
+        EXPECT_TRUE(first->getSamplerState(unit)->isShared());
+        EXPECT_EQ(first->getSamplerState(unit), second->getSamplerState(unit));
+    }
+    SamplerState::SamplerDesc point;
+    point.minFilter = SamplerState::FO_POINT;
+    first->setSamplerState(0, point);
+    second->setSamplerState(0, point);
+    EXPECT_EQ(first->getSamplerState(0), second->getSamplerState(0));
+    EXPECT_NE(first->getSamplerState(0), first->getSamplerState(1));
+
+    first->setTexture(0, shared);
+    second->setTexture(0, shared);
+    Ref<Material> clone = first->clone("Clone");
+    EXPECT_EQ(shared->getSamplerState(), first->getSamplerState(0));
+    EXPECT_EQ(clone->getSamplerState(0), first->getSamplerState(0));
+    EXPECT_TRUE(second->checkTextureSamplerState());
+    EXPECT_TRUE(clone->checkTextureSamplerState());
+    first->clearTexture(0);
+    second->clearTexture(0);
+    clone->clearTexture(0);
+}
+
+// A changed description reaches the texture at the next check, also when it goes back to one the
+// texture held before while another material still holds that state (the same object again).
+TEST_F(MaterialTest, AChangedSamplerDescriptionReachesItsTexture)
+{
+    Texture* sampled = texture("resampled", 2, 2, std::vector<std::uint8_t>(16, 255));
+    ASSERT_NE(sampled, nullptr);
+    Ref<Material> material = Material::create("Resampled");
+    Ref<Material> holder = Material::create("Holder");
+    material->setTexture(0, sampled);
+    const auto described = [](SamplerState::FilterOption filter, SamplerState::AddressMode address) {
+        SamplerState::SamplerDesc desc;
+        desc.minFilter = desc.magFilter = filter;
+        desc.addrUMode = desc.addrVMode = address;
+        return desc;
+    };
+    holder->setSamplerState(0, described(SamplerState::FO_POINT, SamplerState::AM_CLAMP));
+    struct Case
+    {
+        SamplerState::FilterOption filter;
+        SamplerState::AddressMode address;
+        GLint glFilter;
+        GLint glWrap;
+    };
+    const Case cases[] = {
+        {SamplerState::FO_POINT, SamplerState::AM_CLAMP, GL_NEAREST, GL_CLAMP_TO_EDGE},
+        {SamplerState::FO_LINEAR, SamplerState::AM_MIRROR, GL_LINEAR, GL_MIRRORED_REPEAT},
+        {SamplerState::FO_POINT, SamplerState::AM_CLAMP, GL_NEAREST, GL_CLAMP_TO_EDGE},
+        {SamplerState::FO_LINEAR, SamplerState::AM_WRAP, GL_LINEAR, GL_REPEAT},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.glFilter);
+        SCOPED_TRACE(c.glWrap);
+        material->setSamplerState(0, described(c.filter, c.address));
+        EXPECT_FALSE(material->checkTextureSamplerState());
+        EXPECT_EQ(sampled->getSamplerState(), material->getSamplerState(0));
+        const GLuint name = sampled->getDeviceName();
+        EXPECT_EQ(textureParameter(name, GL_TEXTURE_MIN_FILTER), c.glFilter);
+        EXPECT_EQ(textureParameter(name, GL_TEXTURE_MAG_FILTER), c.glFilter);
+        EXPECT_EQ(textureParameter(name, GL_TEXTURE_WRAP_S), c.glWrap);
+        EXPECT_EQ(textureParameter(name, GL_TEXTURE_WRAP_T), c.glWrap);
+    }
+    material->clearTexture(0);
+}
+
+// What a script's SamplerState:setDesc writes in place: the material's own copy, never the state
+// the other materials of that description share.
+TEST_F(MaterialTest, AnOwnSamplerStateChangedInPlaceReachesNoOtherMaterial)
+{
+    Ref<Material> written = Material::create("Written");
+    Ref<Material> other = Material::create("Other");
+    const std::shared_ptr<SamplerState> shared = other->getSamplerState(0);
+    const std::shared_ptr<SamplerState> own = written->getOwnSamplerState(0);
+    ASSERT_TRUE(own);
+    EXPECT_NE(own, shared);
+    EXPECT_FALSE(own->isShared());
+    EXPECT_EQ(written->getOwnSamplerState(0), own) << "already the material's own";
+    EXPECT_EQ(written->getSamplerState(1), shared) << "only the unit asked for";
+    EXPECT_EQ(written->getOwnSamplerState(Material::UnitCount), nullptr);
+
+    SamplerState::SamplerDesc point;
+    point.minFilter = SamplerState::FO_POINT;
+    own->setDesc(point);
+    EXPECT_EQ(written->getSamplerState(0)->getDesc().minFilter, SamplerState::FO_POINT);
+    EXPECT_EQ(other->getSamplerState(0)->getDesc().minFilter, SamplerState::FO_LINEAR);
+    EXPECT_EQ(Material::create("Later")->getSamplerState(0), shared);
 }
 
 TEST_F(MaterialTest, TheQueueNamesStampIsNewAtEveryAssignmentAndNoOtherNamesStamp)

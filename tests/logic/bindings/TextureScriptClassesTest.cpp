@@ -1,7 +1,10 @@
 #include "engine/gles2/GLES2SamplerState.h"
+#include "engine/rendercore/Material.h"
 #include "engine/script/LuaEngine.h"
+#include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/ProxyPush.h"
+#include "engine/stream/Buffer.h"
 #include "engine/thread/SafeWorkerThread.h"
 #include "logic/bindings/EngineLogicScriptClasses.h"
 #include "tests/engine/gles2/texture/GLES2TextureFixture.h"
@@ -12,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <lua.hpp>
 
+#include <cstring>
 #include <filesystem>
 
 namespace
@@ -179,6 +183,45 @@ TEST_F(TextureScripts, SamplerDescriptionsTruncateAndApplyOnlyOnANewHash)
     EXPECT_EQ(sampler->getHash(), applied);
     EXPECT_NE(run("s:setDesc(owned)").find("ProxyDataToCpp error: need pure ptr get shared_ptr"), std::string::npos);
     EXPECT_NE(run("s:setDesc(1)").find("no class at first argument"), std::string::npos);
+}
+
+// The sampler state a script asks a material for is the material's own: each description the
+// script sets on it reaches that material's texture, and no other material of the same one.
+TEST_F(TextureScripts, AScriptsSamplerWritesReachItsMaterialsTextureOnly)
+{
+    Buffer white(4 * 4 * 4);
+    std::memset(white.getData(), 255, white.getSize());
+    Texture* sampled = manager().createManual("scripted", Texture::TT_2D, PF_RGBA8_UNORM, 6, 4, 4, 1, 1, white, true);
+    ASSERT_NE(sampled, nullptr);
+    Ref<Material> scripted = Material::create("Scripted");
+    Ref<Material> other = Material::create("Other");
+    scripted->setTexture(0, sampled);
+    LUA_REGISTER::LuaValue<Material*>::push(L, scripted.get());
+    lua_setglobal(L, "m");
+    EXPECT_EQ(run("local s = m:getSamplerState(0) local d = s:getDesc() d.magFilter = 1 d.minFilter = 1 "
+                  "s:setDesc(d)"),
+              "");
+    EXPECT_EQ(scripted->getSamplerState(0)->getDesc().magFilter, SamplerState::FO_POINT);
+    EXPECT_EQ(other->getSamplerState(0)->getDesc().magFilter, SamplerState::FO_LINEAR);
+    EXPECT_EQ(Material::create("Later")->getSamplerState(0), other->getSamplerState(0));
+
+    EXPECT_FALSE(scripted->checkTextureSamplerState());
+    EXPECT_EQ(textureParameter(sampled->getDeviceName(), GL_TEXTURE_MAG_FILTER), GL_NEAREST);
+    EXPECT_EQ(textureParameter(sampled->getDeviceName(), GL_TEXTURE_MIN_FILTER), GL_NEAREST);
+    EXPECT_TRUE(scripted->checkTextureSamplerState());
+
+    // The texture now holds the very state the script writes again: the next change reaches it too.
+    EXPECT_EQ(sampled->getSamplerState(), scripted->getSamplerState(0));
+    EXPECT_EQ(run("local s = m:getSamplerState(0) local d = s:getDesc() d.magFilter = 2 d.addrUMode = 2 "
+                  "s:setDesc(d)"),
+              "");
+    EXPECT_FALSE(scripted->checkTextureSamplerState());
+    EXPECT_EQ(textureParameter(sampled->getDeviceName(), GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+    EXPECT_EQ(textureParameter(sampled->getDeviceName(), GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
+    EXPECT_TRUE(scripted->checkTextureSamplerState());
+    lua_pushnil(L);
+    lua_setglobal(L, "m");
+    scripted->clearTexture(0);
 }
 
 TEST_F(TextureScripts, ImageSizesAreVectorsOfTheirPair)

@@ -100,6 +100,18 @@ std::vector<std::uint8_t> GLES2TextureTest::readBack(Texture& texture)
     return std::vector<std::uint8_t>(pixels.getData(), pixels.getData() + pixels.getSize());
 }
 
+std::int32_t GLES2TextureTest::textureParameter(std::uint32_t name, std::uint32_t parameter)
+{
+    // The binding is put back: the renderer's unit cache still describes GL afterwards.
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    GLint value = 0;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glGetTexParameteriv(GL_TEXTURE_2D, parameter, &value);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    return value;
+}
+
 std::size_t GLES2TextureTest::countLogged(const std::string& part)
 {
     std::size_t count = 0;

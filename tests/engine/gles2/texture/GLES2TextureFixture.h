@@ -53,6 +53,8 @@ protected:
     std::vector<std::uint8_t> drawnPixels(GLuint name, std::uint32_t width, std::uint32_t height,
                                           Filters filters = Filters::Nearest);
     static std::vector<std::uint8_t> readBack(Texture& texture);
+    // A parameter of the 2-D texture of that GL name, as GL holds it now.
+    static std::int32_t textureParameter(std::uint32_t name, std::uint32_t parameter);
     std::size_t countLogged(const std::string& part);
 
     TempFolder m_tree;

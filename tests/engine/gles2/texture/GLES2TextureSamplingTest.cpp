@@ -33,15 +33,6 @@ SamplerState::SamplerDesc mipmappedClamp()
     desc.addrVMode = SamplerState::AM_CLAMP;
     return desc;
 }
-
-GLint textureParameter(GLuint name, GLenum parameter)
-{
-    GLint value = 0;
-    glBindTexture(GL_TEXTURE_2D, name);
-    glGetTexParameteriv(GL_TEXTURE_2D, parameter, &value);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return value;
-}
 }
 
 // The world font pass samples glyph pages, which hold one level, through a mipmapped filter with
