@@ -19,6 +19,7 @@
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
 #include "engine/rendercore/Material.h"
+#include "engine/script/NativeCharge.h"
 
 #include "rapidjson/fwd.h"
 
@@ -346,6 +347,13 @@ public:
     virtual void GetPropertyList(std::vector<GUIString>& names) const;
     virtual bool GetPropertyType(const GUIString& name, std::int32_t& code) const;
     std::map<String, String> GetAllProperties() const;
+    // The bytes of the texts the window holds: its names, text, user data, properties and shader
+    // parameter names.
+    std::size_t HeldTextBytes() const;
+    // What scripts hold through the window, charged to a script's state until the window goes: the
+    // window itself when a script had it made, and the texts scripts gave it.
+    LUA_REGISTER::NativeCharge& ScriptMadeCharge() { return m_scriptMadeCharge; }
+    LUA_REGISTER::NativeCharge& ScriptTextCharge() { return m_scriptTextCharge; }
     // On a fresh window of the source's type: its properties, its pixel size, and clones of its
     // children named prefix + child name. An ancestor of the window is refused with an error.
     virtual void Clone(const GUIString& namePrefix, const GUIWindow& source);
@@ -603,6 +611,8 @@ private:
     // Map nodes stay where they are: the material points at the values.
     std::map<String, float> m_shaderParams1f;
     std::map<String, Vector4> m_shaderParams4f;
+    LUA_REGISTER::NativeCharge m_scriptMadeCharge;
+    LUA_REGISTER::NativeCharge m_scriptTextCharge;
     Matrix4 m_actionMatrix = Matrix4::IDENTITY;
     Color m_drawColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color m_textColor{1.0f, 1.0f, 1.0f, 1.0f};

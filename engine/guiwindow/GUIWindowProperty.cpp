@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <iterator>
+#include <utility>
 
 namespace ZEPH
 {
@@ -344,5 +346,21 @@ std::map<String, String> GUIWindow::GetAllProperties() const
     for (const GUIString& name : names)
         all.emplace(name.c_str(), GetPropertyString(name).c_str());
     return all;
+}
+
+std::size_t GUIWindow::HeldTextBytes() const
+{
+    const auto unitsOf = [](const GUIString& text) { return text.length() * sizeof(GUIString::value_type); };
+    std::size_t bytes = 0;
+    for (const GUIString* text : {&m_name, &m_text, &m_fontName, &m_minFontName, &m_stringUserData, &m_outputLuaEvent,
+                                  &m_maskTextureName, &m_effectFileName, &m_jumpText})
+        bytes += unitsOf(*text);
+    for (const auto& [name, value] : m_userProperties)
+        bytes += sizeof(std::pair<const GUIString, GUIString>) + unitsOf(name) + unitsOf(value);
+    for (const auto& [name, value] : m_shaderParams1f)
+        bytes += sizeof(std::pair<const String, float>) + name.size();
+    for (const auto& [name, value] : m_shaderParams4f)
+        bytes += sizeof(std::pair<const String, Vector4>) + name.size();
+    return bytes;
 }
 }

@@ -14,8 +14,8 @@ namespace TestSupport
 // A script's loop of native objects, kept and then dropped, under a small room of the state's
 // memory limit. The kept loop (which stores each object into the global array "kept") is
 // refused with Lua's own message, the state and the objects it kept within the limit; once the
-// script lets go, a collection brings the charge back to what it was; the dropped loop runs to
-// its end.
+// script lets go (by default: drops them and collects), the charge is back to what it was; the
+// dropped loop runs to its end.
 struct ScriptChargeCase
 {
     const char* name;
@@ -23,6 +23,8 @@ struct ScriptChargeCase
     std::string droppedLoop;
     // The native bytes each kept object holds at least.
     std::size_t objectBytes;
+    // What lets the kept objects go.
+    std::string letGo = "kept = nil collectgarbage()";
 };
 
 // The usual two loops, of a hundred thousand kept and of droppedCount dropped, over the expression
@@ -38,7 +40,9 @@ inline void expectScriptChargeHolds(lua_State* L, LUA_REGISTER::ScriptBounds& bo
                                     std::size_t room = std::size_t(1) << 20)
 {
     SCOPED_TRACE(test.name);
-    // Garbage of earlier code would free room, and charges, during the loops.
+    // Garbage of earlier code would free room, and charges, during the loops: the second cycle
+    // frees what the first one finalised.
+    lua_gc(L, LUA_GCCOLLECT, 0);
     lua_gc(L, LUA_GCCOLLECT, 0);
     const std::size_t chargedBefore = bounds.nativeBytesInUse();
     bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + room);
@@ -46,8 +50,12 @@ inline void expectScriptChargeHolds(lua_State* L, LUA_REGISTER::ScriptBounds& bo
     EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
     EXPECT_GT(bounds.nativeBytesInUse(), chargedBefore);
     EXPECT_LE(std::stoul(evalLua(L, "#kept")) * test.objectBytes, room);
-    EXPECT_EQ(runLuaInCall(L, "kept = nil collectgarbage()"), "");
+    // Letting go may take a little of the state's memory, which the kept loop left at its limit.
+    const std::size_t limit = bounds.memoryLimit();
+    bounds.setMemoryLimit(0);
+    EXPECT_EQ(runLuaInCall(L, test.letGo), "");
     EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+    bounds.setMemoryLimit(limit);
     EXPECT_EQ(runLuaInCall(L, test.droppedLoop), "");
     bounds.setMemoryLimit(0);
 }

@@ -10,6 +10,7 @@
 #include "engine/guiwidget/GUIRadioButton.h"
 #include "engine/guiwidget/GUIStaticText.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
+#include "tests/support/ScriptChargeChecks.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -113,6 +114,81 @@ TEST_F(GUIWidgetScript, NewWidgetsAreChargedToTheScriptsState)
     EXPECT_EQ(TestSupport::runLuaInCall(
                   L, "for i = 1, 5000 do local dropped = GUIButton.new(box:GetType(), 'dropped') end"),
               "");
+    bounds.setMemoryLimit(0);
+}
+
+// Windows a script has the manager make are the program's, destroyed only when a script or the
+// program destroys them: each is charged to the script's state until then. The last one made
+// ("last") may be the one refused its text, and not kept.
+const char* const DestroyKept = "for _, w in ipairs(kept) do wm:DestroyGUIWindow(w) end "
+                                "if last ~= kept[#kept] then wm:DestroyGUIWindow(last) end "
+                                "kept = nil last = nil wm:CleanDeadPool()";
+
+// A loop of windows made by made (a local w of the loop's body) and given what then says.
+TestSupport::ScriptChargeCase windowsMade(const char* name, const std::string& made, const std::string& then,
+                                          std::size_t objectBytes)
+{
+    const std::string body = "local w = " + made + " last = w " + then;
+    return {name, "kept = {} for i = 1, 100000 do " + body + " kept[i] = w end",
+            "for i = 1, 500 do " + body + " wm:DestroyGUIWindow(w) wm:CleanDeadPool() end", objectBytes, DestroyKept};
+}
+
+TEST_F(GUIWidgetScript, WindowsAScriptHasMadeAreChargedToItsStateUntilDestroyed)
+{
+    run("source = wm:CreateGUIWindow(box:GetType(), 'source') source:AddChildWindow(wm:CreateGUIWindow(box:GetType(), "
+        "'child'), '')");
+    const TestSupport::ScriptChargeCase cases[] = {
+        windowsMade("CreateGUIWindow", "wm:CreateGUIWindow(box:GetType(), 'w')", "", sizeof(GUIWindow)),
+        windowsMade("CreateGUIWindow1", "wm:CreateGUIWindow1('DefaultWindow', 'w')", "", sizeof(GUIWindow)),
+        windowsMade("CloneWindow", "wm:CloneWindow('c', source)", "", 2 * sizeof(GUIWindow)),
+        windowsMade("Clone", "wm:CreateGUIWindow(box:GetType(), 'w')", "w:Clone('c', source)", 2 * sizeof(GUIWindow)),
+    };
+    for (const TestSupport::ScriptChargeCase& test : cases)
+        TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
+}
+
+// The texts and properties a script gives a window are charged to its state while the window
+// holds them: each kept window given a long text counts it.
+TEST_F(GUIWidgetScript, TextsAScriptGivesAWindowAreChargedToItsState)
+{
+    constexpr std::size_t TextLength = 16384;
+    run("text = string.rep('t', 16384)");
+    constexpr std::size_t TextBytes = sizeof(GUIWindow) + TextLength * sizeof(GUIString::value_type);
+    const auto given = [](const char* name, const std::string& call) {
+        return windowsMade(name, "wm:CreateGUIWindow(box:GetType(), 'w')", "w:" + call, TextBytes);
+    };
+    const TestSupport::ScriptChargeCase cases[] = {
+        given("SetText", "SetText(text)"),
+        given("SetTextWithJump", "SetTextWithJump(text, false, 1, 1)"),
+        given("SetProperty Text", "SetProperty('Text', text)"),
+        given("SetProperty of the script's own", "SetProperty('Mine', text)"),
+        given("setStringUserData", "setStringUserData(text)"),
+        given("SetName", "SetName(text)"),
+        windowsMade("a static text's SetProperty", "wm:CreateGUIWindow1('StaticText', 'w')",
+                    "w:SetProperty('Mine', text)", TextBytes),
+    };
+    for (const TestSupport::ScriptChargeCase& test : cases)
+        TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
+}
+
+// On a window of the program's, the distinct property names a script sets add up to the limit,
+// while one name set again holds only its last value; the charge goes with the window.
+TEST_F(GUIWidgetScript, PropertiesAScriptSetsOnTheProgramsWindowAreChargedUntilTheWindowGoes)
+{
+    lua_State* L = lua.getState();
+    LUA_REGISTER::ScriptBounds& bounds = lua.bounds();
+    GUIWindow* held = widget<GUIStaticText>("held", "StaticText");
+    run("text = string.rep('t', 4096)");
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    const std::size_t chargedBefore = bounds.nativeBytesInUse();
+    bounds.setMemoryLimit(bounds.bytesInUse() + chargedBefore + (std::size_t(1) << 20));
+    EXPECT_EQ(TestSupport::runLuaInCall(L, "for i = 1, 100000 do held:SetProperty('Mine' .. i, text) end"),
+              "not enough memory");
+    EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
+    m_pManager->DestroyGUIWindow(held);
+    m_pManager->CleanDeadPool();
+    EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+    EXPECT_EQ(TestSupport::runLuaInCall(L, "for i = 1, 100000 do box:SetProperty('Mine', text) end"), "");
     bounds.setMemoryLimit(0);
 }
 
