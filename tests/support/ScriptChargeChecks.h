@@ -36,6 +36,19 @@ inline ScriptChargeCase loopsOf(const char* name, const std::string& made, std::
             "for i = 1, " + std::to_string(droppedCount) + " do local dropped = " + made + " end", objectBytes};
 }
 
+// The two loops over objects that stay once made until the script destroys them, each with
+// destroy(w) (a function the script defines): made gives the loop's local w, then gives it what
+// is charged. The last one made ("last") may be the one refused then, and not kept.
+inline ScriptChargeCase destroyedLoopsOf(const char* name, const std::string& made, const std::string& then,
+                                         std::size_t objectBytes)
+{
+    const std::string body = "local w = " + made + " last = w " + then;
+    return {name, "kept = {} for i = 1, 100000 do " + body + " kept[i] = w end",
+            "for i = 1, 500 do " + body + " destroy(w) end", objectBytes,
+            "for _, w in ipairs(kept) do destroy(w) end if last ~= kept[#kept] then destroy(last) end "
+            "kept = nil last = nil"};
+}
+
 inline void expectScriptChargeHolds(lua_State* L, LUA_REGISTER::ScriptBounds& bounds, const ScriptChargeCase& test,
                                     std::size_t room = std::size_t(1) << 20)
 {

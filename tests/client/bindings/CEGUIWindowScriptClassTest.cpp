@@ -327,6 +327,69 @@ TEST_F(CEGUIWindowScript, AScriptsOwnWindowsAreChargedToItsState)
         TestSupport::loopsOf("CEGUIWindow", "CEGUIWindow.new('DefaultWindow', name)", windowBytes, 10000));
 }
 
+// Windows a script has the library make are the library's until destroyed: each is charged to
+// the script's state until then.
+TEST_F(CEGUIWindowScript, WindowsAScriptHasMadeAreChargedToItsStateUntilDestroyed)
+{
+    using TestSupport::destroyedLoopsOf;
+    run("source = root:createChild('DefaultWindow', 'source') function destroy(w) w:destroy() end");
+    const TestSupport::ScriptChargeCase cases[] = {
+        destroyedLoopsOf("createChild", "root:createChild('DefaultWindow', '')", "",
+                                      sizeof(CEGUI::Window)),
+        destroyedLoopsOf("clone", "source:clone(true)", "", sizeof(CEGUI::Window)),
+    };
+    for (const TestSupport::ScriptChargeCase& test : cases)
+        TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
+}
+
+// The texts a script gives a window are charged to its state while the window holds them.
+TEST_F(CEGUIWindowScript, TextsAScriptGivesAWindowAreChargedToItsState)
+{
+    using TestSupport::destroyedLoopsOf;
+    run("text = string.rep('t', 16384) function destroy(w) w:destroy() end");
+    constexpr std::size_t TextBytes = sizeof(CEGUI::Window) + 16384 * sizeof(CEGUI::String::value_type);
+    const auto given = [](const char* name, const std::string& call) {
+        return destroyedLoopsOf(name, "root:createChild('DefaultWindow', '')", "w:" + call, TextBytes);
+    };
+    const TestSupport::ScriptChargeCase cases[] = {
+        given("setText", "setText(text)"),
+        given("appendText", "appendText(text)"),
+        given("insertText", "insertText(text, 0)"),
+        given("setTooltipText", "setTooltipText(text)"),
+        given("setUserString", "setUserString('mine', text)"),
+        given("setProperty Text", "setProperty('Text', text)"),
+    };
+    for (const TestSupport::ScriptChargeCase& test : cases)
+        TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
+}
+
+// On a window of the program's, texts a script appends and user strings of distinct names add up
+// to the limit, while a text or a name set again holds only its last value (the text, once set,
+// is charged).
+TEST_F(CEGUIWindowScript, TextsAScriptGivesTheProgramsWindowAddUpOnlyAsTheyGrow)
+{
+    lua_State* L = lua.getState();
+    LUA_REGISTER::ScriptBounds& bounds = lua.bounds();
+    run("text = string.rep('t', 4096)");
+    for (const char* grows : {"for i = 1, 100000 do root:appendText(text) end",
+                              "for i = 1, 100000 do root:setUserString('mine' .. i, text) end"})
+    {
+        SCOPED_TRACE(grows);
+        run("root:setText('')");
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + (std::size_t(1) << 20));
+        EXPECT_EQ(TestSupport::runLuaInCall(L, grows), "not enough memory");
+        EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
+        bounds.setMemoryLimit(0);
+    }
+    const std::size_t charged = bounds.nativeBytesInUse();
+    bounds.setMemoryLimit(bounds.bytesInUse() + charged + (std::size_t(1) << 20));
+    EXPECT_EQ(TestSupport::runLuaInCall(L, "for i = 1, 10000 do root:setText(text) root:setUserString('mine1', text) end"),
+              "");
+    EXPECT_LE(bounds.nativeBytesInUse(), charged + 4096 * sizeof(CEGUI::String::value_type));
+    bounds.setMemoryLimit(0);
+}
+
 TEST_F(CEGUIWindowScript, TheContextIsLentNotCopied)
 {
     run("one = a:getGUIContext() two = b:getGUIContext()");

@@ -118,30 +118,21 @@ TEST_F(GUIWidgetScript, NewWidgetsAreChargedToTheScriptsState)
 }
 
 // Windows a script has the manager make are the program's, destroyed only when a script or the
-// program destroys them: each is charged to the script's state until then. The last one made
-// ("last") may be the one refused its text, and not kept.
-const char* const DestroyKept = "for _, w in ipairs(kept) do wm:DestroyGUIWindow(w) end "
-                                "if last ~= kept[#kept] then wm:DestroyGUIWindow(last) end "
-                                "kept = nil last = nil wm:CleanDeadPool()";
-
-// A loop of windows made by made (a local w of the loop's body) and given what then says.
-TestSupport::ScriptChargeCase windowsMade(const char* name, const std::string& made, const std::string& then,
-                                          std::size_t objectBytes)
-{
-    const std::string body = "local w = " + made + " last = w " + then;
-    return {name, "kept = {} for i = 1, 100000 do " + body + " kept[i] = w end",
-            "for i = 1, 500 do " + body + " wm:DestroyGUIWindow(w) wm:CleanDeadPool() end", objectBytes, DestroyKept};
-}
+// program destroys them: each is charged to the script's state until then.
+const char* const DefineDestroy = "function destroy(w) wm:DestroyGUIWindow(w) wm:CleanDeadPool() end";
 
 TEST_F(GUIWidgetScript, WindowsAScriptHasMadeAreChargedToItsStateUntilDestroyed)
 {
+    using TestSupport::destroyedLoopsOf;
+    run(DefineDestroy);
     run("source = wm:CreateGUIWindow(box:GetType(), 'source') source:AddChildWindow(wm:CreateGUIWindow(box:GetType(), "
         "'child'), '')");
     const TestSupport::ScriptChargeCase cases[] = {
-        windowsMade("CreateGUIWindow", "wm:CreateGUIWindow(box:GetType(), 'w')", "", sizeof(GUIWindow)),
-        windowsMade("CreateGUIWindow1", "wm:CreateGUIWindow1('DefaultWindow', 'w')", "", sizeof(GUIWindow)),
-        windowsMade("CloneWindow", "wm:CloneWindow('c', source)", "", 2 * sizeof(GUIWindow)),
-        windowsMade("Clone", "wm:CreateGUIWindow(box:GetType(), 'w')", "w:Clone('c', source)", 2 * sizeof(GUIWindow)),
+        destroyedLoopsOf("CreateGUIWindow", "wm:CreateGUIWindow(box:GetType(), 'w')", "", sizeof(GUIWindow)),
+        destroyedLoopsOf("CreateGUIWindow1", "wm:CreateGUIWindow1('DefaultWindow', 'w')", "", sizeof(GUIWindow)),
+        destroyedLoopsOf("CloneWindow", "wm:CloneWindow('c', source)", "", 2 * sizeof(GUIWindow)),
+        destroyedLoopsOf("Clone", "wm:CreateGUIWindow(box:GetType(), 'w')", "w:Clone('c', source)",
+                         2 * sizeof(GUIWindow)),
     };
     for (const TestSupport::ScriptChargeCase& test : cases)
         TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
@@ -151,11 +142,13 @@ TEST_F(GUIWidgetScript, WindowsAScriptHasMadeAreChargedToItsStateUntilDestroyed)
 // holds them: each kept window given a long text counts it.
 TEST_F(GUIWidgetScript, TextsAScriptGivesAWindowAreChargedToItsState)
 {
+    using TestSupport::destroyedLoopsOf;
     constexpr std::size_t TextLength = 16384;
+    run(DefineDestroy);
     run("text = string.rep('t', 16384)");
     constexpr std::size_t TextBytes = sizeof(GUIWindow) + TextLength * sizeof(GUIString::value_type);
     const auto given = [](const char* name, const std::string& call) {
-        return windowsMade(name, "wm:CreateGUIWindow(box:GetType(), 'w')", "w:" + call, TextBytes);
+        return destroyedLoopsOf(name, "wm:CreateGUIWindow(box:GetType(), 'w')", "w:" + call, TextBytes);
     };
     const TestSupport::ScriptChargeCase cases[] = {
         given("SetText", "SetText(text)"),
@@ -164,8 +157,8 @@ TEST_F(GUIWidgetScript, TextsAScriptGivesAWindowAreChargedToItsState)
         given("SetProperty of the script's own", "SetProperty('Mine', text)"),
         given("setStringUserData", "setStringUserData(text)"),
         given("SetName", "SetName(text)"),
-        windowsMade("a static text's SetProperty", "wm:CreateGUIWindow1('StaticText', 'w')",
-                    "w:SetProperty('Mine', text)", TextBytes),
+        destroyedLoopsOf("a static text's SetProperty", "wm:CreateGUIWindow1('StaticText', 'w')",
+                         "w:SetProperty('Mine', text)", TextBytes),
     };
     for (const TestSupport::ScriptChargeCase& test : cases)
         TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
