@@ -96,9 +96,18 @@ int newPixmapFont(lua_State* L)
     return LUA_REGISTER::pushChargedNew<GUIPixmapFont>(L, name, mapping);
 }
 
-void defineMapping(GUIPixmapFont* font, std::uint16_t unit, GUIString imageName, float advance)
+// (self, unit, imageName, advance): the font's mapping is charged to the script's state while the
+// font lasts; past the limit the call is refused (the table holds at most one glyph a code unit).
+int defineMapping(lua_State* L)
 {
+    GUIPixmapFont* font = LUA_REGISTER::readSelf<GUIPixmapFont>(L);
+    const std::uint16_t unit = LuaValue<std::uint16_t>::read(L, 2);
+    const GUIString imageName = LuaValue<GUIString>::read(L, 3);
+    const float advance = LuaValue<float>::read(L, 4);
     font->DefineMapping(unit, imageName, advance);
+    if (!font->ScriptMappingCharge().resize(L, font->MappingBytes(), LUA_REGISTER::NativeCharge::EndedBy::Owner))
+        LUA_REGISTER::NativeCharge::raiseNotEnoughMemory(L);
+    return 0;
 }
 
 // A glyph as scripts hold it, never by its address: a copy of the script's own (made by "new")
@@ -373,7 +382,7 @@ void openGUIPixmapFontScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<GUIPixmapFont>("GUIPixmapFont", L)
         .parent<GUIFont>("GUIFont")
-        .function("DefineMapping", &FunctionCall<&defineMapping>::call)
+        .function("DefineMapping", &defineMapping)
         .constructor(&newPixmapFont)
         .function("GetGlyphData", &pixmapGlyphData);
 }

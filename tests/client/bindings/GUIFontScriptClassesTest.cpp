@@ -369,6 +369,23 @@ TEST_F(GUIFontScript, FontsImagesetsAndTheirImagesAreChargedToTheScriptsState)
         TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
 }
 
+// The glyphs a script maps into a pixmap font are charged to its state while the font lasts:
+// fonts it keeps, each given 8192 mappings, stop at the limit; a unit mapped again holds one glyph.
+TEST_F(GUIFontScript, MappingsAScriptDefinesAreChargedToItsState)
+{
+    const std::string mapped = "local f = GUIPixmapFont.new('font', 'digits.json') "
+                               "for u = 0, 8191 do f:DefineMapping(u, 'zero', 1) end";
+    const TestSupport::ScriptChargeCase cases[] = {
+        {"fonts dropped", "kept = {} for i = 1, 64 do " + mapped + " kept[i] = f end",
+         "for i = 1, 64 do " + mapped + " end", 8192 * sizeof(GUIFontGlyph)},
+        {"a unit mapped again", "kept = {} for i = 1, 64 do " + mapped + " kept[i] = f end",
+         "local f = GUIPixmapFont.new('font', 'digits.json') for i = 1, 100000 do f:DefineMapping(48, 'zero', 1) end",
+         8192 * sizeof(GUIFontGlyph)},
+    };
+    for (const TestSupport::ScriptChargeCase& test : cases)
+        TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
+}
+
 TEST_F(GUIFontScript, HyperlinksHitTestTheirWindowsAreas)
 {
     run("links = GUIHyperlinkManager.Instance() links:AddHyperLink({10, 10, 30, 20}, 'item:1', box)");
