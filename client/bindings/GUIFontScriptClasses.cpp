@@ -25,6 +25,7 @@
 
 #include <lua.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
@@ -304,6 +305,55 @@ int loadImagesetOutSide(lua_State* L)
     return 1;
 }
 
+// The set charged to the script's state at its size and what it holds, while it lasts; false past
+// the limit.
+bool chargeImageset(lua_State* L, GUIImageset& imageset)
+{
+    return imageset.ScriptCharge().resize(L, sizeof(GUIImageset) + imageset.HeldBytes(),
+                                          LUA_REGISTER::NativeCharge::EndedBy::Owner);
+}
+
+// A set the call gave the script (one of the manager's, with a reference of the script's); past
+// the limit the reference goes back to the manager.
+template <lua_CFunction Call>
+int chargingImagesetGiven(lua_State* L)
+{
+    const int results = Call(L);
+    GUIImageset* imageset = LUA_REGISTER::ObjectConversion<GUIImageset>::tryRead(L, -1);
+    if (imageset != nullptr && !chargeImageset(L, *imageset))
+    {
+        if (GUIImagesetManager* manager = GUIImagesetManager::Instance())
+            manager->pushbackReleaseImageset(imageset);
+        LUA_REGISTER::NativeCharge::raiseNotEnoughMemory(L);
+    }
+    return results;
+}
+
+// (self, name, side): the set's manual texture is charged before it is made.
+int createManualImageset(lua_State* L)
+{
+    GUIImagesetManager* manager = LUA_REGISTER::readSelf<GUIImagesetManager>(L);
+    const ZEPH::String name = LuaValue<ZEPH::String>::read(L, 2);
+    const std::uint32_t side = LuaValue<std::uint32_t>::read(L, 3);
+    const std::size_t pixels = side <= GUIImagesetManager::MaxManualSize ? std::size_t(side) * side : 0;
+    // Past the limit the call is refused before the texture is made; the set's own charge follows.
+    LUA_REGISTER::NativeCharge::take(L, pixels, LUA_REGISTER::NativeCharge::EndedBy::Owner).release();
+    LUA_REGISTER::ObjectConversion<GUIImageset>::push(L, manager->CreateManual(name, side));
+    return 1;
+}
+
+// (self): a read of the set's file defines the file's images, charged with the set.
+template <bool (ZEPH::Resource::*Read)()>
+int readImagesetFile(lua_State* L)
+{
+    GUIImageset* imageset = LUA_REGISTER::readSelf<GUIImageset>(L);
+    const bool read = (imageset->*Read)();
+    if (!chargeImageset(L, *imageset))
+        LUA_REGISTER::NativeCharge::raiseNotEnoughMemory(L);
+    lua_pushboolean(L, read);
+    return 1;
+}
+
 GUIImageset* createImagesetFromFile(GUIImagesetManager* manager, ZEPH::String file)
 {
     return isGameFile(file, "GUIImagesetManager:CreateFromFile") ? manager->CreateFromFile(file) : nullptr;
@@ -418,12 +468,13 @@ void openGUIImagesetManagerScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<GUIImagesetManager>("GUIImagesetManager", L)
         .parent<ZEPH::ResourceManager>("ResourceManager")
-        .function("CreateFromFile", &FunctionCall<&createImagesetFromFile>::call)
-        .method("CreateManual", &GUIImagesetManager::CreateManual)
+        .function("CreateFromFile", &chargingImagesetGiven<&FunctionCall<&createImagesetFromFile>::call>)
+        .function("CreateManual", &chargingImagesetGiven<&createManualImageset>)
         .staticFunction<&GUIImagesetManager::Instance>("Instance")
         .function("ParseImageString", &FunctionCall<&parseImageString>::call)
-        .function("createImageset", &FunctionCall<&createImageset>::call)
-        .function("createOrRetrieveImageset", &FunctionCall<&createOrRetrieveImageset>::call)
+        .function("createImageset", &chargingImagesetGiven<&FunctionCall<&createImageset>::call>)
+        .function("createOrRetrieveImageset",
+                  &chargingImagesetGiven<&FunctionCall<&createOrRetrieveImageset>::call>)
         .function("findImageSet", &FunctionCall<&findImagesetOfTexture>::call)
         .method("findImageSetByName", &GUIImagesetManager::findImageSetByName)
         .method("handleImagesetRelease", &GUIImagesetManager::handleImagesetRelease)
@@ -461,7 +512,9 @@ void openGUIImagesetScriptClass(lua_State* L)
         .method("UndefineAllImage", &GUIImageset::UndefineAllImage)
         .method("UndefineImage", &GUIImageset::UndefineImage)
         .method("isPreparing", &GUIImageset::isPreparing)
+        .function("load", &readImagesetFile<&ZEPH::Resource::load>)
         .function("loadOutSide", &loadImagesetOutSide)
+        .function("prepare", &readImagesetFile<&ZEPH::Resource::prepare>)
         .method("setPreparing", &GUIImageset::setPreparing);
 }
 }

@@ -386,6 +386,39 @@ TEST_F(GUIFontScript, MappingsAScriptDefinesAreChargedToItsState)
         TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
 }
 
+// Imagesets a script has the manager make (with a manual texture's pixels), and the images a set's
+// file defines when a script reads it, are charged to its state while the set lasts: sets under
+// distinct long names, manual sets and sets of a file of a thousand images stop at the limit.
+TEST_F(GUIFontScript, ImagesetsAScriptHasMadeOrReadAreChargedToItsState)
+{
+    std::string frames;
+    for (int i = 0; i < 1000; ++i)
+        frames += (i == 0 ? "" : ",") + std::string(R"("frame)") + std::to_string(i) +
+                  R"(":{"frame":{"x":0,"y":0,"w":1,"h":1}})";
+    tree.write("game/many.imageset", R"({"meta":{"image":"digits.png","size":{"w":64,"h":32}},"frames":{)" + frames +
+                                         "}}");
+    // release(set): the script's reference goes back to the manager, which deletes an unused set.
+    lua_pushcfunction(lua.getState(), [](lua_State* L) {
+        GUIImagesetManager::Instance()->releaseResource(LUA_REGISTER::ObjectConversion<GUIImageset>::read(L, 1), false);
+        return 0;
+    });
+    lua_setglobal(lua.getState(), "release");
+    run("name = string.rep('n', 4096)");
+    const TestSupport::ScriptChargeCase cases[] = {
+        {"createImageset", "kept = {} for i = 1, 100000 do kept[i] = sets:createImageset(i .. name, 0) end",
+         "for i = 1, 2000 do release(sets:createImageset(i .. name, 0)) end", sizeof(GUIImageset) + 4096 * 3,
+         "for _, s in ipairs(kept) do release(s) end kept = nil"},
+        {"CreateManual", "kept = {} for i = 1, 100000 do kept[i] = sets:CreateManual('manual' .. i, 256) end",
+         "for i = 1, 2000 do release(sets:CreateManual('manual' .. i, 256)) end", 256 * 256,
+         "for _, s in ipairs(kept) do release(s) end kept = nil"},
+        {"a read of the file",
+         "kept = {} for i = 1, 64 do local set = GUIImageset.new('many.imageset', 0) set:load() kept[i] = set end",
+         "for i = 1, 64 do GUIImageset.new('many.imageset', 0):load() end", 1000 * sizeof(GUIImage)},
+    };
+    for (const TestSupport::ScriptChargeCase& test : cases)
+        TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
+}
+
 TEST_F(GUIFontScript, HyperlinksHitTestTheirWindowsAreas)
 {
     run("links = GUIHyperlinkManager.Instance() links:AddHyperLink({10, 10, 30, 20}, 'item:1', box)");
