@@ -384,8 +384,9 @@ TEST_F(CEGUIWindowScript, TextsAScriptGivesTheProgramsWindowAddUpOnlyAsTheyGrow)
     }
     const std::size_t charged = bounds.nativeBytesInUse();
     bounds.setMemoryLimit(bounds.bytesInUse() + charged + (std::size_t(1) << 20));
-    EXPECT_EQ(TestSupport::runLuaInCall(L, "for i = 1, 10000 do root:setText(text) root:setUserString('mine1', text) end"),
-              "");
+    EXPECT_EQ(
+        TestSupport::runLuaInCall(L, "for i = 1, 10000 do root:setText(text) root:setUserString('mine1', text) end"),
+        "");
     EXPECT_LE(bounds.nativeBytesInUse(), charged + 4096 * sizeof(CEGUI::String::value_type));
     bounds.setMemoryLimit(0);
 }
