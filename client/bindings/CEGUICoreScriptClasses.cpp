@@ -262,7 +262,7 @@ void openCEGUIPropertySetScriptClass(lua_State* L)
         .method("isPropertyPresent", &PropertySet::isPropertyPresent)
         .method("getPropertyHelp", &PropertySet::getPropertyHelp)
         .function("getProperty", C::call<&C::getPropertyText>)
-        .function("setProperty", &chargingCEGUIWindowTexts<C::call<&C::setPropertyText>>)
+        .function("setProperty", chargingCEGUIWindowTexts<C::call<&C::setPropertyText>>)
         .method("isPropertyDefault", &PropertySet::isPropertyDefault)
         .method("getPropertyDefault", &PropertySet::getPropertyDefault);
 }
@@ -401,9 +401,9 @@ void openCEGUIWindowManagerScriptClass(lua_State* L)
         .parent<CEGUI::EventSet>("CEGUIEventSet")
         .constructor(&C::newWindowManager)
         .staticFunction<&C::windowManager>("getSingleton")
-        .function("loadLayoutFromFile", &chargingCEGUIWindowsMade<C::call<&C::loadLayoutFromFile>>)
+        .function("loadLayoutFromFile", chargingCEGUIWindowsMade<C::call<&C::loadLayoutFromFile>>)
         .method("generateUniqueWindowName", &WindowManager::generateUniqueWindowName)
-        .function("createWindow", &chargingCEGUIWindowsMade<C::call<&C::createWindow>>)
+        .function("createWindow", chargingCEGUIWindowsMade<C::call<&C::createWindow>>)
         .function("destroyWindow", C::call<&C::destroyWindow>)
         .function("isAlive", &C::isAlive);
 }

@@ -130,23 +130,28 @@ void chargeCEGUIWindowsMade(lua_State* L, Window* made)
     NativeCharge::raiseNotEnoughMemory(L);
 }
 
-Window* reserveCEGUIWindowTexts(lua_State* L)
+void chargeCEGUIWindowsResult(lua_State* L)
+{
+    chargeCEGUIWindowsMade(L, LUA_REGISTER::ObjectConversion<Window>::tryRead(L, -1));
+}
+
+TextsReserved reserveCEGUIWindowTexts(lua_State* L)
 {
     auto* window = LUA_REGISTER::ObjectConversion<Window>::tryRead(L, 1);
     if (window == nullptr)
-        return nullptr;
+        return {nullptr, 0};
     WindowCharges& charges = ChargedWindows::instance().of(*window);
     raiseUnlessResized(L, charges.texts, heldTextBytes(*window, charges) + givenTextBytes(L));
-    return window;
+    return {window, window->getSerial()};
 }
 
-void settleCEGUIWindowTexts(lua_State* L, const Window* window, std::uint64_t serial)
+void settleCEGUIWindowTexts(lua_State* L, TextsReserved reserved)
 {
     // The call may have destroyed the window (a handler of its text's change).
-    if (!isLiveWindow(window) || window->getSerial() != serial)
+    if (reserved.window == nullptr || !isLiveWindow(reserved.window) || reserved.window->getSerial() != reserved.serial)
         return;
-    WindowCharges& charges = ChargedWindows::instance().of(*window);
-    raiseUnlessResized(L, charges.texts, heldTextBytes(*window, charges));
+    WindowCharges& charges = ChargedWindows::instance().of(*reserved.window);
+    raiseUnlessResized(L, charges.texts, heldTextBytes(*reserved.window, charges));
 }
 
 int setUserStringCharged(lua_State* L)

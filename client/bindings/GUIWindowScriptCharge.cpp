@@ -2,6 +2,7 @@
 
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/script/NativeCharge.h"
+#include "engine/script/ObjectConversion.h"
 
 #include <cstddef>
 #include <span>
@@ -60,6 +61,11 @@ void chargeWindowsMade(lua_State* L, GUIWindow* made)
 {
     if (made != nullptr && !chargeTree(L, *made))
         refuseWindowsMade(L, std::span(&made, 1));
+}
+
+void chargeWindowsResult(lua_State* L)
+{
+    chargeWindowsMade(L, LUA_REGISTER::ObjectConversion<GUIWindow>::tryRead(L, -1));
 }
 
 int cloneChargingTheClones(lua_State* L)

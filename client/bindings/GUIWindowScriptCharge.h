@@ -1,8 +1,8 @@
 #pragma once
 
+#include "client/bindings/ChargingCall.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/script/CallWrapper.h"
-#include "engine/script/ObjectConversion.h"
 
 #include <lua.hpp>
 
@@ -29,24 +29,16 @@ std::uint32_t reserveWindowTexts(lua_State* L);
 // After it: the charge follows what the window holds, while it lives.
 void settleWindowTexts(lua_State* L, std::uint32_t handle);
 
+// The window tree a call left as its result, charged as made for the script.
+void chargeWindowsResult(lua_State* L);
+
 // A bound call whose result is a window tree it made for the script.
 template <lua_CFunction Call>
-int chargingWindowsMade(lua_State* L)
-{
-    const int results = Call(L);
-    chargeWindowsMade(L, LUA_REGISTER::ObjectConversion<ZEPH::GUIWindow>::tryRead(L, -1));
-    return results;
-}
+constexpr lua_CFunction chargingWindowsMade = &chargingResults<&chargeWindowsResult, Call>;
 
 // A bound call that gives the window at index 1 texts.
 template <lua_CFunction Call>
-int chargingWindowTexts(lua_State* L)
-{
-    const std::uint32_t handle = reserveWindowTexts(L);
-    const int results = Call(L);
-    settleWindowTexts(L, handle);
-    return results;
-}
+constexpr lua_CFunction chargingWindowTexts = &chargingAround<&reserveWindowTexts, &settleWindowTexts, Call>;
 
 // A window's member as a function of the window and the arguments, for the wrappers above.
 template <auto Method>

@@ -345,22 +345,14 @@ TEST_F(CEGUIWindowScript, WindowsAScriptHasMadeAreChargedToItsStateUntilDestroye
 // The texts a script gives a window are charged to its state while the window holds them.
 TEST_F(CEGUIWindowScript, TextsAScriptGivesAWindowAreChargedToItsState)
 {
-    using TestSupport::destroyedLoopsOf;
     run("text = string.rep('t', 16384) function destroy(w) w:destroy() end");
     constexpr std::size_t TextBytes = sizeof(CEGUI::Window) + 16384 * sizeof(CEGUI::String::value_type);
-    const auto given = [](const char* name, const std::string& call) {
-        return destroyedLoopsOf(name, "root:createChild('DefaultWindow', '')", "w:" + call, TextBytes);
-    };
-    const TestSupport::ScriptChargeCase cases[] = {
-        given("setText", "setText(text)"),
-        given("appendText", "appendText(text)"),
-        given("insertText", "insertText(text, 0)"),
-        given("setTooltipText", "setTooltipText(text)"),
-        given("setUserString", "setUserString('mine', text)"),
-        given("setProperty Text", "setProperty('Text', text)"),
-    };
-    for (const TestSupport::ScriptChargeCase& test : cases)
-        TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
+    for (const char* call : {"setText(text)", "appendText(text)", "insertText(text, 0)", "setTooltipText(text)",
+                             "setUserString('mine', text)", "setProperty('Text', text)"})
+        TestSupport::expectScriptChargeHolds(
+            lua.getState(), lua.bounds(),
+            TestSupport::destroyedLoopsOf(call, "root:createChild('DefaultWindow', '')", std::string("w:") + call,
+                                          TextBytes));
 }
 
 // On a window of the program's, texts a script appends and user strings of distinct names add up
