@@ -8,6 +8,7 @@
 #include "engine/guifont/GUIFont.h"
 #include "engine/guifont/GUIFontGlyph.h"
 #include "engine/guifont/GUIFontManager.h"
+#include "engine/guifont/GUIFreeTypeFont.h"
 #include "engine/guifont/GUIHyperlinkManager.h"
 #include "engine/guifont/GUIPixmapFont.h"
 #include "engine/guiimage/GUIImage.h"
@@ -244,15 +245,52 @@ int setGlyphImage(lua_State* L)
     return 0;
 }
 
-GUIFont* createFreeTypeFont(GUIFontManager* fonts, GUIString name, float size, GUIString file)
+// A font a script has the manager make is charged to its state at what the font's kind holds from
+// the start (a FreeType font's table of a glyph slot for each 16-bit code unit) until the manager
+// destroys it; taken before the font is made. A name the manager holds gives its font as it is.
+template <typename Font, typename Make>
+GUIFont* madeForScript(lua_State* L, const GUIFontManager& fonts, const GUIString& name, Make make)
 {
-    return isGameFile(file, "GUIFontManager:CreateFreeTypeFont") ? fonts->CreateFreeTypeFont(name, size, file)
-                                                                    : nullptr;
+    if (fonts.GetFonts().count(name) != 0)
+        return make();
+    constexpr std::size_t TableBytes =
+        std::is_same_v<Font, ZEPH::GUIFreeTypeFont> ? 65536 * sizeof(GUIFontGlyph*) : 0;
+    LUA_REGISTER::NativeCharge charge = LUA_REGISTER::NativeCharge::take(
+        L, sizeof(Font) + TableBytes + name.length() * sizeof(GUIString::value_type),
+        LUA_REGISTER::NativeCharge::EndedBy::Owner);
+    GUIFont* font = make();
+    if (font != nullptr)
+        font->ScriptMadeCharge() = std::move(charge);
+    return font;
 }
 
-GUIFont* createPixmapFont(GUIFontManager* fonts, GUIString name, GUIString file)
+// (self, name, size, file)
+int createFreeTypeFont(lua_State* L)
 {
-    return isGameFile(file, "GUIFontManager:CreatePixmapFont") ? fonts->CreatePixmapFont(name, file) : nullptr;
+    GUIFontManager* fonts = LUA_REGISTER::readSelf<GUIFontManager>(L);
+    const GUIString name = LuaValue<GUIString>::read(L, 2);
+    const float size = LuaValue<float>::read(L, 3);
+    const GUIString file = LuaValue<GUIString>::read(L, 4);
+    const auto make = [&] { return fonts->CreateFreeTypeFont(name, size, file); };
+    GUIFont* font = isGameFile(file, "GUIFontManager:CreateFreeTypeFont")
+                        ? madeForScript<ZEPH::GUIFreeTypeFont>(L, *fonts, name, make)
+                        : nullptr;
+    LUA_REGISTER::ObjectConversion<GUIFont>::push(L, font);
+    return 1;
+}
+
+// (self, name, file)
+int createPixmapFont(lua_State* L)
+{
+    GUIFontManager* fonts = LUA_REGISTER::readSelf<GUIFontManager>(L);
+    const GUIString name = LuaValue<GUIString>::read(L, 2);
+    const GUIString file = LuaValue<GUIString>::read(L, 3);
+    const auto make = [&] { return fonts->CreatePixmapFont(name, file); };
+    GUIFont* font = isGameFile(file, "GUIFontManager:CreatePixmapFont")
+                        ? madeForScript<GUIPixmapFont>(L, *fonts, name, make)
+                        : nullptr;
+    LUA_REGISTER::ObjectConversion<GUIFont>::push(L, font);
+    return 1;
 }
 
 // A load type of 1 is a manual set, as the imageset's constructor reads it.
@@ -456,8 +494,8 @@ void openGUIFontGlyphScriptClass(lua_State* L)
 void openGUIFontManagerScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<GUIFontManager>("GUIFontManager", L)
-        .function("CreateFreeTypeFont", &FunctionCall<&createFreeTypeFont>::call)
-        .function("CreatePixmapFont", &FunctionCall<&createPixmapFont>::call)
+        .function("CreateFreeTypeFont", &createFreeTypeFont)
+        .function("CreatePixmapFont", &createPixmapFont)
         .method("DestroyAllFont", &GUIFontManager::DestroyAllFont)
         .method("GetDefaultFont", &GUIFontManager::GetDefaultFont)
         .method("GetFont", &GUIFontManager::GetFont)

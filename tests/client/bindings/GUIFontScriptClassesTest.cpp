@@ -419,6 +419,27 @@ TEST_F(GUIFontScript, ImagesetsAScriptHasMadeOrReadAreChargedToItsState)
         TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
 }
 
+// Fonts a script has the manager make are charged to its state until the manager destroys them:
+// fonts under distinct names stop at the limit, a name made again is the font it names.
+TEST_F(GUIFontScript, FontsAScriptHasTheManagerMakeAreChargedToItsState)
+{
+    // The fixture's fonts are made again, as the fixture made them.
+    const char* const destroyed = "kept = nil fonts:DestroyAllFont() "
+                                  "ht16 = fonts:CreateFreeTypeFont('DEFAULT_HT16', 16, 'DejaVuSans.ttf') "
+                                  "digits = fonts:CreatePixmapFont('Digits', 'digits.json')";
+    const TestSupport::ScriptChargeCase cases[] = {
+        {"CreateFreeTypeFont", "kept = {} for i = 1, 100000 do kept[i] = fonts:CreateFreeTypeFont('f' .. i, 12, "
+         "'DejaVuSans.ttf') end",
+         "for i = 1, 100000 do fonts:CreateFreeTypeFont('DEFAULT_HT16', 16, 'DejaVuSans.ttf') end",
+         65536 * sizeof(GUIFontGlyph*), destroyed},
+        {"CreatePixmapFont",
+         "kept = {} for i = 1, 100000 do kept[i] = fonts:CreatePixmapFont('p' .. i, 'digits.json') end",
+         "for i = 1, 100000 do fonts:CreatePixmapFont('Digits', 'digits.json') end", sizeof(GUIPixmapFont), destroyed},
+    };
+    for (const TestSupport::ScriptChargeCase& test : cases)
+        TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
+}
+
 TEST_F(GUIFontScript, HyperlinksHitTestTheirWindowsAreas)
 {
     run("links = GUIHyperlinkManager.Instance() links:AddHyperLink({10, 10, 30, 20}, 'item:1', box)");
