@@ -113,11 +113,6 @@ std::size_t givenTextBytes(lua_State* L)
     return given;
 }
 
-void raiseUnlessResized(lua_State* L, NativeCharge& charge, std::size_t bytes)
-{
-    if (!charge.resize(L, bytes, EndedByWindow))
-        NativeCharge::raiseNotEnoughMemory(L);
-}
 }
 
 void chargeCEGUIWindowsMade(lua_State* L, Window* made)
@@ -141,7 +136,8 @@ TextsReserved reserveCEGUIWindowTexts(lua_State* L)
     if (window == nullptr)
         return {nullptr, 0};
     WindowCharges& charges = ChargedWindows::instance().of(*window);
-    raiseUnlessResized(L, charges.texts, heldTextBytes(*window, charges) + givenTextBytes(L));
+    if (!reserveHeld(L, charges.texts, heldTextBytes(*window, charges) + givenTextBytes(L)))
+        NativeCharge::raiseNotEnoughMemory(L);
     return {window, window->getSerial()};
 }
 
@@ -151,7 +147,8 @@ void settleCEGUIWindowTexts(lua_State* L, TextsReserved reserved)
     if (reserved.window == nullptr || !isLiveWindow(reserved.window) || reserved.window->getSerial() != reserved.serial)
         return;
     WindowCharges& charges = ChargedWindows::instance().of(*reserved.window);
-    raiseUnlessResized(L, charges.texts, heldTextBytes(*reserved.window, charges));
+    if (!settleHeld(L, charges.texts, heldTextBytes(*reserved.window, charges)))
+        NativeCharge::raiseNotEnoughMemory(L);
 }
 
 int setUserStringCharged(lua_State* L)
@@ -166,7 +163,8 @@ int setUserStringCharged(lua_State* L)
     };
     const std::size_t replaced = window->isUserStringDefined(name) ? bytesOf(window->getUserString(name)) : 0;
     const std::size_t userStringBytes = charges.userStringBytes - replaced + bytesOf(value);
-    raiseUnlessResized(L, charges.texts, heldTextBytes(*window, charges) - charges.userStringBytes + userStringBytes);
+    if (!reserveHeld(L, charges.texts, heldTextBytes(*window, charges) - charges.userStringBytes + userStringBytes))
+        NativeCharge::raiseNotEnoughMemory(L);
     window->setUserString(name, value);
     charges.userStringBytes = userStringBytes;
     return 0;

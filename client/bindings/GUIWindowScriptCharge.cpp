@@ -97,7 +97,7 @@ std::uint32_t reserveWindowTexts(lua_State* L)
     for (int i = 2; i <= lua_gettop(L); ++i)
         if (lua_type(L, i) == LUA_TSTRING)
             given += EntryBytes + lua_rawlen(L, i) * sizeof(GUIString::value_type);
-    if (!window->ScriptTextCharge().resize(L, window->HeldTextBytes() + given, EndedByWindow))
+    if (!reserveHeld(L, window->ScriptTextCharge(), window->HeldTextBytes() + given))
         NativeCharge::raiseNotEnoughMemory(L);
     return window->GetHandle();
 }
@@ -106,7 +106,7 @@ void settleWindowTexts(lua_State* L, std::uint32_t handle)
 {
     // The call may have destroyed the window (a handler of its text's change).
     GUIWindow* window = ZEPH::HandleSystem::resolve(handle);
-    if (window != nullptr && !window->ScriptTextCharge().resize(L, window->HeldTextBytes(), EndedByWindow))
+    if (window != nullptr && !settleHeld(L, window->ScriptTextCharge(), window->HeldTextBytes()))
         NativeCharge::raiseNotEnoughMemory(L);
 }
 }

@@ -356,8 +356,7 @@ TEST_F(CEGUIWindowScript, TextsAScriptGivesAWindowAreChargedToItsState)
 }
 
 // On a window of the program's, texts a script appends and user strings of distinct names add up
-// to the limit, while a text or a name set again holds only its last value (the text, once set,
-// is charged).
+// to the limit, while a text or a name set again holds only its last value.
 TEST_F(CEGUIWindowScript, TextsAScriptGivesTheProgramsWindowAddUpOnlyAsTheyGrow)
 {
     lua_State* L = lua.getState();
@@ -379,7 +378,8 @@ TEST_F(CEGUIWindowScript, TextsAScriptGivesTheProgramsWindowAddUpOnlyAsTheyGrow)
     EXPECT_EQ(
         TestSupport::runLuaInCall(L, "for i = 1, 10000 do root:setText(text) root:setUserString('mine1', text) end"),
         "");
-    EXPECT_LE(bounds.nativeBytesInUse(), charged + 4096 * sizeof(CEGUI::String::value_type));
+    // The text set, and what one call reserved for it.
+    EXPECT_LE(bounds.nativeBytesInUse(), charged + 2 * 4096 * sizeof(CEGUI::String::value_type));
     bounds.setMemoryLimit(0);
 }
 
