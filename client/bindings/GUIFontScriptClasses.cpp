@@ -247,21 +247,17 @@ int setGlyphImage(lua_State* L)
 
 // A font a script has the manager make is charged to its state at what the font's kind holds from
 // the start (a FreeType font's table of a glyph slot for each 16-bit code unit) until the manager
-// destroys it; taken before the font is made. A name the manager holds gives its font as it is.
+// destroys it: make takes the charge, taken before the font is made. A name the manager holds, or
+// one waiting for its file, gives what it gives without a charge.
 template <typename Font, typename Make>
 GUIFont* madeForScript(lua_State* L, const GUIFontManager& fonts, const GUIString& name, Make make)
 {
-    if (fonts.GetFonts().count(name) != 0)
-        return make();
+    if (fonts.GetFonts().count(name) != 0 || fonts.isPending(name))
+        return make(LUA_REGISTER::NativeCharge());
     constexpr std::size_t TableBytes =
         std::is_same_v<Font, ZEPH::GUIFreeTypeFont> ? 65536 * sizeof(GUIFontGlyph*) : 0;
-    LUA_REGISTER::NativeCharge charge = LUA_REGISTER::NativeCharge::take(
-        L, sizeof(Font) + TableBytes + name.length() * sizeof(GUIString::value_type),
-        LUA_REGISTER::NativeCharge::EndedBy::Owner);
-    GUIFont* font = make();
-    if (font != nullptr)
-        font->ScriptMadeCharge() = std::move(charge);
-    return font;
+    const std::size_t bytes = sizeof(Font) + TableBytes + name.length() * sizeof(GUIString::value_type);
+    return make(LUA_REGISTER::NativeCharge::take(L, bytes, LUA_REGISTER::NativeCharge::EndedBy::Owner));
 }
 
 // (self, name, size, file)
@@ -271,7 +267,10 @@ int createFreeTypeFont(lua_State* L)
     const GUIString name = LuaValue<GUIString>::read(L, 2);
     const float size = LuaValue<float>::read(L, 3);
     const GUIString file = LuaValue<GUIString>::read(L, 4);
-    const auto make = [&] { return fonts->CreateFreeTypeFont(name, size, file); };
+    // A font waiting for its file takes the charge with it.
+    const auto make = [&](LUA_REGISTER::NativeCharge charge) {
+        return fonts->CreateFreeTypeFont(name, size, file, std::move(charge));
+    };
     GUIFont* font = isGameFile(file, "GUIFontManager:CreateFreeTypeFont")
                         ? madeForScript<ZEPH::GUIFreeTypeFont>(L, *fonts, name, make)
                         : nullptr;
@@ -285,7 +284,12 @@ int createPixmapFont(lua_State* L)
     GUIFontManager* fonts = LUA_REGISTER::readSelf<GUIFontManager>(L);
     const GUIString name = LuaValue<GUIString>::read(L, 2);
     const GUIString file = LuaValue<GUIString>::read(L, 3);
-    const auto make = [&] { return fonts->CreatePixmapFont(name, file); };
+    const auto make = [&](LUA_REGISTER::NativeCharge charge) {
+        GUIFont* font = fonts->CreatePixmapFont(name, file);
+        if (charge.bytes() != 0)
+            font->ScriptMadeCharge() = std::move(charge);
+        return font;
+    };
     GUIFont* font = isGameFile(file, "GUIFontManager:CreatePixmapFont")
                         ? madeForScript<GUIPixmapFont>(L, *fonts, name, make)
                         : nullptr;

@@ -419,10 +419,17 @@ TEST_F(GUIFontScript, ImagesetsAScriptHasMadeOrReadAreChargedToItsState)
         TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
 }
 
-// Fonts a script has the manager make are charged to its state until the manager destroys them:
-// fonts under distinct names stop at the limit, a name made again is the font it names.
+// Fonts a script has the manager make are charged to its state until the manager destroys them,
+// or drops them with their unread file: fonts under distinct names stop at the limit, a name made
+// again is the font it names, or waits once.
 TEST_F(GUIFontScript, FontsAScriptHasTheManagerMakeAreChargedToItsState)
 {
+    // dropWaiting(): the file "waiting.ttf" cannot be read, as its read would report.
+    lua_pushcfunction(lua.getState(), [](lua_State*) {
+        GUIFontManager::Instance()->DropPendingFonts("waiting.ttf");
+        return 0;
+    });
+    lua_setglobal(lua.getState(), "dropWaiting");
     // The fixture's fonts are made again, as the fixture made them.
     const char* const destroyed = "kept = nil fonts:DestroyAllFont() "
                                   "ht16 = fonts:CreateFreeTypeFont('DEFAULT_HT16', 16, 'DejaVuSans.ttf') "
@@ -435,6 +442,10 @@ TEST_F(GUIFontScript, FontsAScriptHasTheManagerMakeAreChargedToItsState)
         {"CreatePixmapFont",
          "kept = {} for i = 1, 100000 do kept[i] = fonts:CreatePixmapFont('p' .. i, 'digits.json') end",
          "for i = 1, 100000 do fonts:CreatePixmapFont('Digits', 'digits.json') end", sizeof(GUIPixmapFont), destroyed},
+        {"a FreeType font waiting for its file",
+         "kept = {} for i = 1, 100000 do fonts:CreateFreeTypeFont('w' .. i, 12, 'waiting.ttf') kept[i] = i end",
+         "for i = 1, 100000 do fonts:CreateFreeTypeFont('waiting', 12, 'waiting.ttf') end",
+         65536 * sizeof(GUIFontGlyph*), "kept = nil dropWaiting()"},
     };
     for (const TestSupport::ScriptChargeCase& test : cases)
         TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
