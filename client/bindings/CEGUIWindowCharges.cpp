@@ -134,11 +134,12 @@ TextsReserved reserveCEGUIWindowTexts(lua_State* L)
 {
     auto* window = LUA_REGISTER::ObjectConversion<Window>::tryRead(L, 1);
     if (window == nullptr)
-        return {nullptr, 0};
+        return {nullptr, 0, 0};
     WindowCharges& charges = ChargedWindows::instance().of(*window);
-    if (!reserveHeld(L, charges.texts, heldTextBytes(*window, charges) + givenTextBytes(L)))
+    const std::size_t given = givenTextBytes(L);
+    if (!reserveHeld(L, charges.texts, heldTextBytes(*window, charges) + given))
         NativeCharge::raiseNotEnoughMemory(L);
-    return {window, window->getSerial()};
+    return {window, window->getSerial(), given};
 }
 
 void settleCEGUIWindowTexts(lua_State* L, TextsReserved reserved)
@@ -147,7 +148,7 @@ void settleCEGUIWindowTexts(lua_State* L, TextsReserved reserved)
     if (reserved.window == nullptr || !isLiveWindow(reserved.window) || reserved.window->getSerial() != reserved.serial)
         return;
     WindowCharges& charges = ChargedWindows::instance().of(*reserved.window);
-    if (!settleHeld(L, charges.texts, heldTextBytes(*reserved.window, charges)))
+    if (!settleHeld(L, charges.texts, heldTextBytes(*reserved.window, charges), reserved.givenBytes))
         NativeCharge::raiseNotEnoughMemory(L);
 }
 

@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include <cstddef>
 #include <cstdint>
 
 // What scripts hold natively through the GUI library's windows, charged to the script's state
@@ -17,13 +18,14 @@ namespace GameClient
 // texts. Past the limit the tree is uncharged and destroyed. Nothing for null.
 void chargeCEGUIWindowsMade(lua_State* L, CEGUI::Window* made);
 
-// The window at index 1 before a call that gives it the texts among its arguments, with its serial:
-// its charge grows by them, refused past the limit before the window takes them. Null for a value
-// that is no window (a property set of another kind).
+// The window at index 1 before a call that gives it the texts among its arguments, with its serial
+// and the bytes of those texts: its charge grows by them, refused past the limit before the window
+// takes them. Null for a value that is no window (a property set of another kind).
 struct TextsReserved
 {
     const CEGUI::Window* window;
     std::uint64_t serial;
+    std::size_t givenBytes;
 };
 TextsReserved reserveCEGUIWindowTexts(lua_State* L);
 // After it: the charge follows the texts the window holds, while the window lives.

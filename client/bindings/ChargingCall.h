@@ -11,16 +11,17 @@ namespace GameClient
 {
 // The two steps of a charge that follows what an object holds, for the bound calls that change it.
 // Before the call the charge covers at least what the object may hold after it (false past the
-// state's limit); after it the charge follows what the object holds, kept while within twice that:
-// a call that gives a text like the one it replaces changes no count, which a setter called every
-// frame would otherwise raise and lower each time.
+// state's limit); after it the charge follows what the object holds, kept while within twice that
+// and the bytes the call was given: a call that gives a text like the one it replaces changes no
+// count, which a setter called every frame would otherwise raise and lower each time (on a small
+// object what a call reserves for its arguments alone passes twice what the object holds).
 inline bool reserveHeld(lua_State* L, LUA_REGISTER::NativeCharge& charge, std::size_t mayHold)
 {
     return charge.bytes() >= mayHold || charge.resize(L, mayHold, LUA_REGISTER::NativeCharge::EndedBy::Owner);
 }
-inline bool settleHeld(lua_State* L, LUA_REGISTER::NativeCharge& charge, std::size_t holds)
+inline bool settleHeld(lua_State* L, LUA_REGISTER::NativeCharge& charge, std::size_t holds, std::size_t given)
 {
-    if (holds <= charge.bytes() && charge.bytes() <= 2 * holds)
+    if (holds <= charge.bytes() && charge.bytes() <= 2 * holds + given)
         return true;
     return charge.resize(L, holds, LUA_REGISTER::NativeCharge::EndedBy::Owner);
 }

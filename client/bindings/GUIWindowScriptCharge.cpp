@@ -86,11 +86,11 @@ int cloneChargingTheClones(lua_State* L)
     for (std::size_t i = 0; i < clones.size(); ++i)
         if (!chargeTree(L, *clones[i]))
             refuseWindowsMade(L, std::span(clones).subspan(i));
-    settleWindowTexts(L, handle);
+    settleWindowTexts(L, {handle, 0});
     return results;
 }
 
-std::uint32_t reserveWindowTexts(lua_State* L)
+WindowTextsReserved reserveWindowTexts(lua_State* L)
 {
     GUIWindow* window = LUA_REGISTER::readSelf<GUIWindow>(L);
     std::size_t given = 0;
@@ -99,14 +99,14 @@ std::uint32_t reserveWindowTexts(lua_State* L)
             given += EntryBytes + lua_rawlen(L, i) * sizeof(GUIString::value_type);
     if (!reserveHeld(L, window->ScriptTextCharge(), window->HeldTextBytes() + given))
         NativeCharge::raiseNotEnoughMemory(L);
-    return window->GetHandle();
+    return {window->GetHandle(), given};
 }
 
-void settleWindowTexts(lua_State* L, std::uint32_t handle)
+void settleWindowTexts(lua_State* L, WindowTextsReserved reserved)
 {
     // The call may have destroyed the window (a handler of its text's change).
-    GUIWindow* window = ZEPH::HandleSystem::resolve(handle);
-    if (window != nullptr && !settleHeld(L, window->ScriptTextCharge(), window->HeldTextBytes()))
+    GUIWindow* window = ZEPH::HandleSystem::resolve(reserved.handle);
+    if (window != nullptr && !settleHeld(L, window->ScriptTextCharge(), window->HeldTextBytes(), reserved.givenBytes))
         NativeCharge::raiseNotEnoughMemory(L);
 }
 }

@@ -6,6 +6,7 @@
 
 #include <lua.hpp>
 
+#include <cstddef>
 #include <cstdint>
 
 // What scripts hold natively through engine windows, charged to the script's state until the
@@ -24,10 +25,15 @@ int cloneChargingTheClones(lua_State* L);
 
 // Before a call that gives the window at index 1 the texts among its arguments: the window's text
 // charge grows by them, refused past the limit before the window takes them. The window's handle,
-// to find it after the call.
-std::uint32_t reserveWindowTexts(lua_State* L);
+// to find it after the call, and the bytes of those texts.
+struct WindowTextsReserved
+{
+    std::uint32_t handle;
+    std::size_t givenBytes;
+};
+WindowTextsReserved reserveWindowTexts(lua_State* L);
 // After it: the charge follows what the window holds, while it lives.
-void settleWindowTexts(lua_State* L, std::uint32_t handle);
+void settleWindowTexts(lua_State* L, WindowTextsReserved reserved);
 
 // The window tree a call left as its result, charged as made for the script.
 void chargeWindowsResult(lua_State* L);

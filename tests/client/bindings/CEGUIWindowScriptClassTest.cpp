@@ -383,6 +383,21 @@ TEST_F(CEGUIWindowScript, TextsAScriptGivesTheProgramsWindowAddUpOnlyAsTheyGrow)
     bounds.setMemoryLimit(0);
 }
 
+// A setter called every frame with a text like the one it replaces leaves the count as it was, where
+// what a call reserves for its arguments passes twice what the window holds.
+TEST_F(CEGUIWindowScript, ATextLikeTheOneItReplacesLeavesTheChargeAsItWas)
+{
+    run("first, second = string.rep('a', 32), string.rep('b', 31)");
+    for (const char* call : {"root:setProperty('Text', ", "root:setText(", "root:setTooltipText("})
+    {
+        SCOPED_TRACE(call);
+        run(std::string(call) + "first) " + call + "second)");
+        const std::size_t charged = lua.bounds().nativeBytesInUse();
+        run(std::string("for i = 1, 101 do ") + call + "i % 2 == 1 and first or second) end");
+        EXPECT_EQ(lua.bounds().nativeBytesInUse(), charged);
+    }
+}
+
 TEST_F(CEGUIWindowScript, TheContextIsLentNotCopied)
 {
     run("one = a:getGUIContext() two = b:getGUIContext()");

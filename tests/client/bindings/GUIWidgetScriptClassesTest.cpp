@@ -185,6 +185,21 @@ TEST_F(GUIWidgetScript, PropertiesAScriptSetsOnTheProgramsWindowAreChargedUntilT
     bounds.setMemoryLimit(0);
 }
 
+// A setter called every frame with a text like the one it replaces leaves the count as it was, on a
+// window small enough that what a call reserves for its arguments passes twice what it holds.
+TEST_F(GUIWidgetScript, ATextLikeTheOneItReplacesLeavesTheChargeAsItWas)
+{
+    for (const char* setter : {"SetText", "SetName", "setStringUserData"})
+    {
+        SCOPED_TRACE(setter);
+        const std::string call = std::string("box:") + setter;
+        run(call + "('first') " + call + "('second')");
+        const std::size_t charged = lua.bounds().nativeBytesInUse();
+        run("for i = 1, 101 do " + call + "(i % 2 == 1 and 'first' or 'second') end");
+        EXPECT_EQ(lua.bounds().nativeBytesInUse(), charged);
+    }
+}
+
 TEST_F(GUIWidgetScript, ArgumentsCrossByTheirKinds)
 {
     GUIRadioButton* radio = widget<GUIRadioButton>("radio", "RadioButton");
