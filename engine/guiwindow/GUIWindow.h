@@ -32,6 +32,7 @@
 #include <new>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace LUA_REGISTER
@@ -150,7 +151,7 @@ public:
 
     // Accessors.
     const GUIString& GetName() const { return m_name; }
-    void SetName(const GUIString& name) { m_name = name; }
+    void SetName(const GUIString& name) { ReplaceHeldText(m_name, name); }
     const GUIString& GetText() const { return m_text; }
     // A change fires "WindowTextChanged" and marks the window for redraw.
     void SetText(const GUIString& text);
@@ -197,7 +198,7 @@ public:
     std::int32_t GetUserData2() const { return m_userData2; }
     void SetUserData2(std::int32_t data) { m_userData2 = data; }
     const GUIString& getStringUserData() const { return m_stringUserData; }
-    void setStringUserData(const GUIString& data) { m_stringUserData = data; }
+    void setStringUserData(const GUIString& data) { ReplaceHeldText(m_stringUserData, data); }
     bool IsOutputLuaVariables() const { return m_bOutputLuaVariable; }
     const GUIString& GetLuaEventList() const { return m_outputLuaEvent; }
     std::int32_t getId() const { return m_id; }
@@ -348,8 +349,11 @@ public:
     virtual bool GetPropertyType(const GUIString& name, std::int32_t& code) const;
     std::map<String, String> GetAllProperties() const;
     // The bytes of the texts the window holds: its names, text, user data, properties and shader
-    // parameter names.
-    std::size_t HeldTextBytes() const;
+    // parameter names. Kept by the setters of those texts, so a script's charge of them per call
+    // reads one number.
+    std::size_t HeldTextBytes() const { return m_heldTextBytes; }
+    // The same bytes counted over the texts themselves.
+    std::size_t CountHeldTextBytes() const;
     // What scripts hold through the window, charged to a script's state until the window goes: the
     // window itself when a script had it made, and the texts scripts gave it.
     LUA_REGISTER::NativeCharge& ScriptMadeCharge() { return m_scriptMadeCharge; }
@@ -427,7 +431,7 @@ public:
     // The edit boxes: a text shown while typing, or a script's, without OnTextChanged.
     void ReplaceTextQuietly(const GUIString& text)
     {
-        m_text = text;
+        ReplaceHeldText(m_text, text);
         m_bDirty = true;
     }
     std::int32_t GetStretchType() const { return m_stretchType; }
@@ -469,6 +473,13 @@ protected:
     void SetAreaInternal(const UVector2& position, const UVector2& size, bool notify);
 
 private:
+    // Every change of a text HeldTextBytes covers goes through here, or adds to the count itself:
+    // a new map entry its node and name.
+    void ReplaceHeldText(GUIString& held, const GUIString& value);
+    static std::size_t TextBytes(const GUIString& text) { return text.length() * sizeof(GUIString::value_type); }
+    static constexpr std::size_t UserPropertyEntryBytes = sizeof(std::pair<const GUIString, GUIString>);
+    static constexpr std::size_t ShaderParam1fEntryBytes = sizeof(std::pair<const String, float>);
+    static constexpr std::size_t ShaderParam4fEntryBytes = sizeof(std::pair<const String, Vector4>);
     // The extent that relative areas and the base position refer to.
     Rect GetParentExtent() const { return m_parent != nullptr ? m_parent->GetUnclippedOuterRect() : GetRootExtent(); }
     Rect GetRootExtent() const;
@@ -613,6 +624,7 @@ private:
     std::map<String, Vector4> m_shaderParams4f;
     LUA_REGISTER::NativeCharge m_scriptMadeCharge;
     LUA_REGISTER::NativeCharge m_scriptTextCharge;
+    std::size_t m_heldTextBytes = 0;
     Matrix4 m_actionMatrix = Matrix4::IDENTITY;
     Color m_drawColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color m_textColor{1.0f, 1.0f, 1.0f, 1.0f};

@@ -121,7 +121,10 @@ bool GUIWindow::SetProperty(const GUIString& name, const GUIString& value)
     const auto id = GUIWindowFactory::Instance().findPropertyId(name);
     if (SetPropertyById(id.has_value() ? *id : -1, value))
         return true;
-    m_userProperties[name] = value;
+    const auto [entry, added] = m_userProperties.try_emplace(name);
+    if (added)
+        m_heldTextBytes += UserPropertyEntryBytes + TextBytes(name);
+    ReplaceHeldText(entry->second, value);
     return false;
 }
 
@@ -161,7 +164,7 @@ bool GUIWindow::SetPropertyById(std::int32_t id, const GUIString& value)
         GUIFont* font = fontNamed(value);
         if (font != nullptr)
             SetFont(font);
-        m_fontName = font != nullptr ? font->GetName() : value;
+        ReplaceHeldText(m_fontName, font != nullptr ? font->GetName() : value);
         return true;
     }
     case P::MinFont:
@@ -170,7 +173,7 @@ bool GUIWindow::SetPropertyById(std::int32_t id, const GUIString& value)
             m_minFont = font;
             AutoFitFont(1.0f, true);
         }
-        m_minFontName = value;
+        ReplaceHeldText(m_minFontName, value);
         return true;
     case P::AutoShrinkFont:
         m_bAutoShrinkFont = readBool(value);
@@ -212,7 +215,7 @@ bool GUIWindow::SetPropertyById(std::int32_t id, const GUIString& value)
     case P::EffectScale: SetEffectScale(readFloats2(value)); return true;
     case P::EffectOffset: SetEffectOffset(readFloats3(value)); return true;
     case P::OutputLuaVariable: m_bOutputLuaVariable = readBool(value); return true;
-    case P::OutputLuaEvent: m_outputLuaEvent = value; return true;
+    case P::OutputLuaEvent: ReplaceHeldText(m_outputLuaEvent, value); return true;
     case P::MiddleLayoutChild:
         m_bMiddleLayoutChild = readBool(value);
         LayoutMiddleChildren();
@@ -348,19 +351,24 @@ std::map<String, String> GUIWindow::GetAllProperties() const
     return all;
 }
 
-std::size_t GUIWindow::HeldTextBytes() const
+void GUIWindow::ReplaceHeldText(GUIString& held, const GUIString& value)
 {
-    const auto unitsOf = [](const GUIString& text) { return text.length() * sizeof(GUIString::value_type); };
+    m_heldTextBytes = m_heldTextBytes - TextBytes(held) + TextBytes(value);
+    held = value;
+}
+
+std::size_t GUIWindow::CountHeldTextBytes() const
+{
     std::size_t bytes = 0;
     for (const GUIString* text : {&m_name, &m_text, &m_fontName, &m_minFontName, &m_stringUserData, &m_outputLuaEvent,
                                   &m_maskTextureName, &m_effectFileName, &m_jumpText})
-        bytes += unitsOf(*text);
+        bytes += TextBytes(*text);
     for (const auto& [name, value] : m_userProperties)
-        bytes += sizeof(std::pair<const GUIString, GUIString>) + unitsOf(name) + unitsOf(value);
+        bytes += UserPropertyEntryBytes + TextBytes(name) + TextBytes(value);
     for (const auto& [name, value] : m_shaderParams1f)
-        bytes += sizeof(std::pair<const String, float>) + name.size();
+        bytes += ShaderParam1fEntryBytes + name.size();
     for (const auto& [name, value] : m_shaderParams4f)
-        bytes += sizeof(std::pair<const String, Vector4>) + name.size();
+        bytes += ShaderParam4fEntryBytes + name.size();
     return bytes;
 }
 }
