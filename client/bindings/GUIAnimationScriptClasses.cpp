@@ -105,7 +105,7 @@ void openGUIAnimateWindowScriptClass(lua_State* L)
         .method("GetPropertyList", &GUIAnimateWindow::GetPropertyList)
         .method("GetPropertyType", &GUIAnimateWindow::GetPropertyType)
         .method("SetAnimateID", &GUIAnimateWindow::SetAnimateID)
-        .function("SetProperty", chargingWindowTexts<WindowMember<&GUIAnimateWindow::SetProperty>::bound>)
+        .function("SetProperty", chargingWindowTextsMember<&GUIAnimateWindow::SetProperty>)
         .method("pause", &GUIAnimateWindow::pause)
         .method("play", &GUIAnimateWindow::play);
 }

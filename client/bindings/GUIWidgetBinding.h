@@ -41,7 +41,7 @@ void bindPropertyRows(LUA_REGISTER::class_def<Widget>& widget)
     widget.method("GetProperty", &ZEPH::GUIWindow::GetProperty)
         .method("GetPropertyList", &ZEPH::GUIWindow::GetPropertyList)
         .method("GetPropertyType", &ZEPH::GUIWindow::GetPropertyType)
-        .function("SetProperty", chargingWindowTexts<WindowMember<&ZEPH::GUIWindow::SetProperty>::bound>);
+        .function("SetProperty", chargingWindowTextsMember<&ZEPH::GUIWindow::SetProperty>);
 }
 
 namespace WidgetBindingDetail

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <span>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
 namespace GameClient
@@ -15,13 +14,9 @@ namespace GameClient
 namespace
 {
 using LUA_REGISTER::NativeCharge;
-using ZEPH::GUIString;
 using ZEPH::GUIWindow;
 
 constexpr NativeCharge::EndedBy EndedByWindow = NativeCharge::EndedBy::Owner;
-
-// What a text argument takes in a window: its units, and a property's map entry.
-constexpr std::size_t EntryBytes = sizeof(std::pair<const GUIString, GUIString>);
 
 bool chargeTree(lua_State* L, GUIWindow& window)
 {
@@ -96,9 +91,8 @@ WindowTextsReserved reserveWindowTexts(lua_State* L)
     std::size_t given = 0;
     for (int i = 2; i <= lua_gettop(L); ++i)
         if (lua_type(L, i) == LUA_TSTRING)
-            given += EntryBytes + lua_rawlen(L, i) * sizeof(GUIString::value_type);
-    if (!reserveHeld(L, window->ScriptTextCharge(), window->HeldTextBytes() + given))
-        NativeCharge::raiseNotEnoughMemory(L);
+            given += givenTextBytes(lua_rawlen(L, i));
+    reserveGivenTexts(L, *window, given);
     return {window->GetHandle(), given};
 }
 
@@ -106,7 +100,7 @@ void settleWindowTexts(lua_State* L, WindowTextsReserved reserved)
 {
     // The call may have destroyed the window (a handler of its text's change).
     GUIWindow* window = ZEPH::HandleSystem::resolve(reserved.handle);
-    if (window != nullptr && !settleHeld(L, window->ScriptTextCharge(), window->HeldTextBytes(), reserved.givenBytes))
-        NativeCharge::raiseNotEnoughMemory(L);
+    if (window != nullptr)
+        settleGivenTexts(L, *window, reserved.givenBytes);
 }
 }

@@ -200,6 +200,28 @@ TEST_F(GUIWidgetScript, ATextLikeTheOneItReplacesLeavesTheChargeAsItWas)
     }
 }
 
+// A handler of the text's change may destroy the window and free it at once: the call settles no
+// charge on it afterwards, and what it reserved goes with the window.
+TEST_F(GUIWidgetScript, ATextWhoseChangeFreesTheWindowSettlesNothingOnIt)
+{
+    for (const char* call : {"doomed:SetText('gone')", "doomed:SetProperty('Text', 'gone')"})
+    {
+        SCOPED_TRACE(call);
+        GUIWindow* doomed = makeChild(root, "doomed", 0, 0, 10, 10);
+        setWindow("doomed", doomed);
+        doomed->subscribeEvent("WindowTextChanged", [this, doomed](EventArgs&) {
+            m_pManager->DestroyGUIWindow(doomed);
+            m_pManager->CleanDeadPool();
+            return true;
+        });
+        const std::uint64_t deletions = m_pManager->GetDeletionCount();
+        const std::size_t charged = lua.bounds().nativeBytesInUse();
+        run(call);
+        EXPECT_EQ(m_pManager->GetDeletionCount(), deletions + 1);
+        EXPECT_EQ(lua.bounds().nativeBytesInUse(), charged);
+    }
+}
+
 TEST_F(GUIWidgetScript, ArgumentsCrossByTheirKinds)
 {
     GUIRadioButton* radio = widget<GUIRadioButton>("radio", "RadioButton");
