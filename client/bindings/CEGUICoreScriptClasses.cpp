@@ -1,6 +1,7 @@
 #include "client/bindings/CEGUICoreScriptClasses.h"
 
 #include "client/bindings/CEGUIValues.h"
+#include "client/bindings/CEGUIWindowCharges.h"
 #include "client/bindings/CEGUIWindowObjects.h"
 #include "engine/log/Log.h"
 #include "engine/script/CallWrapper.h"
@@ -150,6 +151,11 @@ void removeChildByName(CEGUI::NamedElement& self, const String& namePath) { self
 void setPropertyText(CEGUI::PropertySet& self, const String& name, const String& value) { self.setProperty(name, value); }
 String getPropertyText(CEGUI::PropertySet& self, const String& name) { return self.getProperty(name); }
 
+CEGUI::Window* createWindow(CEGUI::WindowManager& self, const String& type, const String& name)
+{
+    return self.createWindow(type, name);
+}
+
 CEGUI::System* system() { return CEGUI::System::getSingletonPtr(); }
 CEGUI::WindowManager* windowManager() { return CEGUI::WindowManager::getSingletonPtr(); }
 
@@ -256,7 +262,7 @@ void openCEGUIPropertySetScriptClass(lua_State* L)
         .method("isPropertyPresent", &PropertySet::isPropertyPresent)
         .method("getPropertyHelp", &PropertySet::getPropertyHelp)
         .function("getProperty", C::call<&C::getPropertyText>)
-        .function("setProperty", C::call<&C::setPropertyText>)
+        .function("setProperty", chargingCEGUIWindowTexts<C::call<&C::setPropertyText>>)
         .method("isPropertyDefault", &PropertySet::isPropertyDefault)
         .method("getPropertyDefault", &PropertySet::getPropertyDefault);
 }
@@ -395,9 +401,9 @@ void openCEGUIWindowManagerScriptClass(lua_State* L)
         .parent<CEGUI::EventSet>("CEGUIEventSet")
         .constructor(&C::newWindowManager)
         .staticFunction<&C::windowManager>("getSingleton")
-        .function("loadLayoutFromFile", C::call<&C::loadLayoutFromFile>)
+        .function("loadLayoutFromFile", chargingCEGUIWindowsMade<C::call<&C::loadLayoutFromFile>>)
         .method("generateUniqueWindowName", &WindowManager::generateUniqueWindowName)
-        .method("createWindow", &WindowManager::createWindow)
+        .function("createWindow", chargingCEGUIWindowsMade<C::call<&C::createWindow>>)
         .function("destroyWindow", C::call<&C::destroyWindow>)
         .function("isAlive", &C::isAlive);
 }

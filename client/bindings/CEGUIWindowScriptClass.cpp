@@ -1,6 +1,7 @@
 #include "client/bindings/CEGUIWindowScriptClass.h"
 
 #include "client/bindings/CEGUIValues.h"
+#include "client/bindings/CEGUIWindowCharges.h"
 #include "client/bindings/CEGUIWindowObjects.h"
 #include "engine/script/CallWrapper.h"
 #include "engine/script/class_def.h"
@@ -39,6 +40,14 @@ int newWindow(lua_State* L)
     pushScriptOwnedWindow(L, type, name);
     return 1;
 }
+
+// The setters of the window's texts, which the charge wrappers call.
+void setText(Window& self, const String& text) { self.setText(text); }
+void appendText(Window& self, const String& text) { self.appendText(text); }
+void insertText(Window& self, const String& text, String::size_type position) { self.insertText(text, position); }
+void setTooltipText(Window& self, const String& text) { self.setTooltipText(text); }
+Window* createChild(Window& self, const String& type, const String& name) { return self.createChild(type, name); }
+Window* cloneWindow(Window& self, bool deepCopy) { return self.clone(deepCopy); }
 
 // An index outside the children would read past the library's list.
 Window* childAtIdx(Window& self, std::size_t index)
@@ -157,7 +166,7 @@ void openCEGUIWindowScriptClass(lua_State* L)
         .function("isAncestor", C::call<&C::isAncestorId>)
         .method("isExistChild", &Window::isExistChild)
         .method("isExistName", &Window::isExistName)
-        .method("createChild", &Window::createChild)
+        .function("createChild", chargingCEGUIWindowsMade<C::call<&C::createChild>>)
         .function("destroyChildWindow", C::call<&C::destroyChildWindow>)
         .function("destroyChildByName", C::call<&C::destroyChildByName>)
         .function("removeChildByID", C::call<&C::removeChildById>)
@@ -167,8 +176,8 @@ void openCEGUIWindowScriptClass(lua_State* L)
         .method("Destroy", &Window::destroy)
         .method("isDestroyedByParent", &Window::isDestroyedByParent)
         .method("setDestroyedByParent", &Window::setDestroyedByParent)
-        .method("clone", &Window::clone)
-        .method("Clone", &Window::clone)
+        .function("clone", chargingCEGUIWindowsMade<C::call<&C::cloneWindow>>)
+        .function("Clone", chargingCEGUIWindowsMade<C::call<&C::cloneWindow>>)
         .method("clonePropertiesTo", &Window::clonePropertiesTo)
         .method("cloneChildWidgetsTo", &Window::cloneChildWidgetsTo)
         // State.
@@ -197,9 +206,9 @@ void openCEGUIWindowScriptClass(lua_State* L)
         .method("setLevel", &Window::setLevel)
         // Text and font.
         .method("getText", &Window::getText)
-        .method("setText", &Window::setText)
-        .method("appendText", &Window::appendText)
-        .method("insertText", &Window::insertText)
+        .function("setText", chargingCEGUIWindowTexts<C::call<&C::setText>>)
+        .function("appendText", chargingCEGUIWindowTexts<C::call<&C::appendText>>)
+        .function("insertText", chargingCEGUIWindowTexts<C::call<&C::insertText>>)
         .method("getTextVisual", &Window::getTextVisual)
         .method("isTextParsingEnabled", &Window::isTextParsingEnabled)
         .method("setTextParsingEnabled", &Window::setTextParsingEnabled)
@@ -297,14 +306,14 @@ void openCEGUIWindowScriptClass(lua_State* L)
         .method("setTooltip", &Window::setTooltip)
         .method("setTooltipType", &Window::setTooltipType)
         .method("getTooltipText", &Window::getTooltipText)
-        .method("setTooltipText", &Window::setTooltipText)
+        .function("setTooltipText", chargingCEGUIWindowTexts<C::call<&C::setTooltipText>>)
         .method("getTooltipTextIncludingInheritance", &Window::getTooltipTextIncludingInheritance)
         .method("inheritsTooltipText", &Window::inheritsTooltipText)
         .method("setInheritsTooltipText", &Window::setInheritsTooltipText)
         // User data.
         .method("getUserString", &Window::getUserString)
         .method("isUserStringDefined", &Window::isUserStringDefined)
-        .method("setUserString", &Window::setUserString)
+        .function("setUserString", &setUserStringCharged)
         .function("setUserData", &C::setUserData)
         // Rendering and update.
         .function("invalidate", C::call<&C::invalidate>)

@@ -1,6 +1,7 @@
 #include "client/bindings/GUIAnimationScriptClasses.h"
 
 #include "client/bindings/GUIServiceScriptClasses.h"
+#include "client/bindings/GUIWindowScriptCharge.h"
 #include "client/bindings/GUIWindowScriptClass.h"
 #include "client/bindings/TruncatedNumber.h"
 
@@ -104,7 +105,7 @@ void openGUIAnimateWindowScriptClass(lua_State* L)
         .method("GetPropertyList", &GUIAnimateWindow::GetPropertyList)
         .method("GetPropertyType", &GUIAnimateWindow::GetPropertyType)
         .method("SetAnimateID", &GUIAnimateWindow::SetAnimateID)
-        .method("SetProperty", &GUIAnimateWindow::SetProperty)
+        .function("SetProperty", chargingWindowTextsMember<&GUIAnimateWindow::SetProperty>)
         .method("pause", &GUIAnimateWindow::pause)
         .method("play", &GUIAnimateWindow::play);
 }

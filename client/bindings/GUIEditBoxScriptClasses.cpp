@@ -2,6 +2,7 @@
 
 #include "client/bindings/GUIEditBoxImplRows.h"
 #include "client/bindings/GUIWidgetBinding.h"
+#include "client/bindings/GUIWindowScriptCharge.h"
 
 #include "engine/actor/ActorObject.h"
 #include "engine/guiwidget/GUIActorWindow.h"
@@ -79,7 +80,7 @@ void openGUIEditBoxScriptClass(lua_State* L)
         .method("SetCaratImage", &GUIEditBox::SetCaratImage)
         .method("SetCaratOffset", &GUIEditBox::SetCaratOffset)
         .method("SetMaxLength", &GUIEditBox::SetMaxLength)
-        .method("SetProperty", &GUIWindow::SetProperty)
+        .function("SetProperty", chargingWindowTextsMember<&GUIWindow::SetProperty>)
         .function("SetTextHorzAlign", truncatedSetter<GUIEditBox, &GUIEditBox::SetTextHorzAlign>)
         .function("SetTextVertAlign", truncatedSetter<GUIEditBox, &GUIEditBox::SetTextVertAlign>)
         .method("TouchUp", &GUIWindow::TouchUp)
@@ -106,7 +107,7 @@ void openGUIActorWindowScriptClass(lua_State* L)
         .method("GetProperty", &GUIWindow::GetProperty)
         .method("GetPropertyList", &GUIWindow::GetPropertyList)
         .method("GetPropertyType", &GUIWindow::GetPropertyType)
-        .method("SetProperty", &GUIWindow::SetProperty)
+        .function("SetProperty", chargingWindowTextsMember<&GUIWindow::SetProperty>)
         .method("UpdateSelf", &GUIWindow::UpdateSelf)
         // The third argument, a number, is taken and unused.
         .method("UseBodyPart", &GUIActorWindow::UseBodyPart)

@@ -8,6 +8,7 @@
 #include "engine/guifont/GUIFont.h"
 #include "engine/guifont/GUIFontGlyph.h"
 #include "engine/guifont/GUIFontManager.h"
+#include "engine/guifont/GUIFreeTypeFont.h"
 #include "engine/guifont/GUIHyperlinkManager.h"
 #include "engine/guifont/GUIPixmapFont.h"
 #include "engine/guiimage/GUIImage.h"
@@ -25,6 +26,7 @@
 
 #include <lua.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
@@ -96,9 +98,18 @@ int newPixmapFont(lua_State* L)
     return LUA_REGISTER::pushChargedNew<GUIPixmapFont>(L, name, mapping);
 }
 
-void defineMapping(GUIPixmapFont* font, std::uint16_t unit, GUIString imageName, float advance)
+// (self, unit, imageName, advance): the font's mapping is charged to the script's state while the
+// font lasts; past the limit the call is refused (the table holds at most one glyph a code unit).
+int defineMapping(lua_State* L)
 {
+    GUIPixmapFont* font = LUA_REGISTER::readSelf<GUIPixmapFont>(L);
+    const std::uint16_t unit = LuaValue<std::uint16_t>::read(L, 2);
+    const GUIString imageName = LuaValue<GUIString>::read(L, 3);
+    const float advance = LuaValue<float>::read(L, 4);
     font->DefineMapping(unit, imageName, advance);
+    if (!font->ScriptMappingCharge().resize(L, font->MappingBytes(), LUA_REGISTER::NativeCharge::EndedBy::Owner))
+        LUA_REGISTER::NativeCharge::raiseNotEnoughMemory(L);
+    return 0;
 }
 
 // A glyph as scripts hold it, never by its address: a copy of the script's own (made by "new")
@@ -234,15 +245,56 @@ int setGlyphImage(lua_State* L)
     return 0;
 }
 
-GUIFont* createFreeTypeFont(GUIFontManager* fonts, GUIString name, float size, GUIString file)
+// A font a script has the manager make is charged to its state at what the font's kind holds from
+// the start (a FreeType font's table of a glyph slot for each 16-bit code unit) until the manager
+// destroys it: make takes the charge, taken before the font is made. A name the manager holds, or
+// one waiting for its file, gives what it gives without a charge.
+template <typename Font, typename Make>
+GUIFont* madeForScript(lua_State* L, const GUIFontManager& fonts, const GUIString& name, Make make)
 {
-    return isGameFile(file, "GUIFontManager:CreateFreeTypeFont") ? fonts->CreateFreeTypeFont(name, size, file)
-                                                                    : nullptr;
+    if (fonts.GetFonts().count(name) != 0 || fonts.isPending(name))
+        return make(LUA_REGISTER::NativeCharge());
+    constexpr std::size_t TableBytes =
+        std::is_same_v<Font, ZEPH::GUIFreeTypeFont> ? 65536 * sizeof(GUIFontGlyph*) : 0;
+    const std::size_t bytes = sizeof(Font) + TableBytes + name.length() * sizeof(GUIString::value_type);
+    return make(LUA_REGISTER::NativeCharge::take(L, bytes, LUA_REGISTER::NativeCharge::EndedBy::Owner));
 }
 
-GUIFont* createPixmapFont(GUIFontManager* fonts, GUIString name, GUIString file)
+// (self, name, size, file)
+int createFreeTypeFont(lua_State* L)
 {
-    return isGameFile(file, "GUIFontManager:CreatePixmapFont") ? fonts->CreatePixmapFont(name, file) : nullptr;
+    GUIFontManager* fonts = LUA_REGISTER::readSelf<GUIFontManager>(L);
+    const GUIString name = LuaValue<GUIString>::read(L, 2);
+    const float size = LuaValue<float>::read(L, 3);
+    const GUIString file = LuaValue<GUIString>::read(L, 4);
+    // A font waiting for its file takes the charge with it.
+    const auto make = [&](LUA_REGISTER::NativeCharge charge) {
+        return fonts->CreateFreeTypeFont(name, size, file, std::move(charge));
+    };
+    GUIFont* font = isGameFile(file, "GUIFontManager:CreateFreeTypeFont")
+                        ? madeForScript<ZEPH::GUIFreeTypeFont>(L, *fonts, name, make)
+                        : nullptr;
+    LUA_REGISTER::ObjectConversion<GUIFont>::push(L, font);
+    return 1;
+}
+
+// (self, name, file)
+int createPixmapFont(lua_State* L)
+{
+    GUIFontManager* fonts = LUA_REGISTER::readSelf<GUIFontManager>(L);
+    const GUIString name = LuaValue<GUIString>::read(L, 2);
+    const GUIString file = LuaValue<GUIString>::read(L, 3);
+    const auto make = [&](LUA_REGISTER::NativeCharge charge) {
+        GUIFont* font = fonts->CreatePixmapFont(name, file);
+        if (charge.bytes() != 0)
+            font->ScriptMadeCharge() = std::move(charge);
+        return font;
+    };
+    GUIFont* font = isGameFile(file, "GUIFontManager:CreatePixmapFont")
+                        ? madeForScript<GUIPixmapFont>(L, *fonts, name, make)
+                        : nullptr;
+    LUA_REGISTER::ObjectConversion<GUIFont>::push(L, font);
+    return 1;
 }
 
 // A load type of 1 is a manual set, as the imageset's constructor reads it.
@@ -292,6 +344,55 @@ int loadImagesetOutSide(lua_State* L)
         lua_pop(L, 1);
     }
     lua_pushboolean(L, imageset->loadOutSide(texture, units));
+    return 1;
+}
+
+// The set charged to the script's state at its size and what it holds, while it lasts; false past
+// the limit.
+bool chargeImageset(lua_State* L, GUIImageset& imageset)
+{
+    return imageset.ScriptCharge().resize(L, sizeof(GUIImageset) + imageset.HeldBytes(),
+                                          LUA_REGISTER::NativeCharge::EndedBy::Owner);
+}
+
+// A set the call gave the script (one of the manager's, with a reference of the script's); past
+// the limit the reference goes back to the manager.
+template <lua_CFunction Call>
+int chargingImagesetGiven(lua_State* L)
+{
+    const int results = Call(L);
+    GUIImageset* imageset = LUA_REGISTER::ObjectConversion<GUIImageset>::tryRead(L, -1);
+    if (imageset != nullptr && !chargeImageset(L, *imageset))
+    {
+        if (GUIImagesetManager* manager = GUIImagesetManager::Instance())
+            manager->pushbackReleaseImageset(imageset);
+        LUA_REGISTER::NativeCharge::raiseNotEnoughMemory(L);
+    }
+    return results;
+}
+
+// (self, name, side): the set's manual texture is charged before it is made.
+int createManualImageset(lua_State* L)
+{
+    GUIImagesetManager* manager = LUA_REGISTER::readSelf<GUIImagesetManager>(L);
+    const ZEPH::String name = LuaValue<ZEPH::String>::read(L, 2);
+    const std::uint32_t side = LuaValue<std::uint32_t>::read(L, 3);
+    const std::size_t pixels = side <= GUIImagesetManager::MaxManualSize ? std::size_t(side) * side : 0;
+    // Past the limit the call is refused before the texture is made; the set's own charge follows.
+    LUA_REGISTER::NativeCharge::take(L, pixels, LUA_REGISTER::NativeCharge::EndedBy::Owner).release();
+    LUA_REGISTER::ObjectConversion<GUIImageset>::push(L, manager->CreateManual(name, side));
+    return 1;
+}
+
+// (self): a read of the set's file defines the file's images, charged with the set.
+template <bool (ZEPH::Resource::*Read)()>
+int readImagesetFile(lua_State* L)
+{
+    GUIImageset* imageset = LUA_REGISTER::readSelf<GUIImageset>(L);
+    const bool read = (imageset->*Read)();
+    if (!chargeImageset(L, *imageset))
+        LUA_REGISTER::NativeCharge::raiseNotEnoughMemory(L);
+    lua_pushboolean(L, read);
     return 1;
 }
 
@@ -373,7 +474,7 @@ void openGUIPixmapFontScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<GUIPixmapFont>("GUIPixmapFont", L)
         .parent<GUIFont>("GUIFont")
-        .function("DefineMapping", &FunctionCall<&defineMapping>::call)
+        .function("DefineMapping", &defineMapping)
         .constructor(&newPixmapFont)
         .function("GetGlyphData", &pixmapGlyphData);
 }
@@ -397,8 +498,8 @@ void openGUIFontGlyphScriptClass(lua_State* L)
 void openGUIFontManagerScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<GUIFontManager>("GUIFontManager", L)
-        .function("CreateFreeTypeFont", &FunctionCall<&createFreeTypeFont>::call)
-        .function("CreatePixmapFont", &FunctionCall<&createPixmapFont>::call)
+        .function("CreateFreeTypeFont", &createFreeTypeFont)
+        .function("CreatePixmapFont", &createPixmapFont)
         .method("DestroyAllFont", &GUIFontManager::DestroyAllFont)
         .method("GetDefaultFont", &GUIFontManager::GetDefaultFont)
         .method("GetFont", &GUIFontManager::GetFont)
@@ -409,12 +510,13 @@ void openGUIImagesetManagerScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<GUIImagesetManager>("GUIImagesetManager", L)
         .parent<ZEPH::ResourceManager>("ResourceManager")
-        .function("CreateFromFile", &FunctionCall<&createImagesetFromFile>::call)
-        .method("CreateManual", &GUIImagesetManager::CreateManual)
+        .function("CreateFromFile", &chargingImagesetGiven<&FunctionCall<&createImagesetFromFile>::call>)
+        .function("CreateManual", &chargingImagesetGiven<&createManualImageset>)
         .staticFunction<&GUIImagesetManager::Instance>("Instance")
         .function("ParseImageString", &FunctionCall<&parseImageString>::call)
-        .function("createImageset", &FunctionCall<&createImageset>::call)
-        .function("createOrRetrieveImageset", &FunctionCall<&createOrRetrieveImageset>::call)
+        .function("createImageset", &chargingImagesetGiven<&FunctionCall<&createImageset>::call>)
+        .function("createOrRetrieveImageset",
+                  &chargingImagesetGiven<&FunctionCall<&createOrRetrieveImageset>::call>)
         .function("findImageSet", &FunctionCall<&findImagesetOfTexture>::call)
         .method("findImageSetByName", &GUIImagesetManager::findImageSetByName)
         .method("handleImagesetRelease", &GUIImagesetManager::handleImagesetRelease)
@@ -452,7 +554,9 @@ void openGUIImagesetScriptClass(lua_State* L)
         .method("UndefineAllImage", &GUIImageset::UndefineAllImage)
         .method("UndefineImage", &GUIImageset::UndefineImage)
         .method("isPreparing", &GUIImageset::isPreparing)
+        .function("load", &readImagesetFile<&ZEPH::Resource::load>)
         .function("loadOutSide", &loadImagesetOutSide)
+        .function("prepare", &readImagesetFile<&ZEPH::Resource::prepare>)
         .method("setPreparing", &GUIImageset::setPreparing);
 }
 }

@@ -7,11 +7,14 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/script/CallWrapper.h"
+#include "engine/script/NativeCharge.h"
 #include "engine/script/class_def.h"
 
 #include <CEGUI/WindowManager.h>
 
 #include <lua.hpp>
+
+#include <utility>
 
 namespace GameClient
 {
@@ -27,6 +30,27 @@ ZEPH::Vector2 engineVector(const CEGUI::Vector2f& point) { return ZEPH::Vector2(
 CEGUI::Vector2f libraryVector(const ZEPH::Vector2& point) { return CEGUI::Vector2f(point.x, point.y); }
 ZEPH::Rect engineRect(const CEGUI::Rectf& rect) { return ZEPH::Rect(rect.left(), rect.top(), rect.right(), rect.bottom()); }
 CEGUI::Rectf libraryRect(const ZEPH::Rect& rect) { return CEGUI::Rectf(rect.left, rect.top, rect.right, rect.bottom); }
+
+// (self, window, name) and (self, name): a new subscription is charged to the script's state until
+// it goes (unsubscribed, or its window destroyed).
+int subscribeEventCharged(lua_State* L)
+{
+    GUIManager* manager = LUA_REGISTER::readSelf<GUIManager>(L);
+    CEGUI::Window* window = LUA_REGISTER::ObjectConversion<CEGUI::Window>::read(L, 2);
+    const ZEPH::String name = LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 3);
+    LUA_REGISTER::NativeCharge charge = LUA_REGISTER::NativeCharge::take(L, GUIManager::subscriptionBytes(name),
+                                                                         LUA_REGISTER::NativeCharge::EndedBy::Owner);
+    lua_pushboolean(L, manager->subscribeEvent(window, name, std::move(charge)));
+    return 1;
+}
+int subscribeGlobalEventCharged(lua_State* L)
+{
+    GUIManager* manager = LUA_REGISTER::readSelf<GUIManager>(L);
+    const ZEPH::String name = LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 2);
+    manager->subscribeGlobalEvent(name, LUA_REGISTER::NativeCharge::take(L, GUIManager::subscriptionBytes(name),
+                                                                         LUA_REGISTER::NativeCharge::EndedBy::Owner));
+    return 0;
+}
 
 CEGUI::Vector2f logicPosToScreenPos(CEGUI::Vector2f logic)
 {
@@ -83,9 +107,9 @@ void openGUIManagerScriptClass(lua_State* L)
         .method("loadLayoutFile", &GUIManager::loadLayoutFile)
         .method("findLayoutFile", &GUIManager::findLayoutFile)
         .method("getRootWindow", &GUIManager::getRootWindow)
-        .method("subscribeEvent", &GUIManager::subscribeEvent)
+        .function("subscribeEvent", &C::subscribeEventCharged)
         .method("unsubscribeEvent", &GUIManager::unsubscribeEvent)
-        .method("subscribeGlobalEvent", &GUIManager::subscribeGlobalEvent)
+        .function("subscribeGlobalEvent", &C::subscribeGlobalEventCharged)
         .method("unsubscribeGlobalEvent", &GUIManager::unsubscribeGlobalEvent)
         .method("getWindowProperties", &GUIManager::getWindowProperties)
         .function("getUIRenderTargetSize", C::call<&C::renderTargetSize>)

@@ -7,6 +7,7 @@
 #include "client/bindings/GUIServiceScriptClasses.h"
 #include "client/bindings/GUISystemScriptClass.h"
 #include "client/bindings/GUIWidgetBinding.h"
+#include "client/bindings/GUIWindowScriptCharge.h"
 #include "client/bindings/GUIWindowScriptClass.h"
 #include "client/bindings/TruncatedNumber.h"
 
@@ -168,13 +169,13 @@ void openGUIScriptClasses(lua_State* L)
     openGUIWindowScriptClass(L);
     LUA_REGISTER::class_def<GUIWindowManager>("GUIWindowManager", L)
         .staticFunction<&windowManager>("Instance")
-        .method("CreateGUIWindow1", &GUIWindowManager::CreateGUIWindow1)
-        .function("CreateGUIWindow", &createGUIWindow)
-        .function("CreateWindowFromTemplate", &FunctionCall<&createWindowFromTemplate>::call)
-        .function("LoadWindowFromJSON", &loadWindowFromFile)
-        .function("LoadWindowFromFile", &loadWindowFromFile)
+        .function("CreateGUIWindow1", chargingWindowsMade<WindowMember<&GUIWindowManager::CreateGUIWindow1>::bound>)
+        .function("CreateGUIWindow", chargingWindowsMade<&createGUIWindow>)
+        .function("CreateWindowFromTemplate", chargingWindowsMade<&FunctionCall<&createWindowFromTemplate>::call>)
+        .function("LoadWindowFromJSON", chargingWindowsMade<&loadWindowFromFile>)
+        .function("LoadWindowFromFile", chargingWindowsMade<&loadWindowFromFile>)
         .function("WriteJSON", &FunctionCall<&writeJSON>::call)
-        .function("CloneWindow", &FunctionCall<&cloneWindow>::call)
+        .function("CloneWindow", chargingWindowsMade<&FunctionCall<&cloneWindow>::call>)
         .method("DestroyGUIWindow", &GUIWindowManager::DestroyGUIWindow)
         .method("DestroyAllGUIWindows", &GUIWindowManager::DestroyAllGUIWindows)
         .method("CleanDeadPool", &GUIWindowManager::CleanDeadPool);

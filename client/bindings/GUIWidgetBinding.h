@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/bindings/GUIWindowScriptCharge.h"
 #include "client/bindings/GUIWindowScriptClass.h"
 #include "client/bindings/TruncatedNumber.h"
 
@@ -40,7 +41,7 @@ void bindPropertyRows(LUA_REGISTER::class_def<Widget>& widget)
     widget.method("GetProperty", &ZEPH::GUIWindow::GetProperty)
         .method("GetPropertyList", &ZEPH::GUIWindow::GetPropertyList)
         .method("GetPropertyType", &ZEPH::GUIWindow::GetPropertyType)
-        .method("SetProperty", &ZEPH::GUIWindow::SetProperty);
+        .function("SetProperty", chargingWindowTextsMember<&ZEPH::GUIWindow::SetProperty>);
 }
 
 namespace WidgetBindingDetail

@@ -1,6 +1,7 @@
 #include "client/bindings/GUIWidgetScriptClasses.h"
 
 #include "client/bindings/GUIWidgetBinding.h"
+#include "client/bindings/GUIWindowScriptCharge.h"
 
 #include "engine/gui/GUIStringScript.h"
 #include "engine/guiimage/ImageBufferScript.h"
@@ -80,7 +81,7 @@ void openGUIButtonScriptClass(lua_State* L)
         .method("SetHexagonImage", &GUIButton::SetHexagonImage)
         .method("SetHexagonRenderHeight", &GUIButton::SetHexagonRenderHeight)
         .method("SetNormalImage", &GUIButton::SetNormalImage)
-        .method("SetProperty", &GUIWindow::SetProperty)
+        .function("SetProperty", chargingWindowTextsMember<&GUIWindow::SetProperty>)
         .method("SetPushedImage", &GUIButton::SetPushedImage)
         .method("SetTextColor", &GUIButton::SetTextColor)
         .method("SetTextScale", &GUIButton::SetTextScale)
@@ -119,7 +120,7 @@ void openGUIRadioButtonScriptClass(lua_State* L)
         .method("IsSelected", &GUIRadioButton::IsSelected)
         .method("MotionRelease", &GUIWindow::MotionRelease)
         .method("SetGroupID", &GUIRadioButton::SetGroupID)
-        .method("SetProperty", &GUIWindow::SetProperty)
+        .function("SetProperty", chargingWindowTextsMember<&GUIWindow::SetProperty>)
         .method("SetSelected", &GUIRadioButton::SetSelected)
         .method("TouchDown", &GUIWindow::TouchDown)
         .method("TouchUp", &GUIWindow::TouchUp);
@@ -140,7 +141,7 @@ void openGUIStaticTextScriptClass(lua_State* L)
         .method("OnFontChanged", &GUIWindow::OnFontChanged)
         .method("OnSized", &GUIWindow::OnSized)
         .method("OnTextChanged", &GUIWindow::OnTextChanged)
-        .method("SetProperty", &GUIWindow::SetProperty)
+        .function("SetProperty", chargingWindowTextsMember<&GUIWindow::SetProperty>)
         .method("SetSelfAdaptionArea", &GUIStaticText::SetSelfAdaptionArea)
         .method("SetTextBoader", &GUIStaticText::SetTextBoader)
         .method("SetFontSize", &GUIWindow::SetFontSize)
@@ -174,7 +175,7 @@ void openGUIStaticImageScriptClass(lua_State* L)
         .method("SetImageUrl", &GUIStaticImage::SetImageUrl)
         .method("SetOverlayColor", &GUIStaticImage::SetOverlayColor)
         .method("SetOverlayImage", &GUIStaticImage::SetOverlayImage)
-        .method("SetProperty", &GUIWindow::SetProperty)
+        .function("SetProperty", chargingWindowTextsMember<&GUIWindow::SetProperty>)
         .method("SetRenderAsBlock", &GUIStaticImage::SetRenderAsBlock)
         .method("SetVertexData", &GUIStaticImage::SetVertexData)
         .method("ReleaseTexture", &GUIStaticImage::ReleaseTexture)
@@ -197,7 +198,7 @@ void openGUIProgressBarScriptClass(lua_State* L)
         .method("SetHeaderImage", &GUIProgressBar::SetHeaderImage)
         .method("SetProgress", &GUIProgressBar::SetProgress)
         .method("SetProgressImage", &GUIProgressBar::SetProgressImage)
-        .method("SetProperty", &GUIWindow::SetProperty);
+        .function("SetProperty", chargingWindowTextsMember<&GUIWindow::SetProperty>);
 }
 
 void openGUISliderScriptClass(lua_State* L)
@@ -210,7 +211,7 @@ void openGUISliderScriptClass(lua_State* L)
         .method("GetPropertyList", &GUIWindow::GetPropertyList)
         .method("GetPropertyType", &GUIWindow::GetPropertyType)
         .method("MotionRelease", &GUIWindow::MotionRelease)
-        .method("SetProperty", &GUIWindow::SetProperty)
+        .function("SetProperty", chargingWindowTextsMember<&GUIWindow::SetProperty>)
         .method("TouchDown", &GUIWindow::TouchDown)
         .method("TouchMove", &GUIWindow::TouchMove)
         .method("TouchUp", &GUIWindow::TouchUp);
@@ -228,7 +229,7 @@ void openGUILayoutScriptClass(lua_State* L)
         .method("GetPropertyType", &GUIWindow::GetPropertyType)
         .method("LayoutChild", &GUILayout::LayoutChild)
         .method("SetBackImage", &GUILayout::SetBackImage)
-        .method("SetProperty", &GUIWindow::SetProperty)
+        .function("SetProperty", chargingWindowTextsMember<&GUIWindow::SetProperty>)
         .function("SetMirroredWrappingType", truncatedSetter<GUILayout, &GUILayout::SetMirroredWrappingType>);
 }
 

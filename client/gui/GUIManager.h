@@ -7,11 +7,13 @@
 #include "engine/memory/String.h"
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/resource/StringHashMap.h"
+#include "engine/script/NativeCharge.h"
 #include "engine/util/Singleton.h"
 
 #include <CEGUI/Event.h>
 #include <CEGUI/Size.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -57,6 +59,13 @@ public:
 
 private:
     GUIManager& m_owner;
+};
+
+// A script's subscription to one of the library's events, with the script's charge for it.
+struct ScriptSubscription
+{
+    CEGUI::Event::Connection connection;
+    LUA_REGISTER::NativeCharge charge;
 };
 
 // The client's owner of the user-interface library. A game that has not opted into it
@@ -189,11 +198,18 @@ public:
 
     // Scripts hear the library's events through "window_event" and "ui_global_event". A window
     // has at most one subscription a name; a repeated subscription answers true and adds none.
-    bool subscribeEvent(CEGUI::Window* window, const ZEPH::String& name);
+    // A script's charge goes with the subscription it makes.
+    bool subscribeEvent(CEGUI::Window* window, const ZEPH::String& name, LUA_REGISTER::NativeCharge charge = {});
     // False for a window or name without a subscription; the window's table goes once empty.
     bool unsubscribeEvent(CEGUI::Window* window, const ZEPH::String& name);
     // A name of the library's global event set ("Window/Clicked"); nothing in the editing mode.
-    void subscribeGlobalEvent(const ZEPH::String& name);
+    void subscribeGlobalEvent(const ZEPH::String& name, LUA_REGISTER::NativeCharge charge = {});
+    // What a subscription of the name holds: its entry here, and the library's event of the name
+    // (which the library makes for a name it did not know) with its connection.
+    static std::size_t subscriptionBytes(const ZEPH::String& name)
+    {
+        return sizeof(ScriptSubscription) + sizeof(CEGUI::Event) + name.size() * (1 + sizeof(CEGUI::utf32));
+    }
     void unsubscribeGlobalEvent(const ZEPH::String& name);
     // "ReloadLayout" with the layout window of every scene UI that shows the layout, in id order;
     // nothing is written.
@@ -290,8 +306,8 @@ private:
     std::map<ZEPH::Touch*, ZEPH::Vector2> m_touchPositions;
     // The windows whose touch-moved flag is set.
     std::set<const CEGUI::Window*> m_touchMovedWindows;
-    ZEPH::StringHashMap<CEGUI::Event::Connection> m_globalEvents;
-    std::map<CEGUI::Window*, ZEPH::StringHashMap<CEGUI::Event::Connection>> m_windowEvents;
+    ZEPH::StringHashMap<ScriptSubscription> m_globalEvents;
+    std::map<CEGUI::Window*, ZEPH::StringHashMap<ScriptSubscription>> m_windowEvents;
     std::map<CEGUI::Window*, GUIEditBoxWindows*> m_editBoxes;
     CEGUI::Window* m_curEditWindow = nullptr;
     EditBoxMaker m_editBoxMaker;

@@ -22,6 +22,8 @@
 
 #include <typeinfo>
 
+#include <utility>
+
 namespace GUI
 {
 namespace
@@ -74,15 +76,18 @@ bool isChildEvent(const ZEPH::String& name)
 }
 }
 
-bool GUIManager::subscribeEvent(CEGUI::Window* window, const ZEPH::String& name)
+bool GUIManager::subscribeEvent(CEGUI::Window* window, const ZEPH::String& name, LUA_REGISTER::NativeCharge charge)
 {
     // A proxy kept past its window's end must not reach the window.
     if (!hasLibrarySystem() || window == nullptr || !CEGUI::WindowManager::getSingleton().isAlive(window))
         return false;
-    ZEPH::StringHashMap<CEGUI::Event::Connection>& table = m_windowEvents[window];
+    ZEPH::StringHashMap<ScriptSubscription>& table = m_windowEvents[window];
     if (table.find(name) == table.end())
-        table.emplace(name, window->subscribeEvent(toCegui(name),
-                                                   CEGUI::Event::Subscriber(WindowEventSlot{this, window, name})));
+    {
+        CEGUI::Event::Connection connection =
+            window->subscribeEvent(toCegui(name), CEGUI::Event::Subscriber(WindowEventSlot{this, window, name}));
+        table.emplace(name, ScriptSubscription{std::move(connection), std::move(charge)});
+    }
     return true;
 }
 
@@ -96,19 +101,20 @@ bool GUIManager::unsubscribeEvent(CEGUI::Window* window, const ZEPH::String& nam
     const auto subscription = table->second.find(name);
     if (subscription == table->second.end())
         return false;
-    subscription->second->disconnect();
+    subscription->second.connection->disconnect();
     table->second.erase(subscription);
     if (table->second.empty())
         m_windowEvents.erase(table);
     return true;
 }
 
-void GUIManager::subscribeGlobalEvent(const ZEPH::String& name)
+void GUIManager::subscribeGlobalEvent(const ZEPH::String& name, LUA_REGISTER::NativeCharge charge)
 {
     if (!hasLibrarySystem() || inEditingMode() || m_globalEvents.count(name) != 0)
         return;
-    m_globalEvents.emplace(name, CEGUI::GlobalEventSet::getSingleton().subscribeEvent(
-                                     toCegui(name), CEGUI::Event::Subscriber(GlobalEventSlot{this, name})));
+    CEGUI::Event::Connection connection = CEGUI::GlobalEventSet::getSingleton().subscribeEvent(
+        toCegui(name), CEGUI::Event::Subscriber(GlobalEventSlot{this, name}));
+    m_globalEvents.emplace(name, ScriptSubscription{std::move(connection), std::move(charge)});
 }
 
 void GUIManager::unsubscribeGlobalEvent(const ZEPH::String& name)
@@ -118,7 +124,7 @@ void GUIManager::unsubscribeGlobalEvent(const ZEPH::String& name)
     const auto subscription = m_globalEvents.find(name);
     if (subscription == m_globalEvents.end())
         return;
-    subscription->second->disconnect();
+    subscription->second.connection->disconnect();
     m_globalEvents.erase(subscription);
 }
 
@@ -239,7 +245,7 @@ void GUIManager::forgetWindow(const CEGUI::WindowEventArgs& args)
     if (const auto table = m_windowEvents.find(window); table != m_windowEvents.end())
     {
         for (auto& subscription : table->second)
-            subscription.second->disconnect();
+            subscription.second.connection->disconnect();
         m_windowEvents.erase(table);
     }
     m_touchMovedWindows.erase(window);
@@ -260,9 +266,9 @@ void GUIManager::releaseEventState()
     {
         for (auto& table : m_windowEvents)
             for (auto& subscription : table.second)
-                subscription.second->disconnect();
+                subscription.second.connection->disconnect();
         for (auto& subscription : m_globalEvents)
-            subscription.second->disconnect();
+            subscription.second.connection->disconnect();
     }
     for (auto& input : m_editBoxes)
         delete input.second;

@@ -11,6 +11,7 @@
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
+#include "engine/script/NativeCharge.h"
 #include "engine/script/ScriptHandled.h"
 
 #include <algorithm>
@@ -68,6 +69,9 @@ public:
         return codeUnit < m_glyphs.size() && m_glyphs[codeUnit] != nullptr;
     }
     GUIRenderImage& GetRenderImage() { return m_renderImage; }
+    // A font a script had its manager make, charged to the script's state until the manager
+    // destroys it.
+    LUA_REGISTER::NativeCharge& ScriptMadeCharge() { return m_scriptMadeCharge; }
 
     // Measuring, line breaking and drawing of one-line texts with their markup; each leaves the
     // interpreter reset.
@@ -202,6 +206,7 @@ protected:
     std::int32_t m_nFontType;
     // Draws link underlines and emoticons.
     GUIRenderImage m_renderImage;
+    LUA_REGISTER::NativeCharge m_scriptMadeCharge;
 
 public:
     bool m_bInGradient = false;

@@ -7,6 +7,8 @@
 #include "engine/root/Root.h"
 #include "engine/thread/StreamThread.h"
 
+#include <utility>
+
 namespace ZEPH
 {
 namespace
@@ -70,7 +72,7 @@ void GUIFontManager::DropPendingFonts(const std::string& file)
 }
 
 GUIFont* GUIFontManager::registerFreeTypeFont(const GUIString& name, float size, const GUIString& file,
-                                              const String& bytes)
+                                              const String& bytes, LUA_REGISTER::NativeCharge charge)
 {
     const auto existing = m_fonts.find(name);
     if (existing != m_fonts.end())
@@ -85,11 +87,13 @@ GUIFont* GUIFontManager::registerFreeTypeFont(const GUIString& name, float size,
         delete font;
         return nullptr;
     }
+    font->ScriptMadeCharge() = std::move(charge);
     m_fonts.emplace(name, font);
     return font;
 }
 
-GUIFont* GUIFontManager::CreateFreeTypeFont(const GUIString& name, float size, const GUIString& file)
+GUIFont* GUIFontManager::CreateFreeTypeFont(const GUIString& name, float size, const GUIString& file,
+                                            LUA_REGISTER::NativeCharge charge)
 {
     if (!(size > 0.0f && size <= MaxFontSize))
     {
@@ -111,6 +115,9 @@ GUIFont* GUIFontManager::CreateFreeTypeFont(const GUIString& name, float size, c
     }
     else if (!HasFontFileData(fileName))
     {
+        // Asked again every frame while the file is read, a font would wait once a call.
+        if (isPending(name))
+            return nullptr;
         std::vector<PendingFont>& pending = m_pendingFonts[fileName];
         if (pending.empty())
         {
@@ -119,13 +126,13 @@ GUIFont* GUIFontManager::CreateFreeTypeFont(const GUIString& name, float size, c
             else
                 ZEPH_LOG_ERROR("GUIFontManager: no stream thread to read font file %s", fileName.c_str());
         }
-        pending.push_back({name, size, file});
+        pending.push_back({name, size, file, std::move(charge)});
         m_bHasPending = true;
         return nullptr;
     }
     CreateDelayFreeTypeFont(file);
     const String* bytes = findFileData(fileName);
-    return bytes != nullptr ? registerFreeTypeFont(name, size, file, *bytes) : nullptr;
+    return bytes != nullptr ? registerFreeTypeFont(name, size, file, *bytes, std::move(charge)) : nullptr;
 }
 
 void GUIFontManager::CreateDelayFreeTypeFont(const GUIString& file)
@@ -141,8 +148,8 @@ void GUIFontManager::CreateDelayFreeTypeFont(const GUIString& file)
     std::vector<PendingFont> fonts = std::move(pending->second);
     pending->second.clear();
     refreshPendingFlag();
-    for (const PendingFont& font : fonts)
-        registerFreeTypeFont(font.name, font.size, font.file, *bytes);
+    for (PendingFont& font : fonts)
+        registerFreeTypeFont(font.name, font.size, font.file, *bytes, std::move(font.charge));
 }
 
 void GUIFontManager::UpdateDelayFonts()

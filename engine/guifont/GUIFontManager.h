@@ -3,6 +3,7 @@
 #include "engine/gui/GUIString.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
+#include "engine/script/NativeCharge.h"
 #include "engine/util/Singleton.h"
 
 #include <map>
@@ -34,8 +35,11 @@ public:
     static constexpr float MaxFontSize = 1024.0f;
 
     // The font, or null while its file is being read, when the face cannot be used, or for a
-    // size outside (0, MaxFontSize] (games and scripts give it).
-    GUIFont* CreateFreeTypeFont(const GUIString& name, float size, const GUIString& file);
+    // size outside (0, MaxFontSize] (games and scripts give it). A name already waiting for its
+    // file waits once. A script's charge goes with the font it makes, made now or once the file
+    // is read, and goes back when none is made.
+    GUIFont* CreateFreeTypeFont(const GUIString& name, float size, const GUIString& file,
+                                LUA_REGISTER::NativeCharge charge = {});
     void CreateDelayFreeTypeFont(const GUIString& file);
     void UpdateDelayFonts();
     GUIFont* CreatePixmapFont(const GUIString& name, const GUIString& file);
@@ -51,6 +55,8 @@ public:
     void SetFontFileData(const std::string& file, const String& bytes);
     // The file could not be read: the fonts waiting for it are dropped, with an error.
     void DropPendingFonts(const std::string& file);
+    // Whether a font of the name waits for its file.
+    bool isPending(const GUIString& name) const;
 
 private:
     struct PendingFont
@@ -58,15 +64,16 @@ private:
         GUIString name;
         float size = 0.0f;
         GUIString file;
+        LUA_REGISTER::NativeCharge charge;
     };
 
     // The stored bytes of the file, null when absent; the entry is never removed while we live.
     const String* findFileData(const std::string& file);
     bool fileStoreEmpty();
     // Makes and registers a FreeType font unless the name exists; null for an unusable face.
-    GUIFont* registerFreeTypeFont(const GUIString& name, float size, const GUIString& file, const String& bytes);
+    GUIFont* registerFreeTypeFont(const GUIString& name, float size, const GUIString& file, const String& bytes,
+                                  LUA_REGISTER::NativeCharge charge);
     void refreshPendingFlag();
-    bool isPending(const GUIString& name) const;
 
     GUIFont* m_pDefaultFont = nullptr;
     FontMap m_fonts;

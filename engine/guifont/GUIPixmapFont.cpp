@@ -83,6 +83,8 @@ void GUIPixmapFont::DefineMapping(std::uint16_t codeUnit, const GUIString& image
     m_fBaseline = std::max(m_fBaseline, -offset.y);
     m_fDescender = std::min(m_fDescender, -(image->GetHeight() + offset.y));
     m_fLineSpacing = m_fBaseline - m_fDescender;
+    if (m_glyphs[codeUnit] == nullptr)
+        ++m_nMappedGlyphs;
     delete m_glyphs[codeUnit];
     m_glyphs[codeUnit] = new GUIFontGlyph(nullptr, advance, false);
     m_glyphs[codeUnit]->SetTrackedImage(image);

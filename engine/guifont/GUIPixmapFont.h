@@ -2,7 +2,9 @@
 
 #include "engine/guifont/GUIFont.h"
 #include "engine/memory/StlAllocator.h"
+#include "engine/script/NativeCharge.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace ZEPH
@@ -25,9 +27,19 @@ public:
 
     const std::vector<GUIImageset*, SA<GUIImageset*>>& GetImagesets() const { return m_imagesets; }
 
+    // The bytes the mapped glyphs take: a glyph each and the table's slots.
+    std::size_t MappingBytes() const
+    {
+        return m_nMappedGlyphs * sizeof(GUIFontGlyph) + m_glyphs.capacity() * sizeof(GUIFontGlyph*);
+    }
+    // What scripts mapped into the font, charged to a script's state while the font lasts.
+    LUA_REGISTER::NativeCharge& ScriptMappingCharge() { return m_scriptMappingCharge; }
+
 private:
     void readMappingFile();
 
     std::vector<GUIImageset*, SA<GUIImageset*>> m_imagesets;
+    std::size_t m_nMappedGlyphs = 0;
+    LUA_REGISTER::NativeCharge m_scriptMappingCharge;
 };
 }

@@ -107,6 +107,12 @@ void GUIImageset::UndefineAllImage()
     ++m_imagesVersion;
 }
 
+std::size_t GUIImageset::HeldBytes() const
+{
+    return m_name.length() * sizeof(GUIString::value_type) + getName().size() +
+           m_nFileImageBytes.load(std::memory_order_relaxed) + m_nManualTextureBytes;
+}
+
 void GUIImageset::setTextureSize(float width, float height)
 {
     m_fTextureWidth = width;
@@ -158,8 +164,13 @@ void GUIImageset::readFileData(const char* data, std::size_t size)
     ImageMap earlier;
     earlier.swap(m_images);
     DefineImage("FullImage", Rect(0.0f, 0.0f, content.width, content.height), Vector2(0.0f, 0.0f));
+    std::size_t fileImageBytes = GUIImage::heldBytes("FullImage");
     for (const GUIImagesetFileContent::Frame& frame : content.frames)
+    {
         DefineImage(frame.name, frame.pixels, Vector2(0.0f, frame.offsetY));
+        fileImageBytes += GUIImage::heldBytes(frame.name);
+    }
+    m_nFileImageBytes = fileImageBytes;
     for (auto& [name, image] : earlier)
     {
         const auto found = m_images.find(name);
@@ -300,6 +311,8 @@ void GUIImageset::takeManualTexture(Texture* texture, std::uint32_t size)
     releaseTexture();
     m_pTexture = texture;
     m_bTextureReferenced = texture != nullptr;
+    // One byte a pixel.
+    m_nManualTextureBytes = texture != nullptr ? std::size_t(size) * size : 0;
     setTextureSize(float(size), float(size));
 }
 }

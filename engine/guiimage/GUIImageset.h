@@ -9,6 +9,7 @@
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
 #include "engine/resource/Resource.h"
+#include "engine/script/NativeCharge.h"
 #include "engine/script/ScriptHandled.h"
 
 #include <atomic>
@@ -90,6 +91,13 @@ public:
     bool isPreparing() const { return m_bPreparing; }
     void setPreparing(bool preparing) { m_bPreparing = preparing; }
 
+    // The bytes of its names, of the images its file defined and of its manual texture, beyond its
+    // own: what a script's charge on the set follows.
+    std::size_t HeldBytes() const;
+    // What a script holds through the set (one it had made or read), charged to its state while the
+    // set lasts.
+    LUA_REGISTER::NativeCharge& ScriptCharge() { return m_scriptCharge; }
+
     // Whether the last read found no file (it may have gone after the renderer's existence
     // check); a renderer's per-frame load then stops asking.
     bool isFileMissing() const { return m_bFileMissing; }
@@ -128,5 +136,9 @@ private:
     bool m_bFontBuffer;
     bool m_bPreparing = false;
     std::atomic<bool> m_bFileMissing{false};
+    // Written by the read, which may run on the stream thread.
+    std::atomic<std::size_t> m_nFileImageBytes{0};
+    std::size_t m_nManualTextureBytes = 0;
+    LUA_REGISTER::NativeCharge m_scriptCharge;
 };
 }

@@ -43,6 +43,7 @@ GUIWindow::GUIWindow(const GUIWindowType& type, const GUIString& name)
     , m_name(name)
 {
     m_handle = HandleSystem::alloc(this);
+    m_heldTextBytes = CountHeldTextBytes();
     m_font = findFont(m_fontName);
     m_minFont = findFont(m_minFontName);
     if (GUIImagesetManager* imagesets = GUIImagesetManager::Instance())
@@ -158,7 +159,7 @@ void GUIWindow::SetText(const GUIString& text)
 {
     if (text == m_text)
         return;
-    m_text = text;
+    ReplaceHeldText(m_text, text);
     // The change's handlers may free the window.
     const TouchEventWatch watch(this);
     OnTextChanged();

@@ -19,6 +19,7 @@
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
 #include "engine/rendercore/Material.h"
+#include "engine/script/NativeCharge.h"
 
 #include "rapidjson/fwd.h"
 
@@ -31,6 +32,7 @@
 #include <new>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace LUA_REGISTER
@@ -149,7 +151,7 @@ public:
 
     // Accessors.
     const GUIString& GetName() const { return m_name; }
-    void SetName(const GUIString& name) { m_name = name; }
+    void SetName(const GUIString& name) { ReplaceHeldText(m_name, name); }
     const GUIString& GetText() const { return m_text; }
     // A change fires "WindowTextChanged" and marks the window for redraw.
     void SetText(const GUIString& text);
@@ -196,7 +198,7 @@ public:
     std::int32_t GetUserData2() const { return m_userData2; }
     void SetUserData2(std::int32_t data) { m_userData2 = data; }
     const GUIString& getStringUserData() const { return m_stringUserData; }
-    void setStringUserData(const GUIString& data) { m_stringUserData = data; }
+    void setStringUserData(const GUIString& data) { ReplaceHeldText(m_stringUserData, data); }
     bool IsOutputLuaVariables() const { return m_bOutputLuaVariable; }
     const GUIString& GetLuaEventList() const { return m_outputLuaEvent; }
     std::int32_t getId() const { return m_id; }
@@ -346,6 +348,16 @@ public:
     virtual void GetPropertyList(std::vector<GUIString>& names) const;
     virtual bool GetPropertyType(const GUIString& name, std::int32_t& code) const;
     std::map<String, String> GetAllProperties() const;
+    // The bytes of the texts the window holds: its names, text, user data, properties and shader
+    // parameter names. Kept by the setters of those texts, so a script's charge of them per call
+    // reads one number.
+    std::size_t HeldTextBytes() const { return m_heldTextBytes; }
+    // The same bytes counted over the texts themselves.
+    std::size_t CountHeldTextBytes() const;
+    // What scripts hold through the window, charged to a script's state until the window goes: the
+    // window itself when a script had it made, and the texts scripts gave it.
+    LUA_REGISTER::NativeCharge& ScriptMadeCharge() { return m_scriptMadeCharge; }
+    LUA_REGISTER::NativeCharge& ScriptTextCharge() { return m_scriptTextCharge; }
     // On a fresh window of the source's type: its properties, its pixel size, and clones of its
     // children named prefix + child name. An ancestor of the window is refused with an error.
     virtual void Clone(const GUIString& namePrefix, const GUIWindow& source);
@@ -419,7 +431,7 @@ public:
     // The edit boxes: a text shown while typing, or a script's, without OnTextChanged.
     void ReplaceTextQuietly(const GUIString& text)
     {
-        m_text = text;
+        ReplaceHeldText(m_text, text);
         m_bDirty = true;
     }
     std::int32_t GetStretchType() const { return m_stretchType; }
@@ -461,6 +473,13 @@ protected:
     void SetAreaInternal(const UVector2& position, const UVector2& size, bool notify);
 
 private:
+    // Every change of a text HeldTextBytes covers goes through here, or adds to the count itself:
+    // a new map entry its node and name.
+    void ReplaceHeldText(GUIString& held, const GUIString& value);
+    static std::size_t TextBytes(const GUIString& text) { return text.length() * sizeof(GUIString::value_type); }
+    static constexpr std::size_t UserPropertyEntryBytes = sizeof(std::pair<const GUIString, GUIString>);
+    static constexpr std::size_t ShaderParam1fEntryBytes = sizeof(std::pair<const String, float>);
+    static constexpr std::size_t ShaderParam4fEntryBytes = sizeof(std::pair<const String, Vector4>);
     // The extent that relative areas and the base position refer to.
     Rect GetParentExtent() const { return m_parent != nullptr ? m_parent->GetUnclippedOuterRect() : GetRootExtent(); }
     Rect GetRootExtent() const;
@@ -603,6 +622,9 @@ private:
     // Map nodes stay where they are: the material points at the values.
     std::map<String, float> m_shaderParams1f;
     std::map<String, Vector4> m_shaderParams4f;
+    LUA_REGISTER::NativeCharge m_scriptMadeCharge;
+    LUA_REGISTER::NativeCharge m_scriptTextCharge;
+    std::size_t m_heldTextBytes = 0;
     Matrix4 m_actionMatrix = Matrix4::IDENTITY;
     Color m_drawColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color m_textColor{1.0f, 1.0f, 1.0f, 1.0f};

@@ -148,7 +148,7 @@ float GUIWindow::PlayEffect()
 
 float GUIWindow::PlayEffect1(const GUIString& fileName)
 {
-    m_effectFileName = fileName;
+    ReplaceHeldText(m_effectFileName, fileName);
     return PlayEffect();
 }
 

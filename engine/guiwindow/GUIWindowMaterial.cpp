@@ -69,7 +69,7 @@ void GUIWindow::setMaskTextureName(const GUIString& name)
     if (name.sameUnits(m_maskTextureName))
         return;
     ReleaseMaskTexture();
-    m_maskTextureName = name;
+    ReplaceHeldText(m_maskTextureName, name);
     m_bDirty = true;
     TextureManager* textures = TextureManager::Instance();
     if (name.empty() || textures == nullptr)
@@ -102,6 +102,8 @@ bool GUIWindow::bindProgram(const String& programName)
 bool GUIWindow::insertShaderParam1f(const String& name, float value)
 {
     const auto [at, inserted] = m_shaderParams1f.try_emplace(name, value);
+    if (inserted)
+        m_heldTextBytes += ShaderParam1fEntryBytes + name.size();
     if (m_material)
     {
         // Once: further entries would read the same value.
@@ -114,6 +116,8 @@ bool GUIWindow::insertShaderParam1f(const String& name, float value)
 bool GUIWindow::insertShaderParam4f(const String& name, const Vector4& value)
 {
     const auto [at, inserted] = m_shaderParams4f.try_emplace(name, value);
+    if (inserted)
+        m_heldTextBytes += ShaderParam4fEntryBytes + name.size();
     if (m_material)
     {
         m_material->removeShaderParamsReading(&at->second);

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <iterator>
+#include <utility>
 
 namespace ZEPH
 {
@@ -119,7 +121,10 @@ bool GUIWindow::SetProperty(const GUIString& name, const GUIString& value)
     const auto id = GUIWindowFactory::Instance().findPropertyId(name);
     if (SetPropertyById(id.has_value() ? *id : -1, value))
         return true;
-    m_userProperties[name] = value;
+    const auto [entry, added] = m_userProperties.try_emplace(name);
+    if (added)
+        m_heldTextBytes += UserPropertyEntryBytes + TextBytes(name);
+    ReplaceHeldText(entry->second, value);
     return false;
 }
 
@@ -159,7 +164,7 @@ bool GUIWindow::SetPropertyById(std::int32_t id, const GUIString& value)
         GUIFont* font = fontNamed(value);
         if (font != nullptr)
             SetFont(font);
-        m_fontName = font != nullptr ? font->GetName() : value;
+        ReplaceHeldText(m_fontName, font != nullptr ? font->GetName() : value);
         return true;
     }
     case P::MinFont:
@@ -168,7 +173,7 @@ bool GUIWindow::SetPropertyById(std::int32_t id, const GUIString& value)
             m_minFont = font;
             AutoFitFont(1.0f, true);
         }
-        m_minFontName = value;
+        ReplaceHeldText(m_minFontName, value);
         return true;
     case P::AutoShrinkFont:
         m_bAutoShrinkFont = readBool(value);
@@ -210,7 +215,7 @@ bool GUIWindow::SetPropertyById(std::int32_t id, const GUIString& value)
     case P::EffectScale: SetEffectScale(readFloats2(value)); return true;
     case P::EffectOffset: SetEffectOffset(readFloats3(value)); return true;
     case P::OutputLuaVariable: m_bOutputLuaVariable = readBool(value); return true;
-    case P::OutputLuaEvent: m_outputLuaEvent = value; return true;
+    case P::OutputLuaEvent: ReplaceHeldText(m_outputLuaEvent, value); return true;
     case P::MiddleLayoutChild:
         m_bMiddleLayoutChild = readBool(value);
         LayoutMiddleChildren();
@@ -344,5 +349,26 @@ std::map<String, String> GUIWindow::GetAllProperties() const
     for (const GUIString& name : names)
         all.emplace(name.c_str(), GetPropertyString(name).c_str());
     return all;
+}
+
+void GUIWindow::ReplaceHeldText(GUIString& held, const GUIString& value)
+{
+    m_heldTextBytes = m_heldTextBytes - TextBytes(held) + TextBytes(value);
+    held = value;
+}
+
+std::size_t GUIWindow::CountHeldTextBytes() const
+{
+    std::size_t bytes = 0;
+    for (const GUIString* text : {&m_name, &m_text, &m_fontName, &m_minFontName, &m_stringUserData, &m_outputLuaEvent,
+                                  &m_maskTextureName, &m_effectFileName, &m_jumpText})
+        bytes += TextBytes(*text);
+    for (const auto& [name, value] : m_userProperties)
+        bytes += UserPropertyEntryBytes + TextBytes(name) + TextBytes(value);
+    for (const auto& [name, value] : m_shaderParams1f)
+        bytes += ShaderParam1fEntryBytes + name.size();
+    for (const auto& [name, value] : m_shaderParams4f)
+        bytes += ShaderParam4fEntryBytes + name.size();
+    return bytes;
 }
 }

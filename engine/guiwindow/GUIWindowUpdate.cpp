@@ -136,7 +136,7 @@ void GUIWindow::SetTextWithJump(const GUIString& text, bool percent, std::int16_
     m_jumpStep = clampToInt((std::int64_t(m_jumpTarget) - current) / m_jumpSteps);
     m_jumpValue = clampToInt(std::int64_t(current) + m_jumpStep);
     m_jumpInsertPos = numberPosition(text);
-    m_jumpText = text;
+    ReplaceHeldText(m_jumpText, text);
     RefreshJumpText();
 }
 
@@ -185,7 +185,7 @@ void GUIWindow::RefreshJumpText()
             withNumber.append(shown, std::size_t(m_jumpInsertPos));
         shown = withNumber;
     }
-    m_text = shown;
+    ReplaceHeldText(m_text, shown);
     OnTextChanged();
     m_bDirty = true;
 }

@@ -14,8 +14,8 @@ namespace TestSupport
 // A script's loop of native objects, kept and then dropped, under a small room of the state's
 // memory limit. The kept loop (which stores each object into the global array "kept") is
 // refused with Lua's own message, the state and the objects it kept within the limit; once the
-// script lets go, a collection brings the charge back to what it was; the dropped loop runs to
-// its end.
+// script lets go (by default: drops them and collects), the charge is back to what it was; the
+// dropped loop runs to its end.
 struct ScriptChargeCase
 {
     const char* name;
@@ -23,6 +23,8 @@ struct ScriptChargeCase
     std::string droppedLoop;
     // The native bytes each kept object holds at least.
     std::size_t objectBytes;
+    // What lets the kept objects go.
+    std::string letGo = "kept = nil collectgarbage()";
 };
 
 // The usual two loops, of a hundred thousand kept and of droppedCount dropped, over the expression
@@ -32,6 +34,19 @@ inline ScriptChargeCase loopsOf(const char* name, const std::string& made, std::
 {
     return {name, "kept = {} for i = 1, 100000 do kept[i] = " + made + " end",
             "for i = 1, " + std::to_string(droppedCount) + " do local dropped = " + made + " end", objectBytes};
+}
+
+// The two loops over objects that stay once made until the script destroys them, each with
+// destroy(w) (a function the script defines): made gives the loop's local w, then gives it what
+// is charged. The last one made ("last") may be the one refused then, and not kept.
+inline ScriptChargeCase destroyedLoopsOf(const char* name, const std::string& made, const std::string& then,
+                                         std::size_t objectBytes)
+{
+    const std::string body = "local w = " + made + " last = w " + then;
+    return {name, "kept = {} for i = 1, 100000 do " + body + " kept[i] = w end",
+            "for i = 1, 500 do " + body + " destroy(w) end", objectBytes,
+            "for _, w in ipairs(kept) do destroy(w) end if last ~= kept[#kept] then destroy(last) end "
+            "kept = nil last = nil"};
 }
 
 inline void expectScriptChargeHolds(lua_State* L, LUA_REGISTER::ScriptBounds& bounds, const ScriptChargeCase& test,
@@ -49,8 +64,12 @@ inline void expectScriptChargeHolds(lua_State* L, LUA_REGISTER::ScriptBounds& bo
     EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
     EXPECT_GT(bounds.nativeBytesInUse(), chargedBefore);
     EXPECT_LE(std::stoul(evalLua(L, "#kept")) * test.objectBytes, room);
-    EXPECT_EQ(runLuaInCall(L, "kept = nil collectgarbage()"), "");
+    // Letting go may take a little of the state's memory, which the kept loop left at its limit.
+    const std::size_t limit = bounds.memoryLimit();
+    bounds.setMemoryLimit(0);
+    EXPECT_EQ(runLuaInCall(L, test.letGo), "");
     EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+    bounds.setMemoryLimit(limit);
     EXPECT_EQ(runLuaInCall(L, test.droppedLoop), "");
     bounds.setMemoryLimit(0);
 }

@@ -327,6 +327,77 @@ TEST_F(CEGUIWindowScript, AScriptsOwnWindowsAreChargedToItsState)
         TestSupport::loopsOf("CEGUIWindow", "CEGUIWindow.new('DefaultWindow', name)", windowBytes, 10000));
 }
 
+// Windows a script has the library make are the library's until destroyed: each is charged to
+// the script's state until then.
+TEST_F(CEGUIWindowScript, WindowsAScriptHasMadeAreChargedToItsStateUntilDestroyed)
+{
+    using TestSupport::destroyedLoopsOf;
+    run("source = root:createChild('DefaultWindow', 'source') function destroy(w) w:destroy() end");
+    const TestSupport::ScriptChargeCase cases[] = {
+        destroyedLoopsOf("createChild", "root:createChild('DefaultWindow', '')", "",
+                                      sizeof(CEGUI::Window)),
+        destroyedLoopsOf("clone", "source:clone(true)", "", sizeof(CEGUI::Window)),
+    };
+    for (const TestSupport::ScriptChargeCase& test : cases)
+        TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
+}
+
+// The texts a script gives a window are charged to its state while the window holds them.
+TEST_F(CEGUIWindowScript, TextsAScriptGivesAWindowAreChargedToItsState)
+{
+    run("text = string.rep('t', 16384) function destroy(w) w:destroy() end");
+    constexpr std::size_t TextBytes = sizeof(CEGUI::Window) + 16384 * sizeof(CEGUI::String::value_type);
+    for (const char* call : {"setText(text)", "appendText(text)", "insertText(text, 0)", "setTooltipText(text)",
+                             "setUserString('mine', text)", "setProperty('Text', text)"})
+        TestSupport::expectScriptChargeHolds(
+            lua.getState(), lua.bounds(),
+            TestSupport::destroyedLoopsOf(call, "root:createChild('DefaultWindow', '')", std::string("w:") + call,
+                                          TextBytes));
+}
+
+// On a window of the program's, texts a script appends and user strings of distinct names add up
+// to the limit, while a text or a name set again holds only its last value.
+TEST_F(CEGUIWindowScript, TextsAScriptGivesTheProgramsWindowAddUpOnlyAsTheyGrow)
+{
+    lua_State* L = lua.getState();
+    LUA_REGISTER::ScriptBounds& bounds = lua.bounds();
+    run("text = string.rep('t', 4096)");
+    for (const char* grows : {"for i = 1, 100000 do root:appendText(text) end",
+                              "for i = 1, 100000 do root:setUserString('mine' .. i, text) end"})
+    {
+        SCOPED_TRACE(grows);
+        run("root:setText('')");
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + (std::size_t(1) << 20));
+        EXPECT_EQ(TestSupport::runLuaInCall(L, grows), "not enough memory");
+        EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
+        bounds.setMemoryLimit(0);
+    }
+    const std::size_t charged = bounds.nativeBytesInUse();
+    bounds.setMemoryLimit(bounds.bytesInUse() + charged + (std::size_t(1) << 20));
+    EXPECT_EQ(
+        TestSupport::runLuaInCall(L, "for i = 1, 10000 do root:setText(text) root:setUserString('mine1', text) end"),
+        "");
+    // The text set, and what one call reserved for it.
+    EXPECT_LE(bounds.nativeBytesInUse(), charged + 2 * 4096 * sizeof(CEGUI::String::value_type));
+    bounds.setMemoryLimit(0);
+}
+
+// A setter called every frame with a text like the one it replaces leaves the count as it was, where
+// what a call reserves for its arguments passes twice what the window holds.
+TEST_F(CEGUIWindowScript, ATextLikeTheOneItReplacesLeavesTheChargeAsItWas)
+{
+    run("first, second = string.rep('a', 32), string.rep('b', 31)");
+    for (const char* call : {"root:setProperty('Text', ", "root:setText(", "root:setTooltipText("})
+    {
+        SCOPED_TRACE(call);
+        run(std::string(call) + "first) " + call + "second)");
+        const std::size_t charged = lua.bounds().nativeBytesInUse();
+        run(std::string("for i = 1, 101 do ") + call + "i % 2 == 1 and first or second) end");
+        EXPECT_EQ(lua.bounds().nativeBytesInUse(), charged);
+    }
+}
+
 TEST_F(CEGUIWindowScript, TheContextIsLentNotCopied)
 {
     run("one = a:getGUIContext() two = b:getGUIContext()");

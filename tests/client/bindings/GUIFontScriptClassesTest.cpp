@@ -369,6 +369,88 @@ TEST_F(GUIFontScript, FontsImagesetsAndTheirImagesAreChargedToTheScriptsState)
         TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
 }
 
+// The glyphs a script maps into a pixmap font are charged to its state while the font lasts:
+// fonts it keeps, each given 8192 mappings, stop at the limit; a unit mapped again holds one glyph.
+TEST_F(GUIFontScript, MappingsAScriptDefinesAreChargedToItsState)
+{
+    const std::string mapped = "local f = GUIPixmapFont.new('font', 'digits.json') "
+                               "for u = 0, 8191 do f:DefineMapping(u, 'zero', 1) end";
+    const TestSupport::ScriptChargeCase cases[] = {
+        {"fonts dropped", "kept = {} for i = 1, 64 do " + mapped + " kept[i] = f end",
+         "for i = 1, 64 do " + mapped + " end", 8192 * sizeof(GUIFontGlyph)},
+        {"a unit mapped again", "kept = {} for i = 1, 64 do " + mapped + " kept[i] = f end",
+         "local f = GUIPixmapFont.new('font', 'digits.json') for i = 1, 100000 do f:DefineMapping(48, 'zero', 1) end",
+         8192 * sizeof(GUIFontGlyph)},
+    };
+    for (const TestSupport::ScriptChargeCase& test : cases)
+        TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
+}
+
+// Imagesets a script has the manager make (with a manual texture's pixels), and the images a set's
+// file defines when a script reads it, are charged to its state while the set lasts: sets under
+// distinct long names, manual sets and sets of a file of a thousand images stop at the limit.
+TEST_F(GUIFontScript, ImagesetsAScriptHasMadeOrReadAreChargedToItsState)
+{
+    std::string frames;
+    for (int i = 0; i < 1000; ++i)
+        frames += (i == 0 ? "" : ",") + std::string(R"("frame)") + std::to_string(i) +
+                  R"(":{"frame":{"x":0,"y":0,"w":1,"h":1}})";
+    tree.write("game/many.imageset", R"({"meta":{"image":"digits.png","size":{"w":64,"h":32}},"frames":{)" + frames +
+                                         "}}");
+    // release(set): the script's reference goes back to the manager, which deletes an unused set.
+    lua_pushcfunction(lua.getState(), [](lua_State* L) {
+        GUIImagesetManager::Instance()->releaseResource(LUA_REGISTER::ObjectConversion<GUIImageset>::read(L, 1), false);
+        return 0;
+    });
+    lua_setglobal(lua.getState(), "release");
+    run("name = string.rep('n', 4096)");
+    const TestSupport::ScriptChargeCase cases[] = {
+        {"createImageset", "kept = {} for i = 1, 100000 do kept[i] = sets:createImageset(i .. name, 0) end",
+         "for i = 1, 2000 do release(sets:createImageset(i .. name, 0)) end", sizeof(GUIImageset) + 4096 * 3,
+         "for _, s in ipairs(kept) do release(s) end kept = nil"},
+        {"CreateManual", "kept = {} for i = 1, 100000 do kept[i] = sets:CreateManual('manual' .. i, 256) end",
+         "for i = 1, 2000 do release(sets:CreateManual('manual' .. i, 256)) end", 256 * 256,
+         "for _, s in ipairs(kept) do release(s) end kept = nil"},
+        {"a read of the file",
+         "kept = {} for i = 1, 64 do local set = GUIImageset.new('many.imageset', 0) set:load() kept[i] = set end",
+         "for i = 1, 64 do GUIImageset.new('many.imageset', 0):load() end", 1000 * sizeof(GUIImage)},
+    };
+    for (const TestSupport::ScriptChargeCase& test : cases)
+        TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
+}
+
+// Fonts a script has the manager make are charged to its state until the manager destroys them,
+// or drops them with their unread file: fonts under distinct names stop at the limit, a name made
+// again is the font it names, or waits once.
+TEST_F(GUIFontScript, FontsAScriptHasTheManagerMakeAreChargedToItsState)
+{
+    // dropWaiting(): the file "waiting.ttf" cannot be read, as its read would report.
+    lua_pushcfunction(lua.getState(), [](lua_State*) {
+        GUIFontManager::Instance()->DropPendingFonts("waiting.ttf");
+        return 0;
+    });
+    lua_setglobal(lua.getState(), "dropWaiting");
+    // The fixture's fonts are made again, as the fixture made them.
+    const char* const destroyed = "kept = nil fonts:DestroyAllFont() "
+                                  "ht16 = fonts:CreateFreeTypeFont('DEFAULT_HT16', 16, 'DejaVuSans.ttf') "
+                                  "digits = fonts:CreatePixmapFont('Digits', 'digits.json')";
+    const TestSupport::ScriptChargeCase cases[] = {
+        {"CreateFreeTypeFont", "kept = {} for i = 1, 100000 do kept[i] = fonts:CreateFreeTypeFont('f' .. i, 12, "
+         "'DejaVuSans.ttf') end",
+         "for i = 1, 100000 do fonts:CreateFreeTypeFont('DEFAULT_HT16', 16, 'DejaVuSans.ttf') end",
+         65536 * sizeof(GUIFontGlyph*), destroyed},
+        {"CreatePixmapFont",
+         "kept = {} for i = 1, 100000 do kept[i] = fonts:CreatePixmapFont('p' .. i, 'digits.json') end",
+         "for i = 1, 100000 do fonts:CreatePixmapFont('Digits', 'digits.json') end", sizeof(GUIPixmapFont), destroyed},
+        {"a FreeType font waiting for its file",
+         "kept = {} for i = 1, 100000 do fonts:CreateFreeTypeFont('w' .. i, 12, 'waiting.ttf') kept[i] = i end",
+         "for i = 1, 100000 do fonts:CreateFreeTypeFont('waiting', 12, 'waiting.ttf') end",
+         65536 * sizeof(GUIFontGlyph*), "kept = nil dropWaiting()"},
+    };
+    for (const TestSupport::ScriptChargeCase& test : cases)
+        TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
+}
+
 TEST_F(GUIFontScript, HyperlinksHitTestTheirWindowsAreas)
 {
     run("links = GUIHyperlinkManager.Instance() links:AddHyperLink({10, 10, 30, 20}, 'item:1', box)");

@@ -22,6 +22,7 @@
 
 #include "engine/resource/ResourceRootPaths.h"
 #include "engine/script/ObjectConversion.h"
+#include "tests/support/ScriptChargeChecks.h"
 
 #include <CEGUI/DefaultResourceProvider.h>
 #include <CEGUI/WindowFactoryManager.h>
@@ -178,6 +179,25 @@ TEST_F(GUIManagerScript, ASubscribedClickCallsTheWindowEventUntilUnsubscribed)
     EXPECT_EQ(clicks().size(), 2u);
     EXPECT_EQ(eval("m:unsubscribeEvent(ok, 'Clicked')"), "false");
     EXPECT_THAT(failure("m:subscribeEvent(nil, 'Clicked')"), Not(IsEmpty()));
+}
+
+// Subscriptions a script makes are charged to its state until they go: distinct long names on a
+// window, or global ones, stop at the limit; a name subscribed again adds none.
+TEST_F(GUIManagerScript, SubscriptionsAreChargedToTheScriptsStateUntilTheyGo)
+{
+    global("ok", addWindow("TaharezLook/Button", "ok", 10, 10, 100, 40));
+    run("name = string.rep('e', 4096)");
+    const std::size_t subscriptionBytes = GUI::GUIManager::subscriptionBytes(ZEPH::String(4096, 'e'));
+    const TestSupport::ScriptChargeCase cases[] = {
+        {"subscribeEvent", "kept = {} for i = 1, 100000 do m:subscribeEvent(ok, name .. i) kept[i] = i end",
+         "for i = 1, 100000 do m:subscribeEvent(ok, 'Clicked') end", subscriptionBytes,
+         "for i = 1, #kept do m:unsubscribeEvent(ok, name .. i) end kept = nil"},
+        {"subscribeGlobalEvent", "kept = {} for i = 1, 100000 do m:subscribeGlobalEvent(name .. i) kept[i] = i end",
+         "for i = 1, 100000 do m:subscribeGlobalEvent('Window/Clicked') end", subscriptionBytes,
+         "for i = 1, #kept do m:unsubscribeGlobalEvent(name .. i) end kept = nil"},
+    };
+    for (const TestSupport::ScriptChargeCase& test : cases)
+        TestSupport::expectScriptChargeHolds(m_engine->getState(), m_engine->bounds(), test);
 }
 
 TEST_F(GUIManagerScript, LibraryErrorsOfSchemesAndFontsReachTheScriptAndLeaveTheGUIWorking)

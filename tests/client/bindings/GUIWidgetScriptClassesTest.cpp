@@ -10,6 +10,7 @@
 #include "engine/guiwidget/GUIRadioButton.h"
 #include "engine/guiwidget/GUIStaticText.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
+#include "tests/support/ScriptChargeChecks.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -114,6 +115,111 @@ TEST_F(GUIWidgetScript, NewWidgetsAreChargedToTheScriptsState)
                   L, "for i = 1, 5000 do local dropped = GUIButton.new(box:GetType(), 'dropped') end"),
               "");
     bounds.setMemoryLimit(0);
+}
+
+// Windows a script has the manager make are the program's, destroyed only when a script or the
+// program destroys them: each is charged to the script's state until then.
+const char* const DefineDestroy = "function destroy(w) wm:DestroyGUIWindow(w) wm:CleanDeadPool() end";
+
+TEST_F(GUIWidgetScript, WindowsAScriptHasMadeAreChargedToItsStateUntilDestroyed)
+{
+    using TestSupport::destroyedLoopsOf;
+    run(DefineDestroy);
+    run("source = wm:CreateGUIWindow(box:GetType(), 'source') source:AddChildWindow(wm:CreateGUIWindow(box:GetType(), "
+        "'child'), '')");
+    const TestSupport::ScriptChargeCase cases[] = {
+        destroyedLoopsOf("CreateGUIWindow", "wm:CreateGUIWindow(box:GetType(), 'w')", "", sizeof(GUIWindow)),
+        destroyedLoopsOf("CreateGUIWindow1", "wm:CreateGUIWindow1('DefaultWindow', 'w')", "", sizeof(GUIWindow)),
+        destroyedLoopsOf("CloneWindow", "wm:CloneWindow('c', source)", "", 2 * sizeof(GUIWindow)),
+        destroyedLoopsOf("Clone", "wm:CreateGUIWindow(box:GetType(), 'w')", "w:Clone('c', source)",
+                         2 * sizeof(GUIWindow)),
+    };
+    for (const TestSupport::ScriptChargeCase& test : cases)
+        TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
+}
+
+// The texts and properties a script gives a window are charged to its state while the window
+// holds them: each kept window given a long text counts it.
+TEST_F(GUIWidgetScript, TextsAScriptGivesAWindowAreChargedToItsState)
+{
+    using TestSupport::destroyedLoopsOf;
+    constexpr std::size_t TextLength = 16384;
+    run(DefineDestroy);
+    run("text = string.rep('t', 16384)");
+    constexpr std::size_t TextBytes = sizeof(GUIWindow) + TextLength * sizeof(GUIString::value_type);
+    const auto given = [](const char* name, const std::string& call) {
+        return destroyedLoopsOf(name, "wm:CreateGUIWindow(box:GetType(), 'w')", "w:" + call, TextBytes);
+    };
+    const TestSupport::ScriptChargeCase cases[] = {
+        given("SetText", "SetText(text)"),
+        given("SetTextWithJump", "SetTextWithJump(text, false, 1, 1)"),
+        given("SetProperty Text", "SetProperty('Text', text)"),
+        given("SetProperty of the script's own", "SetProperty('Mine', text)"),
+        given("setStringUserData", "setStringUserData(text)"),
+        given("SetName", "SetName(text)"),
+        destroyedLoopsOf("a static text's SetProperty", "wm:CreateGUIWindow1('StaticText', 'w')",
+                         "w:SetProperty('Mine', text)", TextBytes),
+    };
+    for (const TestSupport::ScriptChargeCase& test : cases)
+        TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
+}
+
+// On a window of the program's, the distinct property names a script sets add up to the limit,
+// while one name set again holds only its last value; the charge goes with the window.
+TEST_F(GUIWidgetScript, PropertiesAScriptSetsOnTheProgramsWindowAreChargedUntilTheWindowGoes)
+{
+    lua_State* L = lua.getState();
+    LUA_REGISTER::ScriptBounds& bounds = lua.bounds();
+    GUIWindow* held = widget<GUIStaticText>("held", "StaticText");
+    run("text = string.rep('t', 4096)");
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    const std::size_t chargedBefore = bounds.nativeBytesInUse();
+    bounds.setMemoryLimit(bounds.bytesInUse() + chargedBefore + (std::size_t(1) << 20));
+    EXPECT_EQ(TestSupport::runLuaInCall(L, "for i = 1, 100000 do held:SetProperty('Mine' .. i, text) end"),
+              "not enough memory");
+    EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
+    m_pManager->DestroyGUIWindow(held);
+    m_pManager->CleanDeadPool();
+    EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+    EXPECT_EQ(TestSupport::runLuaInCall(L, "for i = 1, 100000 do box:SetProperty('Mine', text) end"), "");
+    bounds.setMemoryLimit(0);
+}
+
+// A setter called every frame with a text like the one it replaces leaves the count as it was, on a
+// window small enough that what a call reserves for its arguments passes twice what it holds.
+TEST_F(GUIWidgetScript, ATextLikeTheOneItReplacesLeavesTheChargeAsItWas)
+{
+    for (const char* setter : {"SetText", "SetName", "setStringUserData"})
+    {
+        SCOPED_TRACE(setter);
+        const std::string call = std::string("box:") + setter;
+        run(call + "('first') " + call + "('second')");
+        const std::size_t charged = lua.bounds().nativeBytesInUse();
+        run("for i = 1, 101 do " + call + "(i % 2 == 1 and 'first' or 'second') end");
+        EXPECT_EQ(lua.bounds().nativeBytesInUse(), charged);
+    }
+}
+
+// A handler of the text's change may destroy the window and free it at once: the call settles no
+// charge on it afterwards, and what it reserved goes with the window.
+TEST_F(GUIWidgetScript, ATextWhoseChangeFreesTheWindowSettlesNothingOnIt)
+{
+    for (const char* call : {"doomed:SetText('gone')", "doomed:SetProperty('Text', 'gone')"})
+    {
+        SCOPED_TRACE(call);
+        GUIWindow* doomed = makeChild(root, "doomed", 0, 0, 10, 10);
+        setWindow("doomed", doomed);
+        doomed->subscribeEvent("WindowTextChanged", [this, doomed](EventArgs&) {
+            m_pManager->DestroyGUIWindow(doomed);
+            m_pManager->CleanDeadPool();
+            return true;
+        });
+        const std::uint64_t deletions = m_pManager->GetDeletionCount();
+        const std::size_t charged = lua.bounds().nativeBytesInUse();
+        run(call);
+        EXPECT_EQ(m_pManager->GetDeletionCount(), deletions + 1);
+        EXPECT_EQ(lua.bounds().nativeBytesInUse(), charged);
+    }
 }
 
 TEST_F(GUIWidgetScript, ArgumentsCrossByTheirKinds)

@@ -4,7 +4,9 @@
 
 #include "rapidjson/document.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ZEPH;
@@ -220,4 +222,42 @@ TEST_F(GUIWindowProperty, UnknownStretchTypesAndMaterialsAreAcceptedWithoutEffec
     EXPECT_EQ(window->GetMaterialId(), -1);
     EXPECT_EQ(window->GetRenderMaterial().get(), nullptr);
     EXPECT_EQ(window->GetPropertyString("Material"), "");
+}
+
+// The running count a script's text charge reads stays what the window's texts add up to, through
+// every setter of them, the program's own as well as those scripts reach.
+TEST_F(GUIWindowProperty, TheHeldTextCountFollowsEverySetterOfTheWindowsTexts)
+{
+    GUIWindow* window = make("window");
+    GUIWindow* source = make("source");
+    source->SetText("a source's text");
+    source->SetProperty("Sparkle", "from the source");
+    const std::pair<const char*, std::function<void(const GUIString&)>> setters[] = {
+        {"SetName", [&](const GUIString& text) { window->SetName(text); }},
+        {"SetText", [&](const GUIString& text) { window->SetText(text); }},
+        {"ReplaceTextQuietly", [&](const GUIString& text) { window->ReplaceTextQuietly(text); }},
+        {"SetTextWithJump", [&](const GUIString& text) { window->SetTextWithJump(text + "12", false, 4, 10); }},
+        {"setStringUserData", [&](const GUIString& text) { window->setStringUserData(text); }},
+        {"setMaskTextureName", [&](const GUIString& text) { window->setMaskTextureName(text); }},
+        {"PlayEffect1", [&](const GUIString& text) { window->PlayEffect1(text + ".effect"); }},
+        {"WindowName", [&](const GUIString& text) { window->SetProperty("WindowName", text); }},
+        {"Text", [&](const GUIString& text) { window->SetProperty("Text", text); }},
+        {"Font", [&](const GUIString& text) { window->SetProperty("Font", text); }},
+        {"MinFont", [&](const GUIString& text) { window->SetProperty("MinFont", text); }},
+        {"OutputLuaEvent", [&](const GUIString& text) { window->SetProperty("OutputLuaEvent", text); }},
+        {"MaskTexture", [&](const GUIString& text) { window->SetProperty("MaskTexture", text); }},
+        {"EffectFileName", [&](const GUIString& text) { window->SetProperty("EffectFileName", text + ".effect"); }},
+        {"a user property's value", [&](const GUIString& text) { window->SetProperty("Sparkle", text); }},
+        {"a user property's name", [&](const GUIString& text) { window->SetProperty(text, "lots"); }},
+        {"insertShaderParam1f", [&](const GUIString& text) { window->insertShaderParam1f(text.c_str(), 0.5f); }},
+        {"insertShaderParam4f",
+         [&](const GUIString& text) { window->insertShaderParam4f(text.c_str(), Vector4(1, 2, 3, 4)); }},
+        {"Clone", [&](const GUIString&) { window->Clone("copy_", *source); }},
+    };
+    for (const auto& [name, set] : setters)
+        for (const GUIString text : {"a longer text than the one before", "short", "", "short"})
+        {
+            set(text);
+            EXPECT_EQ(window->HeldTextBytes(), window->CountHeldTextBytes()) << name << " \"" << text.c_str() << '"';
+        }
 }

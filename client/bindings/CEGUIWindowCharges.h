@@ -1,0 +1,48 @@
+#pragma once
+
+#include "client/bindings/CEGUIWindowObjects.h"
+#include "client/bindings/ChargingCall.h"
+
+#include <lua.hpp>
+
+#include <cstddef>
+#include <cstdint>
+
+// What scripts hold natively through the GUI library's windows, charged to the script's state
+// until the library destroys the window (its window manager's notice of the destruction): the
+// windows a script has the library make, and the texts a script gives any window. Past the
+// state's limit the call raises Lua's "not enough memory". Main thread.
+namespace GameClient
+{
+// A window tree a call made for the script: each window is charged at a window's size and its
+// texts. Past the limit the tree is uncharged and destroyed. Nothing for null.
+void chargeCEGUIWindowsMade(lua_State* L, CEGUI::Window* made);
+
+// The window at index 1 before a call that gives it the texts among its arguments, with its serial
+// and the bytes of those texts: its charge grows by them, refused past the limit before the window
+// takes them. Null for a value that is no window (a property set of another kind).
+struct TextsReserved
+{
+    const CEGUI::Window* window;
+    std::uint64_t serial;
+    std::size_t givenBytes;
+};
+TextsReserved reserveCEGUIWindowTexts(lua_State* L);
+// After it: the charge follows the texts the window holds, while the window lives.
+void settleCEGUIWindowTexts(lua_State* L, TextsReserved reserved);
+
+// setUserString (self, name, value): a name is charged while the window holds it.
+int setUserStringCharged(lua_State* L);
+
+// The window tree a call left as its result, charged as made for the script.
+void chargeCEGUIWindowsResult(lua_State* L);
+
+// A bound call whose result is a window tree it made for the script.
+template <lua_CFunction Call>
+constexpr lua_CFunction chargingCEGUIWindowsMade = &chargingResults<&chargeCEGUIWindowsResult, Call>;
+
+// A bound call that gives the window at index 1 texts.
+template <lua_CFunction Call>
+constexpr lua_CFunction chargingCEGUIWindowTexts =
+    &chargingAround<&reserveCEGUIWindowTexts, &settleCEGUIWindowTexts, Call>;
+}

@@ -1,0 +1,106 @@
+#include "client/bindings/GUIWindowScriptCharge.h"
+
+#include "engine/guiwindow/GUIWindowManager.h"
+#include "engine/script/NativeCharge.h"
+#include "engine/script/ObjectConversion.h"
+
+#include <cstddef>
+#include <span>
+#include <unordered_set>
+#include <vector>
+
+namespace GameClient
+{
+namespace
+{
+using LUA_REGISTER::NativeCharge;
+using ZEPH::GUIWindow;
+
+constexpr NativeCharge::EndedBy EndedByWindow = NativeCharge::EndedBy::Owner;
+
+bool chargeTree(lua_State* L, GUIWindow& window)
+{
+    if (!window.ScriptMadeCharge().resize(L, sizeof(GUIWindow), EndedByWindow) ||
+        !window.ScriptTextCharge().resize(L, window.HeldTextBytes(), EndedByWindow))
+        return false;
+    for (std::int32_t i = 0; i < window.GetChildCount(); ++i)
+        if (GUIWindow* child = window.GetChildByIndex(i); child != nullptr && !chargeTree(L, *child))
+            return false;
+    return true;
+}
+
+void releaseTree(GUIWindow& window)
+{
+    window.ScriptMadeCharge().release();
+    window.ScriptTextCharge().release();
+    for (std::int32_t i = 0; i < window.GetChildCount(); ++i)
+        if (GUIWindow* child = window.GetChildByIndex(i))
+            releaseTree(*child);
+}
+
+// Past the limit what the call made goes again, uncharged, and the script hears the refusal.
+[[noreturn]] void refuseWindowsMade(lua_State* L, std::span<GUIWindow* const> made)
+{
+    ZEPH::GUIWindowManager* manager = ZEPH::GUIWindowManager::Instance();
+    for (GUIWindow* window : made)
+    {
+        releaseTree(*window);
+        if (manager != nullptr)
+            manager->DestroyGUIWindow(window);
+    }
+    NativeCharge::raiseNotEnoughMemory(L);
+}
+}
+
+void chargeWindowsMade(lua_State* L, GUIWindow* made)
+{
+    if (made != nullptr && !chargeTree(L, *made))
+        refuseWindowsMade(L, std::span(&made, 1));
+}
+
+void chargeWindowsResult(lua_State* L)
+{
+    chargeWindowsMade(L, LUA_REGISTER::ObjectConversion<GUIWindow>::tryRead(L, -1));
+}
+
+int cloneChargingTheClones(lua_State* L)
+{
+    GUIWindow* window = LUA_REGISTER::readSelf<GUIWindow>(L);
+    std::unordered_set<const GUIWindow*> children;
+    for (std::int32_t i = 0; i < window->GetChildCount(); ++i)
+        children.insert(window->GetChildByIndex(i));
+    const std::uint32_t handle = window->GetHandle();
+    const int results = WindowMember<&GUIWindow::Clone>::bound(L);
+    window = ZEPH::HandleSystem::resolve(handle);
+    if (window == nullptr)
+        return results;
+    std::vector<GUIWindow*> clones;
+    for (std::int32_t i = 0; i < window->GetChildCount(); ++i)
+        if (GUIWindow* child = window->GetChildByIndex(i); child != nullptr && !children.contains(child))
+            clones.push_back(child);
+    for (std::size_t i = 0; i < clones.size(); ++i)
+        if (!chargeTree(L, *clones[i]))
+            refuseWindowsMade(L, std::span(clones).subspan(i));
+    settleWindowTexts(L, {handle, 0});
+    return results;
+}
+
+WindowTextsReserved reserveWindowTexts(lua_State* L)
+{
+    GUIWindow* window = LUA_REGISTER::readSelf<GUIWindow>(L);
+    std::size_t given = 0;
+    for (int i = 2; i <= lua_gettop(L); ++i)
+        if (lua_type(L, i) == LUA_TSTRING)
+            given += givenTextBytes(lua_rawlen(L, i));
+    reserveGivenTexts(L, *window, given);
+    return {window->GetHandle(), given};
+}
+
+void settleWindowTexts(lua_State* L, WindowTextsReserved reserved)
+{
+    // The call may have destroyed the window (a handler of its text's change).
+    GUIWindow* window = ZEPH::HandleSystem::resolve(reserved.handle);
+    if (window != nullptr)
+        settleGivenTexts(L, *window, reserved.givenBytes);
+}
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "client/bindings/ChargingCall.h"
+#include "engine/guiwindow/GUIWindow.h"
+#include "engine/guiwindow/TouchEventWatch.h"
+#include "engine/script/CallArgument.h"
+#include "engine/script/CallWrapper.h"
+#include "engine/script/NativeCharge.h"
+
+#include <lua.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+// What scripts hold natively through engine windows, charged to the script's state until the
+// window goes (the charges are the window's own): the windows a script has the manager make, and
+// the texts a script gives any window. Past the state's limit the call raises Lua's "not enough
+// memory".
+namespace GameClient
+{
+// A window tree a call made for the script: each window is charged at a window's size and its
+// texts. Past the limit the tree is uncharged and destroyed. Nothing for null.
+void chargeWindowsMade(lua_State* L, ZEPH::GUIWindow* made);
+
+// GUIWindow:Clone (self, prefix, source): the clones of the source's children that the window is
+// given are charged as made, and the texts it takes as given.
+int cloneChargingTheClones(lua_State* L);
+
+// What a text given to a window may take in it: its units, and a property's map entry.
+inline std::size_t givenTextBytes(std::size_t units)
+{
+    return sizeof(std::pair<const ZEPH::GUIString, ZEPH::GUIString>) + units * sizeof(ZEPH::GUIString::value_type);
+}
+
+// Before a call that gives the window texts of given bytes: its text charge grows by them, refused
+// past the limit before the window takes them. After it: the charge follows what the window holds.
+inline void reserveGivenTexts(lua_State* L, ZEPH::GUIWindow& window, std::size_t given)
+{
+    if (!reserveHeld(L, window.ScriptTextCharge(), window.HeldTextBytes() + given))
+        LUA_REGISTER::NativeCharge::raiseNotEnoughMemory(L);
+}
+inline void settleGivenTexts(lua_State* L, ZEPH::GUIWindow& window, std::size_t given)
+{
+    if (!settleHeld(L, window.ScriptTextCharge(), window.HeldTextBytes(), given))
+        LUA_REGISTER::NativeCharge::raiseNotEnoughMemory(L);
+}
+
+// The two steps around a call that gives the window at index 1 the texts among its arguments,
+// found on the stack. The window's handle, to find it after the call, and the bytes of those texts.
+struct WindowTextsReserved
+{
+    std::uint32_t handle;
+    std::size_t givenBytes;
+};
+WindowTextsReserved reserveWindowTexts(lua_State* L);
+// After it: the charge follows what the window holds, while it lives.
+void settleWindowTexts(lua_State* L, WindowTextsReserved reserved);
+
+// The window tree a call left as its result, charged as made for the script.
+void chargeWindowsResult(lua_State* L);
+
+// A bound call whose result is a window tree it made for the script.
+template <lua_CFunction Call>
+constexpr lua_CFunction chargingWindowsMade = &chargingResults<&chargeWindowsResult, Call>;
+
+// A bound call that gives the window at index 1 texts.
+template <lua_CFunction Call>
+constexpr lua_CFunction chargingWindowTexts = &chargingAround<&reserveWindowTexts, &settleWindowTexts, Call>;
+
+// A window's member that takes texts, bound with their charge around it: the window is read once
+// and, unless the call freed it, settled without looking it up again; what is reserved is counted
+// from the converted texts.
+template <auto Method>
+struct ChargingWindowTextsMember;
+template <typename C, typename R, typename... Ps, R (C::*Method)(Ps...)>
+struct ChargingWindowTextsMember<Method>
+{
+    static int call(lua_State* L)
+    {
+        return LUA_REGISTER::CallDetail::guardNativeExceptions(L, [L] { return invoke(L, std::index_sequence_for<Ps...>()); });
+    }
+
+private:
+    template <typename P>
+    static std::size_t given(LUA_REGISTER::CallArgument<P>& argument)
+    {
+        // By value, get() would give the text away before the call.
+        static_assert(!std::is_same_v<P, ZEPH::GUIString>, "a text parameter is taken by const reference");
+        if constexpr (std::is_same_v<P, const ZEPH::GUIString&>)
+            return givenTextBytes(argument.get().length());
+        else
+            return 0;
+    }
+
+    template <std::size_t... I>
+    static int invoke(lua_State* L, std::index_sequence<I...>)
+    {
+        // As a bound member converts: the arguments in order, then self.
+        [[maybe_unused]] std::tuple<LUA_REGISTER::CallArgument<Ps>...> arguments{
+            LUA_REGISTER::CallArgument<Ps>(L, static_cast<int>(I) + 2)...};
+        C* self = LUA_REGISTER::readSelf<C>(L);
+        if (LUA_REGISTER::anyRefused(arguments))
+            return LUA_REGISTER::answerRefusedCall(L);
+        const std::size_t givenBytes = (std::size_t(0) + ... + given(std::get<I>(arguments)));
+        reserveGivenTexts(L, *self, givenBytes);
+        // The call may free the window (a handler of its text's change).
+        const ZEPH::TouchEventWatch watch(self);
+        if constexpr (std::is_void_v<R>)
+        {
+            (self->*Method)(std::get<I>(arguments).get()...);
+            if (watch.windowKept())
+                settleGivenTexts(L, *self, givenBytes);
+            return 0;
+        }
+        else
+        {
+            const R result = (self->*Method)(std::get<I>(arguments).get()...);
+            if (watch.windowKept())
+                settleGivenTexts(L, *self, givenBytes);
+            return LUA_REGISTER::CallDetail::pushResult<R>(L, result);
+        }
+    }
+};
+template <auto Method>
+constexpr lua_CFunction chargingWindowTextsMember = &ChargingWindowTextsMember<Method>::call;
+
+// A window's member as a function of the window and the arguments, for the wrappers above.
+template <auto Method>
+struct WindowMember;
+template <typename C, typename R, typename... Ps, R (C::*Method)(Ps...)>
+struct WindowMember<Method>
+{
+    static R call(C* self, Ps... args) { return (self->*Method)(args...); }
+    static constexpr lua_CFunction bound = &LUA_REGISTER::CallDetail::FunctionCall<&call>::call;
+};
+}
