@@ -136,6 +136,37 @@ TEST(PickCellWalk, TheCellBelowFollowsTheLowestCellOfAColumnWithinHalfABlock)
     }
 }
 
+// Outside the world's height no cell holds a block and the walk only moves away: it ends there.
+TEST(PickCellWalk, EndsOnceItHasLeftTheWorldsHeight)
+{
+    using Visit = std::pair<BlockPos, bool>;
+    struct Case
+    {
+        const char* name;
+        Vector3 start;
+        Vector3 end;
+        std::vector<Visit> visits;
+    };
+    const Case cases[] = {
+        {"falling below the floor", {0.5f, 1.5f, 0.5f}, {0.5f, -3.5f, 0.5f}, {{{0, 1, 0}, true}, {{0, 0, 0}, true}}},
+        {"rising above the top",
+         {0.5f, 254.5f, 0.5f},
+         {0.5f, 259.5f, 0.5f},
+         {{{0, 254, 0}, true}, {{0, 253, 0}, false}, {{0, 255, 0}, true}, {{0, 256, 0}, true}}},
+        {"level below the floor", {0.5f, -0.5f, 0.5f}, {4.5f, -0.5f, 0.5f}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<Visit> visits;
+        QUADRON::walkPickCells(c.start, c.end, [&](const BlockPos& cell, bool crossed) {
+            visits.emplace_back(cell, crossed);
+            return false;
+        });
+        EXPECT_EQ(visits, c.visits);
+    }
+}
+
 using QuadronPick = QuadronPickFixture;
 
 TEST_F(QuadronPick, ThePickReachesTwiceTheReachDistance)
