@@ -15,7 +15,8 @@ namespace QUADRON
 // Where a collider standing into a crossed cell from the cell below may meet the segment
 // (CellBelowReach), that cell follows the crossed one, not crossed, so no cell is visited twice.
 // Its hit lies where the ray is in the crossed cell, so after a visit answers true the other of
-// the pair is still visited and the visitor keeps the nearer hit.
+// the pair is still visited and the visitor keeps the nearer hit. The walk ends once it has left
+// the world's height, where no cell holds a block.
 template <typename Visit>
 void walkPickCells(const ZEPH::Vector3& start, const ZEPH::Vector3& end, Visit&& visit)
 {
@@ -31,6 +32,8 @@ void walkPickCells(const ZEPH::Vector3& start, const ZEPH::Vector3& end, Visit&&
     for (int i = 0; i < walk.count; ++i)
     {
         const BlockPos cell{walk.cell[0], walk.cell[1], walk.cell[2]};
+        if (reach.leftHeight(cell.y))
+            return;
         const bool last = i + 1 == walk.count;
         const int axis = last ? 1 : nextAxis();
         const bool below = reach.searchesBelow(cell.y, last || axis != 1, last ? 1.0f : walk.tMax[axis]);

@@ -29,7 +29,7 @@ namespace
 {
 // Block coordinates beyond this are not searched; the box limit then refuses the box.
 constexpr btScalar kFarthestBlockCoordinate = 1073741824.0f;
-constexpr std::int32_t kHighestBlockY = 255;
+constexpr std::int32_t kHighestBlockY = CellBelowReach::HighestCellY;
 
 btOverlappingPairCache* makeBlockAwarePairCache()
 {
@@ -488,15 +488,12 @@ void BroadphaseCollisionDetector::plainRayTest(const btVector3& rayFrom, const b
     // As the box search allows, the cell below is searched where a collider standing into the
     // crossed cell may meet the ray.
     CellBelowReach reach(rayFrom.y(), rayTo.y());
-    // The walk's height only moves away from the world once outside it (a floor probe ends below
-    // y = 0): every later cell, and the cell below it, would be skipped.
-    const bool rises = rayTo.y() > rayFrom.y();
     for (int visited = 0; visited < cells; ++visited)
     {
         const int x = walk.cell[0];
         const int y = walk.cell[1];
         const int z = walk.cell[2];
-        if (rises ? y - 1 > kHighestBlockY : y < 0)
+        if (reach.leftHeight(y))
             return;
         const bool lastCell = visited + 1 == cells;
         const int next = lastCell ? 1 : walk.nextAxis();

@@ -12,9 +12,17 @@ namespace QUADRON
 class CellBelowReach
 {
 public:
+    // The highest cell a block stands in; the lowest is 0.
+    static constexpr int HighestCellY = 255;
+
     CellBelowReach(float fromY, float toY) : m_fromY(fromY), m_riseY(toY - fromY) {}
 
     bool falling() const { return m_riseY < 0.0f; }
+
+    // Outside the world's height a walk only moves away from it (a floor probe ends below y = 0):
+    // from a crossed cell this answers for, neither it, the cell below it nor any later cell holds
+    // a block.
+    bool leftHeight(int cellY) const { return m_riseY > 0.0f ? cellY - 1 > HighestCellY : cellY < 0; }
 
     // Asked once for each crossed cell, in walk order, with how the walk leaves it: whether the
     // step is not along y (true for the last cell) and the ray parameter there (1 for the last).

@@ -3,6 +3,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <utility>
+#include <vector>
 
 namespace QuadronTest
 {
@@ -95,21 +98,37 @@ TEST(PickCellWalk, TiesAdvanceXThenZThenY)
     EXPECT_EQ(cells.size(), 3u) << "the visit ends the walk";
 }
 
+// A walk's visits as (cell, crossed), until a crossed cell at x = stopX ends it.
+struct PickWalkCase
+{
+    const char* name;
+    Vector3 start;
+    Vector3 end;
+    int stopX;
+    std::vector<std::pair<BlockPos, bool>> visits;
+};
+
+template <std::size_t N>
+void expectPickWalks(const PickWalkCase (&cases)[N])
+{
+    for (const PickWalkCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<BlockPos, bool>> visits;
+        QUADRON::walkPickCells(c.start, c.end, [&](const BlockPos& cell, bool crossed) {
+            visits.emplace_back(cell, crossed);
+            return crossed && cell.x == c.stopX;
+        });
+        EXPECT_EQ(visits, c.visits);
+    }
+}
+
 // Below the lowest cell a column's stretch of the walk crosses, a collider standing into it may
 // be met: that cell follows, once, where the ray comes within half a block of the floor, and it
 // is visited even when the cell before it ends the walk.
 TEST(PickCellWalk, TheCellBelowFollowsTheLowestCellOfAColumnWithinHalfABlock)
 {
-    using Visit = std::pair<BlockPos, bool>;
-    struct Case
-    {
-        const char* name;
-        Vector3 start;
-        Vector3 end;
-        int stopX;
-        std::vector<Visit> visits;
-    };
-    const Case cases[] = {
+    const PickWalkCase cases[] = {
         {"rising: where it enters each column",
          {0.5f, 0.3f, 0.5f},
          {3.5f, 0.6f, 0.5f},
@@ -124,16 +143,22 @@ TEST(PickCellWalk, TheCellBelowFollowsTheLowestCellOfAColumnWithinHalfABlock)
         {"a hit still visits the cell below", {0.5f, 0.3f, 0.5f}, {3.5f, 0.3f, 0.5f}, 0,
          {{{0, 0, 0}, true}, {{0, -1, 0}, false}}},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        std::vector<Visit> visits;
-        QUADRON::walkPickCells(c.start, c.end, [&](const BlockPos& cell, bool crossed) {
-            visits.emplace_back(cell, crossed);
-            return crossed && cell.x == c.stopX;
-        });
-        EXPECT_EQ(visits, c.visits);
-    }
+    expectPickWalks(cases);
+}
+
+// Outside the world's height no cell holds a block and the walk only moves away: it ends there.
+TEST(PickCellWalk, EndsOnceItHasLeftTheWorldsHeight)
+{
+    const PickWalkCase cases[] = {
+        {"falling below the floor", {0.5f, 1.5f, 0.5f}, {0.5f, -3.5f, 0.5f}, 99, {{{0, 1, 0}, true}, {{0, 0, 0}, true}}},
+        {"rising above the top",
+         {0.5f, 254.5f, 0.5f},
+         {0.5f, 259.5f, 0.5f},
+         99,
+         {{{0, 254, 0}, true}, {{0, 253, 0}, false}, {{0, 255, 0}, true}, {{0, 256, 0}, true}}},
+        {"level below the floor", {0.5f, -0.5f, 0.5f}, {4.5f, -0.5f, 0.5f}, 99, {}},
+    };
+    expectPickWalks(cases);
 }
 
 using QuadronPick = QuadronPickFixture;
