@@ -121,8 +121,10 @@ void ClientNetwork::resetRaknetInstance()
     {
         std::lock_guard<std::mutex> guard(m_queueMutex);
         m_packetQueue.clear();
-        m_nWaitingPackets = 0;
-        m_nWaitingBytes = 0;
+        m_nReceivedPackets = 0;
+        m_nReceivedBytes = 0;
+        m_nHandledPackets.store(0, std::memory_order_relaxed);
+        m_nHandledBytes.store(0, std::memory_order_relaxed);
     }
     m_pTransport = newTransport();
 }
@@ -171,8 +173,11 @@ void ClientNetwork::handlePackets()
         }
         std::shared_ptr<DataPacket> packet = std::move(taken.front());
         taken.pop_front();
-        m_nWaitingPackets.fetch_sub(1);
-        m_nWaitingBytes.fetch_sub(packet != nullptr ? packet->receivedBytes : 0);
+        // Counted before it is handled, so that a handler's reset of the transport zeroes it too.
+        m_nHandledPackets.store(m_nHandledPackets.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        m_nHandledBytes.store(m_nHandledBytes.load(std::memory_order_relaxed) +
+                                  (packet != nullptr ? packet->receivedBytes : 0),
+                              std::memory_order_relaxed);
         if (packet != nullptr)
         {
             if (packet->isConnEvent())
@@ -283,8 +288,10 @@ bool ClientNetwork::pushPacket(const std::shared_ptr<DataPacket>& packet)
 {
     const std::uint64_t bytes = packet != nullptr ? packet->receivedBytes : 0;
     std::lock_guard<std::mutex> guard(m_queueMutex);
-    const std::size_t waitingPackets = m_nWaitingPackets;
-    const std::uint64_t waitingBytes = m_nWaitingBytes;
+    // A handled count read here never exceeds the received one: the packets it counts came in
+    // under this lock before the main thread took them, and a reset zeroes both under it.
+    const std::size_t waitingPackets = m_nReceivedPackets - m_nHandledPackets.load(std::memory_order_relaxed);
+    const std::uint64_t waitingBytes = m_nReceivedBytes - m_nHandledBytes.load(std::memory_order_relaxed);
     // The end of a connection must reach the main thread whatever waits before it.
     const bool connEvent = packet != nullptr && packet->isConnEvent();
     if (!connEvent && (waitingPackets >= MaxWaitingPackets || waitingBytes + bytes > MaxWaitingBytes))
@@ -296,8 +303,8 @@ bool ClientNetwork::pushPacket(const std::shared_ptr<DataPacket>& packet)
         return false;
     }
     m_packetQueue.push_back(packet);
-    m_nWaitingPackets.fetch_add(1);
-    m_nWaitingBytes.fetch_add(bytes);
+    ++m_nReceivedPackets;
+    m_nReceivedBytes += bytes;
     return true;
 }
 

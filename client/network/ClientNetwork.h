@@ -148,10 +148,15 @@ private:
     mutable std::mutex m_queueMutex;
     // The main thread's share of the queue while it dispatches; empty between frames.
     std::deque<std::shared_ptr<DataPacket>> m_takenPackets;
-    // What both hold and is not handled yet: raised under the queue lock, lowered by the main
-    // thread as it takes each packet.
-    std::atomic<std::size_t> m_nWaitingPackets{0};
-    std::atomic<std::uint64_t> m_nWaitingBytes{0};
+    // What the receive callback let in and what the main thread took of it to handle, since the
+    // transport was made: the difference waits. The first pair changes under the queue lock.
+    // The main thread alone writes the second, with plain stores (a locked instruction a packet
+    // cost more than the whole dispatch), and the callback reads it, so a packet taken frees its
+    // room at once.
+    std::size_t m_nReceivedPackets = 0;
+    std::uint64_t m_nReceivedBytes = 0;
+    std::atomic<std::size_t> m_nHandledPackets{0};
+    std::atomic<std::uint64_t> m_nHandledBytes{0};
     std::shared_ptr<DataPacket> m_pPendingLogin;
     std::int32_t m_nPing = PingBeforeFirstTick;
     bool m_bSendByInterval = false;

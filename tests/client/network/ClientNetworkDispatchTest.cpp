@@ -28,6 +28,31 @@ protected:
         }
         return pushed;
     }
+
+    std::shared_ptr<QUADRON::DataPacket> scriptPacketOf(std::uint64_t receivedBytes)
+    {
+        std::shared_ptr<QUADRON::DataPacket> packet = scriptPacket();
+        packet->receivedBytes = static_cast<std::uint32_t>(receivedBytes);
+        return packet;
+    }
+
+    // With nothing waiting: a packet of the bytes' whole limit gets in and one byte more does
+    // not; packets up to the packets' limit get in and one more does not. Dispatched after, in
+    // one frame without a root.
+    void expectAllTheRoomFree()
+    {
+        ASSERT_EQ(ZEPH::Root::Instance(), nullptr);
+        EXPECT_TRUE(network->pushPacket(scriptPacketOf(ClientNetwork::MaxWaitingBytes)));
+        EXPECT_FALSE(network->pushPacket(scriptPacketOf(1))) << "past the bytes' limit";
+        const std::shared_ptr<QUADRON::DataPacket> empty = scriptPacketOf(0);
+        bool allTaken = true;
+        for (std::size_t i = 1; i < ClientNetwork::MaxWaitingPackets; ++i)
+            allTaken = network->pushPacket(empty) && allTaken;
+        EXPECT_TRUE(allTaken);
+        EXPECT_FALSE(network->pushPacket(empty)) << "past the packets' limit";
+        network->handlePackets();
+        EXPECT_EQ(network->getQueuedPacketCount(), 0u);
+    }
 };
 
 TEST_F(ClientNetworkDispatch, AFrameThatUsedTheBudgetDoublesTheNextAllowanceUpToTheCap)
@@ -194,6 +219,55 @@ TEST_F(ClientNetworkDispatch, PacketsPastTheWaitingLimitsAreRefused)
         trace.clear();
         EXPECT_TRUE(network->pushPacket(oneMore)) << "what was handled waits no more";
         network->handlePackets();
+    }
+}
+
+// The main thread frees what it handles at once, not only once its frame or batch is done.
+TEST_F(ClientNetworkDispatch, AHandledPacketMakesRoomWithinItsFrame)
+{
+    ZEPH::Singleton<ZEPH::Root>::destroy();
+    constexpr std::uint64_t half = ClientNetwork::MaxWaitingBytes / 2;
+    std::vector<bool> takenDuringTheFrame;
+    network->getHandlerRegistry()->registerHandler<ScriptPacket>(
+        [this, &takenDuringTheFrame](std::shared_ptr<ScriptPacket>& packet) {
+            handled(packet.get());
+            if (dispatched.size() == 1)
+            {
+                takenDuringTheFrame.push_back(network->pushPacket(scriptPacketOf(half)));
+                takenDuringTheFrame.push_back(network->pushPacket(scriptPacketOf(1)));
+            }
+        });
+    network->pushPacket(scriptPacketOf(half));
+    network->pushPacket(scriptPacketOf(half));
+    network->handlePackets();
+    EXPECT_EQ(takenDuringTheFrame, (std::vector<bool>{true, false})) << "the first's half is free, the second's not";
+    EXPECT_EQ(dispatched.size(), 3u);
+    expectAllTheRoomFree();
+}
+
+// A handler that moves to another server resets the transport amid the frame's batch: what
+// the batch had handled before it must neither stay counted nor be taken off the new count.
+TEST_F(ClientNetworkDispatch, AResetAmidADispatchLeavesAllTheRoomFree)
+{
+    ZEPH::Singleton<ZEPH::Root>::destroy();
+    network->getHandlerRegistry()->registerHandler<LoginResult>([this](std::shared_ptr<LoginResult>& packet) {
+        handled(packet.get());
+        network->resetRaknetInstance();
+        network->pushPacket(scriptPacketOf(300)); // the new server's first word, in the same frame
+    });
+    for (const std::size_t handledBefore : {0, 2})
+    {
+        SCOPED_TRACE(::testing::Message() << handledBefore << " handled before the reset");
+        dispatched.clear();
+        for (std::size_t i = 0; i < handledBefore; ++i)
+            network->pushPacket(scriptPacketOf(100));
+        std::shared_ptr<QUADRON::DataPacket> move(new LoginResult());
+        move->receivedBytes = 100;
+        network->pushPacket(move);
+        network->pushPacket(scriptPacketOf(100));
+        network->handlePackets();
+        EXPECT_EQ(dispatched.size(), handledBefore + 2) << "those before, the move and the new server's packet";
+        expectAllTheRoomFree();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -38,6 +39,7 @@ TEST_F(ClientNetworkThreads, PacketsPushedFromAnotherThreadAreEachDispatchedOnce
     for (std::size_t i = 0; i < count; ++i)
     {
         packets.push_back(std::make_shared<ScriptPacket>());
+        packets.back()->receivedBytes = 1;
         expected.push_back(packets.back().get());
     }
     dispatched.reserve(count);
@@ -54,5 +56,11 @@ TEST_F(ClientNetworkThreads, PacketsPushedFromAnotherThreadAreEachDispatchedOnce
     transport.join();
     network->tick();
     EXPECT_EQ(dispatched, expected);
+
+    // Each one handled freed its room: the bytes' whole limit gets in again, one byte more not.
+    std::shared_ptr<QUADRON::DataPacket> whole = std::make_shared<ScriptPacket>();
+    whole->receivedBytes = static_cast<std::uint32_t>(QUADRON::ClientNetwork::MaxWaitingBytes);
+    EXPECT_TRUE(network->pushPacket(whole));
+    EXPECT_FALSE(network->pushPacket(packets.front()));
 }
 }
