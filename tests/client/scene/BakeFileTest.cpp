@@ -16,7 +16,7 @@ struct Expected
     std::uint64_t id = ~std::uint64_t(0);
     std::int64_t templateId = -1;
     std::uint32_t meshId = 0;
-    std::string_view imageName;
+    std::string_view imageName = {};
     ZEPH::Vector2 offset{None, None};
     ZEPH::Vector2 scale{None, None};
 };

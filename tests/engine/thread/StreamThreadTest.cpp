@@ -566,9 +566,9 @@ TEST_F(StreamThread, RoundsOfRequestsFromSeveralThreadsAndFromAnswersAreAllAnswe
                     std::this_thread::yield();
                 if (stop.load())
                     return;
-                for (volatile std::uint32_t spin = random() % 1000; spin > 0; spin = spin - 1)
-                {
-                }
+                volatile std::uint32_t spin = random() % 1000;
+                while (spin > 0)
+                    spin = spin - 1;
                 m_thread.AddRequest(new ChainEvent(m_thread, answered, true, static_cast<std::int32_t>(r % 3)),
                                     r % 4 == 0);
             }
