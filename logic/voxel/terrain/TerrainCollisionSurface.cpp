@@ -16,7 +16,22 @@ bool collides(const VoxelMeshSurface& surface, std::size_t t)
 
 TerrainSubMesh terrainCollisionSurface(const std::vector<VoxelMeshSurface>& surfaces)
 {
+    // Sized first: grown surface by surface, the lists were copied on every growth.
+    std::size_t positions = 0;
+    std::size_t normals = 0;
+    std::size_t indices = 0;
+    for (const VoxelMeshSurface& surface : surfaces)
+    {
+        positions += surface.positions.size();
+        normals += surface.normals.size();
+        const std::size_t triangles = surface.indices.size() / 3;
+        for (std::size_t t = 0; t < triangles; ++t)
+            indices += collides(surface, t) ? 3 : 0;
+    }
     TerrainSubMesh collision;
+    collision.positions.reserve(positions);
+    collision.normals.reserve(normals);
+    collision.indices.reserve(indices);
     for (const VoxelMeshSurface& surface : surfaces)
     {
         const auto base = static_cast<std::int32_t>(collision.positions.size());

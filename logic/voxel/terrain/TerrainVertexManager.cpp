@@ -3,6 +3,8 @@
 #include "engine/log/Log.h"
 #include "engine/resource/ResourceRootPaths.h"
 
+#include <utility>
+
 namespace QUADRON
 {
 ZEPH::String TerrainVertexManager::filePath(const ZEPH::String& key)
@@ -35,8 +37,7 @@ TerrainVertexManager::VertexList& TerrainVertexManager::getVertexData(const ZEPH
 
 void TerrainVertexManager::setVertexData(const ZEPH::String& key, const ZEPH::Vector3i& position, VertexList list)
 {
-    VertexList& stored = m_keys[key][position];
-    stored.assign(list.begin(), list.end());
+    m_keys[key][position] = std::move(list);
 }
 
 TerrainVertexBlocks& TerrainVertexManager::getBlocks(const ZEPH::String& key) { return m_keys[key]; }

@@ -164,9 +164,9 @@ void VoxelTerrain::buildMeshFromLoaded(VoxelMeshBlock& block)
         }
         block.saveTypeChannelWithPadding(copyPaddedVoxels(block.m_position));
         std::vector<TerrainVertexDataInfo> vertices = build_render_vertices(block, surfaces[i]);
-        if (stored != nullptr)
-            vertexManager->setVertexData(m_name, block.m_position, vertices);
         block.set_renderable(vertices, slot);
+        if (stored != nullptr)
+            vertexManager->setVertexData(m_name, block.m_position, std::move(vertices));
     }
     block.change_mesh_state(MeshUpToDate);
 }
@@ -211,11 +211,11 @@ void VoxelTerrain::applyMeshResult(const MeshRequestResult& result)
             for (std::size_t i = 0; i < result.surfaces.size(); ++i)
             {
                 std::vector<TerrainVertexDataInfo> vertices = build_render_vertices(*block, result.surfaces[i]);
+                block->set_renderable(vertices, static_cast<std::int32_t>(i));
                 // A game draws the block's first surface from the stored vertices (the mesh file
                 // keeps its collision surface): a later surface's (the water's) must not replace them.
                 if (vertexManager != nullptr && i == 0)
-                    vertexManager->setVertexData(m_name, block->m_position, vertices);
-                block->set_renderable(vertices, static_cast<std::int32_t>(i));
+                    vertexManager->setVertexData(m_name, block->m_position, std::move(vertices));
             }
             const auto* premade = dynamic_cast<const PremadeBlockShape*>(result.product.get());
             if (TerrainMeshManager* meshManager = terrainMeshManager())
