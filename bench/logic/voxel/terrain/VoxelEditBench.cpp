@@ -1,10 +1,8 @@
+#include "bench/logic/voxel/terrain/ByHandBlockFinish.h"
 #include "bench/logic/voxel/terrain/EditorTerrainBenchWorld.h"
 #include "bench/support/RatioReporter.h"
 #include "logic/voxel/meshers/VoxelMesherSurfaceNets.h"
 #include "logic/voxel/terrain/EditorVoxelViewer.h"
-#include "logic/voxel/terrain/TerrainBlockShape.h"
-#include "logic/voxel/terrain/TerrainCollisionSurface.h"
-#include "logic/voxel/terrain/TerrainVertexData.h"
 #include "logic/voxel/terrain/VoxelMeshBlock.h"
 
 #include <benchmark/benchmark.h>
@@ -140,10 +138,8 @@ void digByHand(benchmark::State& state)
     QUADRON::VoxelMesherSurfaceNets mesher;
     const std::int32_t min = mesher.get_minimum_padding();
     const std::int32_t padded = 16 + min + mesher.get_maximum_padding();
-    const std::unique_ptr<QUADRON::VoxelMeshBlock> block(QUADRON::VoxelMeshBlock::create(ZEPH::Vector3i(0, 0, 0), 16, 0));
-    block->m_meshOffset = ZEPH::Vector3(static_cast<float>(-min), static_cast<float>(-min), static_cast<float>(-min));
+    Bench::ByHandBlockFinish finish(min);
     std::vector<QUADRON::VoxelMeshSurface> surfaces;
-    QUADRON::TerrainSubMesh collider;
     for (auto _ : state)
     {
         for (std::int32_t dig = 0; dig < Digs; ++dig)
@@ -154,24 +150,11 @@ void digByHand(benchmark::State& state)
                 ZEPH::Ref<QUADRON::VoxelBuffer> copy(new QUADRON::VoxelBuffer());
                 copy->create(padded, padded, padded);
                 map.get_buffer_copy(position * 16 - ZEPH::Vector3i(min, min, min), *copy, 3);
-                // A copy of one distance (no surface) or all air has nothing to mesh.
-                if (copy->is_single_value(1) || (copy->is_single_value(0) && copy->voxel_at(0, 0, 0, 0) == 0))
+                if (Bench::ByHandBlockFinish::nothingToMesh(*copy))
                     continue;
                 surfaces.clear();
                 mesher.build(surfaces, QUADRON::MeshBuildInput{*copy, 0});
-                block->saveTypeChannelWithPadding(copy);
-                if (!surfaces.empty())
-                {
-                    collider = QUADRON::terrainCollisionSurface(surfaces);
-                    benchmark::DoNotOptimize(QUADRON::TerrainBlockShape::create(collider, false).shape.get());
-                }
-                for (std::size_t i = 0; i < surfaces.size(); ++i)
-                {
-                    const std::vector<QUADRON::TerrainVertexDataInfo> vertices =
-                        QUADRON::build_render_vertices(*block, surfaces[i]);
-                    block->set_renderable(vertices, static_cast<std::int32_t>(i));
-                    benchmark::DoNotOptimize(vertices.data());
-                }
+                finish.finish(copy, surfaces);
             }
     }
 }

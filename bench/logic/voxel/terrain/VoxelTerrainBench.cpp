@@ -1,3 +1,4 @@
+#include "bench/logic/voxel/terrain/ByHandBlockFinish.h"
 #include "bench/logic/voxel/terrain/EditorTerrainBenchWorld.h"
 #include "bench/support/RatioReporter.h"
 #include "engine/scene/Camera.h"
@@ -22,8 +23,10 @@
 
 // Streaming a view of 18³ blocks of rolling hills from an editor terrain's block files, from
 // the first tick until every block is loaded and every mesh block with its 27 data blocks
-// loaded is meshed, ticks back to back; against the stream's emerge_block for every block and
-// the mesher's build of every block the terrain meshes, in a loop on one thread.
+// loaded is meshed, ticks back to back; against a loop on one thread. StreamView18Finished's
+// loop does what the editor's view must: the stream's emerge_block for every block, and for
+// every block the terrain meshes the mesher's build, the collider's shape and the render
+// vertices. StreamView18, whose loop only loads and meshes, stays for information.
 namespace
 {
 constexpr std::int32_t Half = 9;
@@ -91,12 +94,18 @@ void streamOurs(benchmark::State& state)
     }
 }
 
-void streamByHand(benchmark::State& state)
+// The stream's emerge_block for every block, then the mesher's build of every block the terrain
+// meshes; with finishes, only the blocks with something to mesh are meshed, and each is finished
+// as the editor must (ByHandBlockFinish).
+void streamByHand(benchmark::State& state, bool finishes)
 {
     TerrainWorld& bench = terrainWorld();
     auto files = QUADRON::VoxelStreamBlockFiles::createForTerrain("bench", false, "");
     QUADRON::VoxelMesherSurfaceNets mesher;
-    const std::int32_t padded = 16 + mesher.get_minimum_padding() + mesher.get_maximum_padding();
+    const std::int32_t min = mesher.get_minimum_padding();
+    const std::int32_t padded = 16 + min + mesher.get_maximum_padding();
+    Bench::ByHandBlockFinish finish(min);
+    std::vector<QUADRON::VoxelMeshSurface> surfaces;
     for (auto _ : state)
     {
         ZEPH::Ref<QUADRON::VoxelDataMap> blocks(new QUADRON::VoxelDataMap());
@@ -106,25 +115,32 @@ void streamByHand(benchmark::State& state)
             files->emerge_block(voxels, block * 16, 0);
             blocks->put_block_voxels(block, voxels);
         });
-        std::vector<QUADRON::VoxelMeshSurface> surfaces;
         bench.forEachBlock([&](const ZEPH::Vector3i& block) {
             if (std::abs(block.x + 0.5) > Half - 1 || std::abs(block.y + 0.5) > Half - 1 || std::abs(block.z + 0.5) > Half - 1)
                 return;
-            QUADRON::VoxelBuffer copy;
-            copy.create(padded, padded, padded);
-            const std::int32_t min = mesher.get_minimum_padding();
-            blocks->get_buffer_copy(block * 16 - ZEPH::Vector3i(min, min, min), copy, 3);
+            ZEPH::Ref<QUADRON::VoxelBuffer> copy(new QUADRON::VoxelBuffer());
+            copy->create(padded, padded, padded);
+            blocks->get_buffer_copy(block * 16 - ZEPH::Vector3i(min, min, min), *copy, 3);
+            if (finishes && Bench::ByHandBlockFinish::nothingToMesh(*copy))
+                return;
             surfaces.clear();
-            mesher.build(surfaces, QUADRON::MeshBuildInput{copy, 0});
+            mesher.build(surfaces, QUADRON::MeshBuildInput{*copy, 0});
             benchmark::DoNotOptimize(surfaces.data());
+            if (finishes)
+                finish.finish(copy, surfaces);
         });
         blocks->clear();
     }
 }
 }
 
-BENCHMARK(streamByHand)->Name("StreamView18/byhand")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(streamByHand, meshesOnly, false)->Name("StreamView18/byhand")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(streamOurs)->Name("StreamView18/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(streamByHand, finished, true)
+    ->Name("StreamView18Finished/byhand")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(streamOurs)->Name("StreamView18Finished/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
