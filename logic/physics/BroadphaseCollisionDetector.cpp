@@ -12,6 +12,7 @@
 #include "logic/physics/GridRayIterator.h"
 #include "logic/physics/PhysicsOwnerLink.h"
 #include "logic/physics/PhysicsTimingScopes.h"
+#include "logic/physics/TreeOnDemandMeshShape.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 
@@ -30,6 +31,30 @@ namespace
 // Block coordinates beyond this are not searched; the box limit then refuses the box.
 constexpr btScalar kFarthestBlockCoordinate = 1073741824.0f;
 constexpr std::int32_t kHighestBlockY = CellBelowReach::HighestCellY;
+
+// Hands each proxy the trees report on to the query's own callback once its object's triangle
+// tree is ready: the ray or sweep test that follows walks that tree. The trees read the ray's
+// direction, signs and length from the callback they are given, so these are copied.
+class TreeReadyRayCallback : public btBroadphaseRayCallback
+{
+public:
+    explicit TreeReadyRayCallback(btBroadphaseRayCallback& query) : m_query(query)
+    {
+        m_rayDirectionInverse = query.m_rayDirectionInverse;
+        for (int axis = 0; axis < 3; ++axis)
+            m_signs[axis] = query.m_signs[axis];
+        m_lambda_max = query.m_lambda_max;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        TreeOnDemandMeshShape::readyTreeOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return m_query.process(proxy);
+    }
+
+private:
+    btBroadphaseRayCallback& m_query;
+};
 
 btOverlappingPairCache* makeBlockAwarePairCache()
 {
@@ -447,7 +472,8 @@ void BroadphaseCollisionDetector::rayTest(const btVector3& rayFrom, const btVect
                                           btBroadphaseRayCallback& callback, const btVector3& aabbMin,
                                           const btVector3& aabbMax)
 {
-    btDbvtBroadphase::rayTest(rayFrom, rayTo, callback, aabbMin, aabbMax);
+    TreeReadyRayCallback treesReady(callback);
+    btDbvtBroadphase::rayTest(rayFrom, rayTo, treesReady, aabbMin, aabbMax);
     if (m_bUsesVoxelTerrain)
         return;
     if (aabbMin != btVector3(0, 0, 0) || aabbMax != btVector3(0, 0, 0))

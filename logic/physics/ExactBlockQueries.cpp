@@ -2,6 +2,7 @@
 
 #include "logic/physics/BlockBoxes.h"
 #include "logic/physics/CollisionKinds.h"
+#include "logic/physics/TreeOnDemandMeshShape.h"
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
 #include <LinearMath/btTransformUtil.h>
@@ -130,6 +131,7 @@ void ExactBlockQueries::rayTestObject(const btVector3& from, const btVector3& to
     BlockBoxes boxes;
     if (!isBlockCollider(object) || !boxes.gather(shape, transform))
     {
+        TreeOnDemandMeshShape::readyTreeOf(shape);
         btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
                                         btTransform(btQuaternion::getIdentity(), to), object, shape, transform,
                                         callback);

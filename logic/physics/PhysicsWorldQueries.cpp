@@ -9,6 +9,7 @@
 #include "logic/physics/PhysicsTimingScopes.h"
 #include "logic/physics/PhysicsWorld.h"
 #include "logic/physics/QDDiscreteDynamicsWorld.h"
+#include "logic/physics/TreeOnDemandMeshShape.h"
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
@@ -239,6 +240,7 @@ void PhysicsWorld::sweepTestNarrowphase(const btCollisionShape* shape, const btT
 {
     if (shape->isConvex())
     {
+        TreeOnDemandMeshShape::readyTreeOf(target);
         btCollisionWorld::objectQuerySingle(static_cast<const btConvexShape*>(shape), from, to, target,
                                             target->getCollisionShape(), target->getWorldTransform(), callback,
                                             allowedPenetration);

@@ -1,6 +1,7 @@
 #include "logic/voxel/terrain/TerrainBlockShape.h"
 
 #include "logic/physics/AlignedAllocator.h"
+#include "logic/physics/TreeOnDemandMeshShape.h"
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
@@ -62,8 +63,8 @@ TerrainBlockShape TerrainBlockShape::create(std::span<const ZEPH::Vector3> posit
     indexed.m_vertexType = PHY_FLOAT;
     storage->vertexArray.addIndexedMesh(indexed, PHY_INTEGER);
 
-    const bool buildTree = triangles > 0;
-    if (buildTree)
+    const bool hasTriangles = triangles > 0;
+    if (hasTriangles)
     {
         // The box of the triangles' corners, as Bullet would find it with six support queries
         // over every triangle: given premade, the shape skips those passes.
@@ -78,8 +79,8 @@ TerrainBlockShape TerrainBlockShape::create(std::span<const ZEPH::Vector3> posit
         }
         storage->vertexArray.setPremadeAabb(low, high);
     }
-    auto* shape = new btBvhTriangleMeshShape(&storage->vertexArray, true, buildTree);
-    if (!buildTree)
+    auto* shape = new TreeOnDemandMeshShape(&storage->vertexArray);
+    if (!hasTriangles)
         shape->setOptimizedBvh(&storage->emptyTree);
     TerrainBlockShape made;
     made.shape = std::shared_ptr<btBvhTriangleMeshShape>(shape, [storage](btBvhTriangleMeshShape* owned) { delete owned; },

@@ -10,8 +10,8 @@ class btTriangleIndexVertexArray;
 
 namespace QUADRON
 {
-// The collision shape of one terrain block: a triangle-mesh shape with its bounding-volume tree
-// over a vertex array that reads the shape's own copy of the block's positions and indices.
+// The collision shape of one terrain block: a triangle-mesh shape whose bounding-volume tree is
+// built when a query first needs it (TreeOnDemandMeshShape), over a vertex array that reads the shape's own copy of the block's positions and indices.
 // The shape keeps the array and the copy alive, so a collider holding the shape never reads
 // freed memory when the block's meshes are erased or rebuilt.
 struct TerrainBlockShape

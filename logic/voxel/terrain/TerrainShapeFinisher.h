@@ -13,7 +13,8 @@ struct PremadeBlockShape : VoxelMeshProduct
 };
 
 // Makes each re-meshed block's collision shape on the meshing worker while editing: the editor
-// gives every such block its collider at once, and building the shape's tree is most of that.
+// gives every such block its collider at once, and the collision surface and the shape's own copy
+// of it are made here instead of on the main thread (the shape's tree waits for its first query).
 // Outside editing, or for a surface with an index past its positions, it makes none and the
 // manager works as without it.
 class TerrainShapeFinisher : public VoxelMeshFinisher

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/physics/TreeOnDemandMeshShape.h"
 #include "logic/voxel/meshers/VoxelMesher.h"
 #include "logic/voxel/terrain/TerrainBlockShape.h"
 #include "logic/voxel/terrain/TerrainCollisionSurface.h"
@@ -39,7 +40,9 @@ public:
         if (!surfaces.empty())
         {
             m_collision = QUADRON::terrainCollisionSurface(surfaces);
-            benchmark::DoNotOptimize(QUADRON::TerrainBlockShape::create(m_collision, false).shape.get());
+            const QUADRON::TerrainBlockShape shape = QUADRON::TerrainBlockShape::create(m_collision, false);
+            QUADRON::TreeOnDemandMeshShape::readyTreeOf(shape.shape.get());
+            benchmark::DoNotOptimize(shape.shape->getOptimizedBvh());
         }
         for (std::size_t i = 0; i < surfaces.size(); ++i)
         {

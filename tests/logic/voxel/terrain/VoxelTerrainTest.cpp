@@ -2,6 +2,7 @@
 #include "logic/navigation/NavigationMgr.h"
 #include "logic/physics/CollisionTestCollectors.h"
 #include "logic/physics/InstanceCollider.h"
+#include "logic/physics/TreeOnDemandMeshShape.h"
 #include "logic/voxel/terrain/TerrainMeshManager.h"
 #include "logic/voxel/terrain/TerrainVertexManager.h"
 #include "logic/voxel/terrain/VoxelBox.h"
@@ -434,6 +435,39 @@ TEST_F(UnderWaterFixture, LakeBedsBesideTheShoreHold)
 {
     const GroundColumn lakes[] = {{-8.7f, -9.7f, 5.12f}, {-9.7f, 12.3f, 5.19f}, {10.3f, -7.7f, 5.65f}, {10.3f, 13.3f, 5.43f}};
     expectTheGroundHoldsInTheEditorAndInAGame(hills, lakes);
+}
+
+// Boxes dropped from above the water onto the lake beds of a terrain just streamed in the editor
+// come to rest on the beds: no block's collision tree is built before something reaches it, and
+// the falling boxes' contacts build the ones they reach.
+TEST_F(UnderWaterFixture, BoxesDroppedOntoFreshlyStreamedLakeBedsLand)
+{
+    QUADRON::Scene* scene = newScene();
+    VoxelTerrain* terrain = editorTerrainOverHills(scene);
+    ASSERT_TRUE(tickUntil(scene, [&] { return loaded(*terrain, 64) && upToDate(*terrain) == 8; }));
+    ASSERT_EQ(scene->getPhysicsWorld(), &physics());
+    const QUADRON::TerrainMeshManager::ShapeMap* shapes = world->getTerrainMeshManager()->findShapes("hills");
+    ASSERT_NE(shapes, nullptr);
+    for (const auto& [key, shape] : *shapes)
+    {
+        const auto* onDemand = dynamic_cast<const QUADRON::TreeOnDemandMeshShape*>(shape.shape.get());
+        ASSERT_NE(onDemand, nullptr);
+        EXPECT_FALSE(onDemand->hasTree());
+    }
+    const GroundColumn lakes[] = {{-8.7f, -9.7f, 5.12f}, {-9.7f, 12.3f, 5.19f}, {10.3f, -7.7f, 5.65f}, {10.3f, 13.3f, 5.43f}};
+    dynamics().setGravity(btVector3(0, -10, 0));
+    std::vector<btRigidBody*> boxes;
+    for (const GroundColumn& c : lakes)
+        boxes.push_back(body(1, btVector3(c.x, 9.5f, c.z), box(btVector3(0.25f, 0.25f, 0.25f))));
+    for (int step = 0; step < 180; ++step)
+        dynamics().stepSimulation(1.0f / 60.0f, 1, 1.0f / 60.0f);
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+    {
+        SCOPED_TRACE(testing::Message() << lakes[i].x << " " << lakes[i].z);
+        const btScalar y = boxes[i]->getWorldTransform().getOrigin().y();
+        EXPECT_GT(y, lakes[i].ground - 0.5f);
+        EXPECT_LT(y, lakes[i].ground + 1.0f);
+    }
 }
 
 // A sea whose blocks have no dry ground: the water surface is their only one.
