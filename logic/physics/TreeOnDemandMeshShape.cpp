@@ -1,7 +1,5 @@
 #include "logic/physics/TreeOnDemandMeshShape.h"
 
-#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
-
 namespace QUADRON
 {
 TreeOnDemandMeshShape::TreeOnDemandMeshShape(btStridingMeshInterface* mesh) : btBvhTriangleMeshShape(mesh, true, false) {}
@@ -25,17 +23,9 @@ void TreeOnDemandMeshShape::readyTree() const
         const_cast<TreeOnDemandMeshShape*>(this)->buildOptimizedBvh();
 }
 
-void TreeOnDemandMeshShape::readyTreeOf(const btCollisionShape* shape)
+void TreeOnDemandMeshShape::readyTreeOfTriangleMesh(const btCollisionShape* shape)
 {
-    // Only a triangle-mesh shape can be one; the cast is paid for those alone.
-    if (shape == nullptr || shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE)
-        return;
     if (const auto* onDemand = dynamic_cast<const TreeOnDemandMeshShape*>(shape))
         onDemand->readyTree();
-}
-
-void TreeOnDemandMeshShape::readyTreeOf(const btCollisionObject* object)
-{
-    readyTreeOf(object->getCollisionShape());
 }
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
-
-class btCollisionObject;
 
 namespace QUADRON
 {
@@ -25,8 +24,16 @@ public:
 
     bool hasTree() const;
     void readyTree() const;
-    // The object's shape's tree, when the shape is one of these; other shapes are left alone.
-    static void readyTreeOf(const btCollisionShape* shape);
-    static void readyTreeOf(const btCollisionObject* object);
+    // The shape's tree, when the shape is one of these; other shapes are left alone. Inline, as
+    // the broadphase asks it of every object a ray meets.
+    static void readyTreeOf(const btCollisionShape* shape)
+    {
+        if (shape != nullptr && shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+            readyTreeOfTriangleMesh(shape);
+    }
+    static void readyTreeOf(const btCollisionObject* object) { readyTreeOf(object->getCollisionShape()); }
+
+private:
+    static void readyTreeOfTriangleMesh(const btCollisionShape* shape);
 };
 }
