@@ -74,16 +74,14 @@ TEST_F(GUIWindowCreation, EveryCreationGivesALiveWindow)
         const char* type;
     };
     // A script's creator answers its own window, or nothing.
-    static int scriptCalls = 0;
-    GUIWindowFactory::Instance().registerWindowType(GUIWindowType("TestScripted"), [](const GUIWindowType& type,
-                                                                                       const GUIString& name) {
-        ++scriptCalls;
-        return new GUIWindow(type, name);
-    });
-    GUIWindowFactory::Instance().registerWindowType(GUIWindowType("TestAnswersNothing"),
-                                                    [](const GUIWindowType&, const GUIString&) -> GUIWindow* {
-                                                        return nullptr;
-                                                    });
+    int scriptCalls = 0;
+    registerCreatorForTheTest(GUIWindowType("TestScripted"),
+                              [&scriptCalls](const GUIWindowType& type, const GUIString& name) {
+                                  ++scriptCalls;
+                                  return new GUIWindow(type, name);
+                              });
+    registerCreatorForTheTest(GUIWindowType("TestAnswersNothing"),
+                              [](const GUIWindowType&, const GUIString&) -> GUIWindow* { return nullptr; });
     const Case cases[] = {
         {"by name", m_pManager->CreateGUIWindow1("MutualNonoverlappingGroup", "a"), "MutualNonoverlappingGroup"},
         {"unknown name", m_pManager->CreateGUIWindow1("NoSuchType", "b"), "DefaultWindow"},
