@@ -143,6 +143,9 @@ void GUIBubbleContain::RemoveChild(GUIWindow* child)
 
 void GUIBubbleContain::UpdateSelf(std::uint32_t elapsed)
 {
+    // A going bubble's destruction reaches scripts, which may destroy bubbles or this container
+    // and clean the dead pool: nothing is freed before the step is done.
+    const GUIWindowManager::WalkScope walk(GUIWindowManager::Instance());
     GUIWindow::UpdateSelf(elapsed);
     std::uint32_t& timer = stepTimer();
     timer += elapsed;
@@ -156,6 +159,7 @@ void GUIBubbleContain::UpdateSelf(std::uint32_t elapsed)
         if (bubble.rise >= height - backHeight)
         {
             removeBubble(k);
+            k = std::min(k, m_bubbles.size());
             continue;
         }
         if (bubble.rise < bubble.target)

@@ -7,6 +7,8 @@
 #include "tests/engine/guiwindow/GUIWindowFontFixture.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
 
+#include <vector>
+
 namespace
 {
 using namespace ZEPH;
@@ -143,6 +145,48 @@ TEST_F(GUIBubbleCellTest, ABackgroundDestroyedElsewhereTakesItsBubbleAlong)
     EXPECT_EQ(bubbles->GetBubbles()[0].background->GetChildByIndex(0)->GetText(), GUIString("kept"));
     steps(*bubbles, 5);
     bubbles->DrawSelf();
+}
+
+// A going bubble's background tells its destruction to its subscribers and to the scripts' event
+// hook, which may destroy the other bubbles or the container, and free it, during the step.
+TEST_F(GUIBubbleCellTest, AGoingBubblesHandlerThatDestroysTheOthersOrTheContainerEndsTheStep)
+{
+    struct Case
+    {
+        const char* label;
+        bool container;
+    };
+    for (const Case each : {Case{"the other bubbles", false}, Case{"the container, then the dead pool", true}})
+    {
+        SCOPED_TRACE(each.label);
+        GUIBubbleContain* bubbles = container("bubbles");
+        for (const char* text : {"a", "b", "c"})
+            bubbles->addItem(text, false);
+        // Shorter than a bubble: every bubble leaves at the next step, the newest first.
+        bubbles->SetHeight(UDim(0, 10));
+        std::vector<GUIWindow*> backs;
+        for (const ElemInfo& bubble : bubbles->GetBubbles())
+            backs.push_back(bubble.background);
+        const GUIEvent::Connection heard =
+            backs.back()->subscribeEvent("WindowDestroy", [&](EventArgs&) {
+                if (each.container)
+                {
+                    m_pManager->DestroyGUIWindow(bubbles);
+                    m_pManager->CleanDeadPool();
+                }
+                else
+                {
+                    m_pManager->DestroyGUIWindow(backs[0]);
+                    m_pManager->DestroyGUIWindow(backs[1]);
+                }
+                return true;
+            });
+        steps(*bubbles, 1);
+        if (!each.container)
+            EXPECT_TRUE(bubbles->GetBubbles().empty());
+        m_pManager->CleanDeadPool();
+        EXPECT_FALSE(m_pManager->IsLive(backs[0]));
+    }
 }
 
 TEST_F(GUIBubbleCellTest, TheExtendedContainerMakesItsTemplatesTreeWithoutAttachingIt)
