@@ -71,6 +71,10 @@ void GUIBubbleContain::addItem(const GUIString& text, bool tall)
     GUIWindowManager* manager = GUIWindowManager::Instance();
     if (manager == nullptr)
         return;
+    // Setting the windows up fires their events, which reach scripts: nothing is freed before the
+    // bubble is in place, and one whose windows or container a script destroyed meanwhile, or
+    // whose background it moved, is given up.
+    const GUIWindowManager::WalkScope walk(manager);
     const std::uint32_t number = nextBubbleNumber();
     GUIWindow* madeLabel = manager->CreateGUIWindow(GUIWindowTypes::StaticText, bubbleName(text, "Bubb_Text", number));
     GUIWindow* madeBack = manager->CreateGUIWindow(GUIWindowTypes::StaticImage, bubbleName(text, "Bubb_Back", number));
@@ -108,6 +112,13 @@ void GUIBubbleContain::addItem(const GUIString& text, bool tall)
     back->SetHeight(UDim(0.0f, label->GetPixelSize().y + (tall ? TallExtra : 0.0f)));
     back->AddChild(label, -1);
     AddChild_impl(back);
+    const bool backIsChild = std::ranges::find(GetChildren(), back) != GetChildren().end();
+    if (IsDestroy() || back->IsDestroy() || label->IsDestroy() || !backIsChild)
+    {
+        manager->DestroyGUIWindow(back);
+        manager->DestroyGUIWindow(label);
+        return;
+    }
 
     const float height = back->GetPixelSize().y;
     m_bubbles.push_back({back, 0.0f, height, 0, ElemInfo::Rising});

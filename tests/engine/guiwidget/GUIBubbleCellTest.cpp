@@ -7,6 +7,8 @@
 #include "tests/engine/guiwindow/GUIWindowFontFixture.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
 
+#include <cstring>
+#include <functional>
 #include <vector>
 
 namespace
@@ -186,6 +188,57 @@ TEST_F(GUIBubbleCellTest, AGoingBubblesHandlerThatDestroysTheOthersOrTheContaine
             EXPECT_TRUE(bubbles->GetBubbles().empty());
         m_pManager->CleanDeadPool();
         EXPECT_FALSE(m_pManager->IsLive(backs[0]));
+    }
+}
+
+// A new bubble's windows fire events as they are set up, which reach the scripts' event hook: a
+// script destroying the container or the new text there and cleaning the dead pool frees nothing
+// while the bubble is made, and leaves no bubble.
+TEST_F(GUIBubbleCellTest, AScriptDestroyingTheContainerOrTheNewTextWhileABubbleIsMadeLeavesNoBubble)
+{
+    static std::function<void(GUIWindow*)> s_heard;
+    struct HookScope
+    {
+        EventSet::GlobalEventFunction before = EventSet::GlobalEventCallback;
+        HookScope()
+        {
+            EventSet::GlobalEventCallback = [](EventSet* set, const GUIString&, EventArgs&) {
+                if (s_heard)
+                    s_heard(dynamic_cast<GUIWindow*>(set));
+            };
+        }
+        ~HookScope()
+        {
+            EventSet::GlobalEventCallback = before;
+            s_heard = nullptr;
+        }
+    } hook;
+    struct Case
+    {
+        const char* label;
+        bool container;
+    };
+    for (const Case each : {Case{"the container", true}, Case{"the new text", false}})
+    {
+        SCOPED_TRACE(each.label);
+        GUIBubbleContain* bubbles = container("bubbles");
+        bool destroyed = false;
+        s_heard = [&](GUIWindow* window) {
+            if (destroyed || window == nullptr || std::strstr(window->GetName().c_str(), "_Bubb_Text_") == nullptr)
+                return;
+            destroyed = true;
+            m_pManager->DestroyGUIWindow(each.container ? bubbles : window);
+            m_pManager->CleanDeadPool();
+        };
+        bubbles->addItem("made", false);
+        s_heard = nullptr;
+        ASSERT_TRUE(destroyed);
+        if (!each.container)
+        {
+            EXPECT_TRUE(bubbles->GetBubbles().empty());
+            EXPECT_EQ(bubbles->GetChildCount(), 0);
+        }
+        m_pManager->CleanDeadPool();
     }
 }
 
