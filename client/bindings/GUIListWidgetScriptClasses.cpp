@@ -30,9 +30,10 @@ std::int32_t newestBubbleId(const GUIBubbleContain& bubbles)
 }
 
 // GUIBubbleContain:addItem (self, text, tall): the bubble's windows, which the container keeps
-// until the bubble goes, are charged as made. A bubble the call gave up (its events ran a script
-// that took its windows away) leaves no newer one; one a script added meanwhile is charged by its
-// own call, and charging it again changes nothing.
+// until the bubble goes, are charged as made, the background also at its copies of the image name
+// at their bound, whatever name the container gives it later. A bubble the call gave up (its
+// events ran a script that took its windows away) leaves no newer one; one a script added
+// meanwhile is charged by its own call, and charging it again changes nothing.
 int addBubbleChargingItsWindows(lua_State* L)
 {
     const GUIBubbleContain* bubbles = LUA_REGISTER::readSelf<GUIBubbleContain>(L);
@@ -42,7 +43,7 @@ int addBubbleChargingItsWindows(lua_State* L)
     // The call may have destroyed the container (a handler of its bubble's events).
     bubbles = static_cast<const GUIBubbleContain*>(ZEPH::HandleSystem::resolve(handle));
     if (bubbles != nullptr && newestBubbleId(*bubbles) != newestBefore)
-        chargeWindowsMade(L, bubbles->GetBubbles().back().background);
+        chargeWindowsMade(L, bubbles->GetBubbles().back().background, GUIBubbleContain::ItemBackImageBytesHeld);
     return results;
 }
 }

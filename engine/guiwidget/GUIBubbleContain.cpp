@@ -6,6 +6,7 @@
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/guiwindow/GUIWindowPropertyEnum.h"
 #include "engine/guiwindow/GUIWindowPropertyText.h"
+#include "engine/log/Log.h"
 #include "engine/resource/ResourcePath.h"
 
 #include <algorithm>
@@ -216,6 +217,12 @@ void GUIBubbleContain::setItemBackImageName(const GUIString& name)
 {
     if (name == m_itemBackImage)
         return;
+    if (name.length() > MaxItemBackImageUnits)
+    {
+        ZEPH_LOG_ERROR("GUIBubbleContain %s: a bubble image name of %zu characters is refused, at most %zu",
+                       GetName().c_str(), name.length(), MaxItemBackImageUnits);
+        return;
+    }
     m_itemBackImage = name;
     for (GUIWindow* child : GetChildren())
         if (auto* image = dynamic_cast<GUIStaticImage*>(child); image != nullptr && child->GetType() == GUIWindowTypes::StaticImage)

@@ -2,6 +2,7 @@
 #include "engine/resource/FileResourceManager.h"
 #include "engine/guiwidget/GUIBubbleContain.h"
 #include "engine/guiwidget/GUICell.h"
+#include "engine/guiwidget/GUIStaticImage.h"
 #include "engine/guiwidget/GUIStaticText.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
 #include "tests/engine/guiwindow/GUIWindowFontFixture.h"
@@ -9,6 +10,8 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace
@@ -134,6 +137,31 @@ TEST_F(GUIBubbleCellTest, ContainersOfOneClassStepOnOneSharedTimer)
     EXPECT_FLOAT_EQ(first->GetBubbles()[0].rise, 7.0f);
     extended->UpdateSelf(20);
     EXPECT_FLOAT_EQ(first->GetBubbles()[0].rise, 7.0f) << "the extended class has a timer of its own";
+}
+
+// Each background copies the image name, so a name longer than any image or file has would be
+// copied once a bubble: refused by either setter, with the stored name kept.
+TEST_F(GUIBubbleCellTest, AnImageNamePastItsBoundIsRefusedAndTheStoredOneKept)
+{
+    GUIBubbleContain* bubbles = container("bubbles");
+    bubbles->addItem("a", false);
+    const auto backImage = [bubbles] {
+        return dynamic_cast<const GUIStaticImage&>(*bubbles->GetBubbles()[0].background).GetImageName();
+    };
+    const std::string longest(GUIBubbleContain::MaxItemBackImageUnits, 'i');
+    bubbles->setItemBackImageName(longest.c_str());
+    EXPECT_EQ(backImage(), GUIString(longest.c_str()));
+    const GUIString tooLong((longest + "i").c_str());
+    for (const auto& set : std::initializer_list<std::function<void()>>{
+             [&] { bubbles->setItemBackImageName(tooLong); },
+             [&] { bubbles->SetProperty("BubbleItemBackImage", tooLong); }})
+    {
+        set();
+        GUIString stored;
+        EXPECT_TRUE(bubbles->GetProperty("BubbleItemBackImage", stored));
+        EXPECT_EQ(stored, GUIString(longest.c_str()));
+        EXPECT_EQ(backImage(), GUIString(longest.c_str()));
+    }
 }
 
 TEST_F(GUIBubbleCellTest, ABackgroundDestroyedElsewhereTakesItsBubbleAlong)
