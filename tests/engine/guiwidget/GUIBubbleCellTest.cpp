@@ -213,7 +213,9 @@ TEST_F(GUIBubbleCellTest, AGoingBubblesHandlerThatDestroysTheOthersOrTheContaine
             });
         steps(*bubbles, 1);
         if (!each.container)
+        {
             EXPECT_TRUE(bubbles->GetBubbles().empty());
+        }
         m_pManager->CleanDeadPool();
         EXPECT_FALSE(m_pManager->IsLive(backs[0]));
     }
