@@ -56,17 +56,18 @@ public:
     void forget(const Window* window) { m_charges.erase(window); }
 
 private:
-    // A manager made afresh (the library restarted) destroyed every window of the last one.
+    // The end of the watched manager (the library restarted) destroyed every window it held and
+    // disconnected the watch: a manager made afresh, at its address or another, is watched anew.
     void watchManager()
     {
-        CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
-        if (manager == m_pWatched)
+        if (m_watch.isValid() && m_watch->connected())
             return;
-        m_charges.clear();
-        m_pWatched = manager;
-        if (manager != nullptr)
-            manager->subscribeEvent(CEGUI::WindowManager::EventWindowDestroyed,
-                                    CEGUI::Event::Subscriber(&ChargedWindows::onDestroyed));
+        if (m_watch.isValid())
+            m_charges.clear();
+        m_watch = CEGUI::Event::Connection();
+        if (CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr())
+            m_watch = manager->subscribeEvent(CEGUI::WindowManager::EventWindowDestroyed,
+                                              CEGUI::Event::Subscriber(&ChargedWindows::onDestroyed));
     }
     static bool onDestroyed(const CEGUI::EventArgs& args)
     {
@@ -75,7 +76,8 @@ private:
     }
 
     std::unordered_map<const Window*, WindowCharges> m_charges;
-    CEGUI::WindowManager* m_pWatched = nullptr;
+    // The subscription to the watched manager's notice; only one manager lives at a time.
+    CEGUI::Event::Connection m_watch;
 };
 
 std::size_t heldTextBytes(const Window& window, const WindowCharges& charges)

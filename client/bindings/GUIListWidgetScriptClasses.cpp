@@ -9,15 +9,43 @@
 #include "engine/guiwidget/GUIInputBox.h"
 #include "engine/guiwidget/GUISceneMap.h"
 #include "engine/guiwidget/GUIScrollCard.h"
+#include "engine/guiwindow/HandleSystem.h"
 #include "engine/script/class_def.h"
+
+#include <cstdint>
 
 namespace GameClient
 {
 namespace
 {
 using LUA_REGISTER::class_def;
+using ZEPH::GUIBubbleContain;
 using ZEPH::GUIGridView;
 using ZEPH::GUIWindow;
+
+// The id of the newest bubble's background, 0 for none: ids are never reused.
+std::int32_t newestBubbleId(const GUIBubbleContain& bubbles)
+{
+    return bubbles.GetBubbles().empty() ? 0 : bubbles.GetBubbles().back().background->getId();
+}
+
+// GUIBubbleContain:addItem (self, text, tall): the bubble's windows, which the container keeps
+// until the bubble goes, are charged as made, the background also at its copies of the image name
+// at their bound, whatever name the container gives it later. A bubble the call gave up (its
+// events ran a script that took its windows away) leaves no newer one; one a script added
+// meanwhile is charged by its own call, and charging it again changes nothing.
+int addBubbleChargingItsWindows(lua_State* L)
+{
+    const GUIBubbleContain* bubbles = LUA_REGISTER::readSelf<GUIBubbleContain>(L);
+    const std::uint32_t handle = bubbles->GetHandle();
+    const std::int32_t newestBefore = newestBubbleId(*bubbles);
+    const int results = WindowMember<&GUIBubbleContain::addItem>::bound(L);
+    // The call may have destroyed the container (a handler of its bubble's events).
+    bubbles = static_cast<const GUIBubbleContain*>(ZEPH::HandleSystem::resolve(handle));
+    if (bubbles != nullptr && newestBubbleId(*bubbles) != newestBefore)
+        chargeWindowsMade(L, bubbles->GetBubbles().back().background, GUIBubbleContain::ItemBackImageBytesHeld);
+    return results;
+}
 }
 
 void openGUIGridViewScriptClass(lua_State* L)
@@ -94,7 +122,6 @@ void openGUIScrollCardScriptClass(lua_State* L)
 
 void openGUIBubbleContainScriptClass(lua_State* L)
 {
-    using ZEPH::GUIBubbleContain;
     class_def<GUIBubbleContain>("GUIBubbleContain", L)
         .parent<GUIWindow>("GUIWindow")
         .method("AddChild_impl", &GUIBubbleContain::AddChild_impl)
@@ -105,7 +132,7 @@ void openGUIBubbleContainScriptClass(lua_State* L)
         .method("GetPropertyType", &GUIWindow::GetPropertyType)
         .function("SetProperty", chargingWindowTextsMember<&GUIWindow::SetProperty>)
         .method("UpdateSelf", &GUIWindow::UpdateSelf)
-        .method("addItem", &GUIBubbleContain::addItem)
+        .function("addItem", &addBubbleChargingItsWindows)
         .method("setItemBackImageName", &GUIBubbleContain::setItemBackImageName)
         .method("setOverlap", &GUIBubbleContain::setOverlap)
         .method("setSpeedAndStayTime", &GUIBubbleContain::setSpeedAndStayTime);

@@ -154,10 +154,16 @@ int setTouchWindow(lua_State* L)
 
 // (self, name, templateName, text, flag): the template's tree is made under a name from the
 // first argument and left to the window manager; the text and the flag are unused.
-void addTemplateBubble(ZEPH::GUIBubbleContainEx* bubbles, ZEPH::GUIString name, ZEPH::String templateName,
-                       ZEPH::GUIString, bool)
+GUIWindow* makeTemplateBubble(ZEPH::GUIBubbleContainEx* bubbles, ZEPH::GUIString name, ZEPH::String templateName,
+                              ZEPH::GUIString, bool)
 {
-    bubbles->addItem(name, templateName);
+    return bubbles->addItem(name, templateName);
+}
+// The tree is charged to the script as made until destroyed; the script is given nothing.
+int addTemplateBubble(lua_State* L)
+{
+    chargingWindowsMade<&FunctionCall<&makeTemplateBubble>::call>(L);
+    return 0;
 }
 
 GUIWindow* windowOfEventSet(ZEPH::EventSet* set) { return dynamic_cast<GUIWindow*>(set); }
@@ -203,7 +209,7 @@ void openGUIScriptClasses(lua_State* L)
     bubbles.parent<GUIWindow>("GUIWindow")
         .constructor(&newWidget<GUIBubbleContainEx>)
         .method("AddChild_impl", &GUIBubbleContainEx::AddChild_impl)
-        .function("addItem", &FunctionCall<&addTemplateBubble>::call)
+        .function("addItem", &addTemplateBubble)
         .method("setItemBackImageName", &GUIBubbleContainEx::setItemBackImageName)
         .method("setSpeedAndStayTime", &GUIBubbleContainEx::setSpeedAndStayTime)
         .method("setOverlap", &GUIBubbleContainEx::setOverlap)

@@ -18,9 +18,9 @@ using ZEPH::GUIWindow;
 
 constexpr NativeCharge::EndedBy EndedByWindow = NativeCharge::EndedBy::Owner;
 
-bool chargeTree(lua_State* L, GUIWindow& window)
+bool chargeTree(lua_State* L, GUIWindow& window, std::size_t holdsBeyond = 0)
 {
-    if (!window.ScriptMadeCharge().resize(L, sizeof(GUIWindow), EndedByWindow) ||
+    if (!window.ScriptMadeCharge().resize(L, sizeof(GUIWindow) + holdsBeyond, EndedByWindow) ||
         !window.ScriptTextCharge().resize(L, window.HeldTextBytes(), EndedByWindow))
         return false;
     for (std::int32_t i = 0; i < window.GetChildCount(); ++i)
@@ -52,9 +52,9 @@ void releaseTree(GUIWindow& window)
 }
 }
 
-void chargeWindowsMade(lua_State* L, GUIWindow* made)
+void chargeWindowsMade(lua_State* L, GUIWindow* made, std::size_t rootHoldsBeyond)
 {
-    if (made != nullptr && !chargeTree(L, *made))
+    if (made != nullptr && !chargeTree(L, *made, rootHoldsBeyond))
         refuseWindowsMade(L, std::span(&made, 1));
 }
 

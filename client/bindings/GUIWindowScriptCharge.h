@@ -22,8 +22,9 @@
 namespace GameClient
 {
 // A window tree a call made for the script: each window is charged at a window's size and its
-// texts. Past the limit the tree is uncharged and destroyed. Nothing for null.
-void chargeWindowsMade(lua_State* L, ZEPH::GUIWindow* made);
+// texts, the root also at rootHoldsBeyond (what it holds that its texts do not count). Past the
+// limit the tree is uncharged and destroyed. Nothing for null.
+void chargeWindowsMade(lua_State* L, ZEPH::GUIWindow* made, std::size_t rootHoldsBeyond = 0);
 
 // GUIWindow:Clone (self, prefix, source): the clones of the source's children that the window is
 // given are charged as made, and the texts it takes as given.

@@ -6,6 +6,7 @@
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/guiwindow/GUIWindowPropertyEnum.h"
 #include "engine/guiwindow/GUIWindowPropertyText.h"
+#include "engine/log/Log.h"
 #include "engine/resource/ResourcePath.h"
 
 #include <algorithm>
@@ -71,6 +72,10 @@ void GUIBubbleContain::addItem(const GUIString& text, bool tall)
     GUIWindowManager* manager = GUIWindowManager::Instance();
     if (manager == nullptr)
         return;
+    // Setting the windows up fires their events, which reach scripts: nothing is freed before the
+    // bubble is in place, and one whose windows or container a script destroyed meanwhile, or
+    // whose background it moved, is given up.
+    const GUIWindowManager::WalkScope walk(manager);
     const std::uint32_t number = nextBubbleNumber();
     GUIWindow* madeLabel = manager->CreateGUIWindow(GUIWindowTypes::StaticText, bubbleName(text, "Bubb_Text", number));
     GUIWindow* madeBack = manager->CreateGUIWindow(GUIWindowTypes::StaticImage, bubbleName(text, "Bubb_Back", number));
@@ -108,6 +113,13 @@ void GUIBubbleContain::addItem(const GUIString& text, bool tall)
     back->SetHeight(UDim(0.0f, label->GetPixelSize().y + (tall ? TallExtra : 0.0f)));
     back->AddChild(label, -1);
     AddChild_impl(back);
+    const bool backIsChild = std::ranges::find(GetChildren(), back) != GetChildren().end();
+    if (IsDestroy() || back->IsDestroy() || label->IsDestroy() || !backIsChild)
+    {
+        manager->DestroyGUIWindow(back);
+        manager->DestroyGUIWindow(label);
+        return;
+    }
 
     const float height = back->GetPixelSize().y;
     m_bubbles.push_back({back, 0.0f, height, 0, ElemInfo::Rising});
@@ -143,6 +155,9 @@ void GUIBubbleContain::RemoveChild(GUIWindow* child)
 
 void GUIBubbleContain::UpdateSelf(std::uint32_t elapsed)
 {
+    // A going bubble's destruction reaches scripts, which may destroy bubbles or this container
+    // and clean the dead pool: nothing is freed before the step is done.
+    const GUIWindowManager::WalkScope walk(GUIWindowManager::Instance());
     GUIWindow::UpdateSelf(elapsed);
     std::uint32_t& timer = stepTimer();
     timer += elapsed;
@@ -156,6 +171,7 @@ void GUIBubbleContain::UpdateSelf(std::uint32_t elapsed)
         if (bubble.rise >= height - backHeight)
         {
             removeBubble(k);
+            k = std::min(k, m_bubbles.size());
             continue;
         }
         if (bubble.rise < bubble.target)
@@ -201,6 +217,12 @@ void GUIBubbleContain::setItemBackImageName(const GUIString& name)
 {
     if (name == m_itemBackImage)
         return;
+    if (name.length() > MaxItemBackImageUnits)
+    {
+        ZEPH_LOG_ERROR("GUIBubbleContain %s: a bubble image name of %zu characters is refused, at most %zu",
+                       GetName().c_str(), name.length(), MaxItemBackImageUnits);
+        return;
+    }
     m_itemBackImage = name;
     for (GUIWindow* child : GetChildren())
         if (auto* image = dynamic_cast<GUIStaticImage*>(child); image != nullptr && child->GetType() == GUIWindowTypes::StaticImage)

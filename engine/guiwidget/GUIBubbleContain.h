@@ -2,6 +2,7 @@
 
 #include "engine/guiwindow/GUIWindow.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace ZEPH
@@ -26,6 +27,10 @@ class GUIBubbleContain : public GUIWindow
 {
 public:
     static constexpr std::uint32_t StepMilliseconds = 50;
+    // Every background takes a copy of the image name, and its image one more: a longer name,
+    // which names no image or file, would be copied once a bubble.
+    static constexpr std::size_t MaxItemBackImageUnits = 256;
+    static constexpr std::size_t ItemBackImageBytesHeld = 2 * MaxItemBackImageUnits * sizeof(GUIString::value_type);
 
     GUIBubbleContain(const GUIWindowType& type, const GUIString& name);
     ~GUIBubbleContain() override = default;
@@ -42,7 +47,8 @@ public:
 
     // A background image holding the text, one line or 10 pixels taller when tall.
     void addItem(const GUIString& text, bool tall);
-    // Every background child gets the image when it differs from the stored one.
+    // Every background child gets the image when it differs from the stored one. A name past
+    // MaxItemBackImageUnits is refused, logged, and the stored one kept.
     void setItemBackImageName(const GUIString& name);
     void setSpeedAndStayTime(float speed, std::int32_t stayTime);
     void AddChild_impl(GUIWindow* window) { AddChild(window, -1); }

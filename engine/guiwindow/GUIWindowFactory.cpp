@@ -2,9 +2,11 @@
 
 #include "engine/guiwindow/GUIMutualNonoverlappingGroup.h"
 #include "engine/guiwindow/GUIWindow.h"
+#include "engine/log/Log.h"
 
 #include <array>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace ZEPH
@@ -71,8 +73,19 @@ void GUIWindowFactory::registerWindowType(const GUIWindowType& type, Creator cre
 {
     if (m_creators.count(type) != 0)
         throw duplicate_gui_window_creator(std::string("duplicate creators are registered for ") + type.name);
-    const std::string& name = m_typeNames.emplace_back(type.name);
-    m_creators.emplace(GUIWindowType(name.c_str()), std::move(creator));
+    const std::string_view name(type.name);
+    auto kept = m_typeNames.find(name);
+    if (kept == m_typeNames.end())
+    {
+        if (name.size() > MaxTypeNameBytes || m_typeNames.size() >= MaxTypeNames)
+        {
+            ZEPH_LOG_ERROR("GUIWindowFactory: window type names are at most %zu, of at most %zu bytes: %.64s refused",
+                           MaxTypeNames, MaxTypeNameBytes, type.name);
+            throw std::length_error(std::string("window type name refused: ") + std::string(name.substr(0, 64)));
+        }
+        kept = m_typeNames.emplace(name).first;
+    }
+    m_creators.emplace(GUIWindowType(kept->c_str()), std::move(creator));
 }
 
 void GUIWindowFactory::unregisterWindowType(const GUIWindowType& type)

@@ -4,13 +4,14 @@
 #include "engine/guiwindow/GUIWindowPropertyEnum.h"
 #include "engine/guiwindow/GUIWindowType.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -47,7 +48,13 @@ public:
     GUIWindowFactory(const GUIWindowFactory&) = delete;
     GUIWindowFactory& operator=(const GUIWindowFactory&) = delete;
 
-    // Each throws duplicate_gui_window_creator, changing nothing, when the key is taken.
+    // The type names the factory keeps for the process's life: distinct ones, and their length.
+    static constexpr std::size_t MaxTypeNames = 1024;
+    static constexpr std::size_t MaxTypeNameBytes = 256;
+
+    // Each throws duplicate_gui_window_creator, changing nothing, when the key is taken. A new
+    // type name past MaxTypeNames, or longer than MaxTypeNameBytes, throws std::length_error,
+    // logged, changing nothing: a script registers them.
     void registerWindowType(const GUIWindowType& type, Creator creator);
     void registerTypeId(std::uint32_t id, const GUIWindowType& type);
     void registerProperty(const GUIString& name, GUIWindowPropertyEnum::WindowPropertyEnum id);
@@ -69,8 +76,9 @@ private:
     void registerBuiltIns();
 
     CreatorMap m_creators;
-    // The type names of the creator keys, copied so that a script's name outlives its call.
-    std::deque<std::string> m_typeNames;
+    // The type names of the creator keys, copied once each so that a script's name outlives its
+    // call; a name registered again takes its copy.
+    std::set<std::string, std::less<>> m_typeNames;
     // The built-in constants, or types that live as long as the factory.
     std::map<std::uint32_t, const GUIWindowType*> m_typeIds;
     struct PropertyNameHash

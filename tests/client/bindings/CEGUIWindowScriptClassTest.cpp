@@ -342,6 +342,23 @@ TEST_F(CEGUIWindowScript, WindowsAScriptHasMadeAreChargedToItsStateUntilDestroye
         TestSupport::expectScriptChargeHolds(lua.getState(), lua.bounds(), test);
 }
 
+// The library restarted with its window manager made afresh at the last one's address (as the
+// heap hands it out): the new manager's windows are still uncharged when it destroys them.
+TEST_F(CEGUIWindowScript, WindowsOfAManagerMadeAfreshAtTheSameAddressAreUnchargedWhenDestroyed)
+{
+    run("kept = root:createChild('DefaultWindow', '')");
+    const std::size_t charged = lua.bounds().nativeBytesInUse();
+    CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
+    manager->~WindowManager();
+    new (manager) CEGUI::WindowManager();
+    global("root", manager->createWindow("DefaultWindow", "root"));
+    run("for i = 1, 100 do root:createChild('DefaultWindow', '') end");
+    EXPECT_GE(lua.bounds().nativeBytesInUse(), charged + 100 * sizeof(CEGUI::Window));
+    manager->destroyAllWindows();
+    // The old manager's window went with it.
+    EXPECT_LT(lua.bounds().nativeBytesInUse(), charged);
+}
+
 // The texts a script gives a window are charged to its state while the window holds them.
 TEST_F(CEGUIWindowScript, TextsAScriptGivesAWindowAreChargedToItsState)
 {

@@ -6,16 +6,20 @@
 #include "client/bindings/GUIValueScriptClasses.h"
 #include "client/bindings/GUIWidgetScriptClasses.h"
 #include "engine/gui/EventArgs.h"
+#include "engine/guiwidget/GUIBubbleContain.h"
 #include "engine/guiwidget/GUIGridView.h"
 #include "engine/guiwidget/GUIInputBox.h"
 #include "engine/guiwidget/GUISceneMap.h"
 #include "engine/guiwidget/GUIScrollCard.h"
 #include "engine/guiwidget/GUIWidgetEvents.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
+#include "tests/support/LuaEval.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -220,6 +224,54 @@ TEST_F(ScrollCardScript, AClickOnACardFiresScrollCardClickOnceAndADragNone)
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(eval("cards:GetTargetCardIndex()"), "1");
     EXPECT_THAT(failure("cards:handleCardClicked(nil)"), HasSubstr("no class at first argument"));
+}
+
+// The bubbles a script adds are the container's windows until they go: each is charged to the
+// script's state with its text and its copies of the image name, so a loop adding them to a
+// container whose bubbles never go stops at the limit, and the charge goes with the container.
+TEST_F(GUIListWidgetScript, BubblesAScriptAddsAreChargedToItsStateUntilTheyGo)
+{
+    GUIBubbleContain* bubbles = widget<GUIBubbleContain>("bubbles", "BubbleContain", 200, 300);
+    lua_State* L = lua.getState();
+    LUA_REGISTER::ScriptBounds& bounds = lua.bounds();
+    run("bubbles:setSpeedAndStayTime(0, 0) bubbles:setItemBackImageName(string.rep('i', 256)) "
+        "text = string.rep('t', 1000)");
+    const std::size_t charged = bounds.nativeBytesInUse();
+    constexpr std::size_t Room = std::size_t(1) << 20;
+    bounds.setMemoryLimit(bounds.bytesInUse() + charged + Room);
+    EXPECT_EQ(TestSupport::runLuaInCall(L, "for i = 1, 5000 do bubbles:addItem(text, i % 2 == 0) end"),
+              "not enough memory");
+    EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
+    const std::size_t bubbleBytes =
+        2 * sizeof(GUIWindow) + 1000 * sizeof(GUIString::value_type) + GUIBubbleContain::ItemBackImageBytesHeld;
+    EXPECT_LE(bubbles->GetBubbles().size() * bubbleBytes, Room);
+    EXPECT_EQ(bubbles->GetChildCount(), static_cast<std::int32_t>(bubbles->GetBubbles().size()))
+        << "the refused bubble went";
+    bounds.setMemoryLimit(0);
+    m_pManager->DestroyGUIWindow(bubbles);
+    m_pManager->CleanDeadPool();
+    EXPECT_EQ(bounds.nativeBytesInUse(), charged);
+}
+
+// The extended container's addItem makes its template's tree and leaves it to the window manager,
+// the script given nothing: each tree is charged to the script's state until destroyed.
+TEST_F(GUIListWidgetScript, TemplateBubblesAScriptHasMadeAreChargedToItsStateUntilDestroyed)
+{
+    tree.write("game/item.json", R"({"Dialog": {"Window": {"Type": "StaticImage", "Name": "back",
+        "Window": [{"Type": "StaticText", "Name": "text"}]}}})");
+    widget<GUIBubbleContainEx>("extended", "BubbleContainEx");
+    lua_State* L = lua.getState();
+    LUA_REGISTER::ScriptBounds& bounds = lua.bounds();
+    const std::size_t charged = bounds.nativeBytesInUse();
+    bounds.setMemoryLimit(bounds.bytesInUse() + charged + (std::size_t(1) << 20));
+    EXPECT_EQ(TestSupport::runLuaInCall(L, "for i = 1, 5000 do extended:addItem('n', 'item.json', '', false) end"),
+              "not enough memory");
+    EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
+    EXPECT_EQ(eval("select('#', extended:addItem('n', 'missing.json', '', false))"), "0");
+    bounds.setMemoryLimit(0);
+    m_pManager->DestroyAllGUIWindows();
+    m_pManager->CleanDeadPool();
+    EXPECT_EQ(bounds.nativeBytesInUse(), charged);
 }
 
 TEST_F(GUIListWidgetScript, TheFirstLineMeasuresTheInputBoxAsInitDoes)

@@ -2,10 +2,17 @@
 #include "engine/resource/FileResourceManager.h"
 #include "engine/guiwidget/GUIBubbleContain.h"
 #include "engine/guiwidget/GUICell.h"
+#include "engine/guiwidget/GUIStaticImage.h"
 #include "engine/guiwidget/GUIStaticText.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
 #include "tests/engine/guiwindow/GUIWindowFontFixture.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
+
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -132,6 +139,31 @@ TEST_F(GUIBubbleCellTest, ContainersOfOneClassStepOnOneSharedTimer)
     EXPECT_FLOAT_EQ(first->GetBubbles()[0].rise, 7.0f) << "the extended class has a timer of its own";
 }
 
+// Each background copies the image name, so a name longer than any image or file has would be
+// copied once a bubble: refused by either setter, with the stored name kept.
+TEST_F(GUIBubbleCellTest, AnImageNamePastItsBoundIsRefusedAndTheStoredOneKept)
+{
+    GUIBubbleContain* bubbles = container("bubbles");
+    bubbles->addItem("a", false);
+    const auto backImage = [bubbles] {
+        return dynamic_cast<const GUIStaticImage&>(*bubbles->GetBubbles()[0].background).GetImageName();
+    };
+    const std::string longest(GUIBubbleContain::MaxItemBackImageUnits, 'i');
+    bubbles->setItemBackImageName(longest.c_str());
+    EXPECT_EQ(backImage(), GUIString(longest.c_str()));
+    const GUIString tooLong((longest + "i").c_str());
+    for (const auto& set : std::initializer_list<std::function<void()>>{
+             [&] { bubbles->setItemBackImageName(tooLong); },
+             [&] { bubbles->SetProperty("BubbleItemBackImage", tooLong); }})
+    {
+        set();
+        GUIString stored;
+        EXPECT_TRUE(bubbles->GetProperty("BubbleItemBackImage", stored));
+        EXPECT_EQ(stored, GUIString(longest.c_str()));
+        EXPECT_EQ(backImage(), GUIString(longest.c_str()));
+    }
+}
+
 TEST_F(GUIBubbleCellTest, ABackgroundDestroyedElsewhereTakesItsBubbleAlong)
 {
     GUIBubbleContain* bubbles = container("bubbles");
@@ -143,6 +175,101 @@ TEST_F(GUIBubbleCellTest, ABackgroundDestroyedElsewhereTakesItsBubbleAlong)
     EXPECT_EQ(bubbles->GetBubbles()[0].background->GetChildByIndex(0)->GetText(), GUIString("kept"));
     steps(*bubbles, 5);
     bubbles->DrawSelf();
+}
+
+// A going bubble's background tells its destruction to its subscribers and to the scripts' event
+// hook, which may destroy the other bubbles or the container, and free it, during the step.
+TEST_F(GUIBubbleCellTest, AGoingBubblesHandlerThatDestroysTheOthersOrTheContainerEndsTheStep)
+{
+    struct Case
+    {
+        const char* label;
+        bool container;
+    };
+    for (const Case each : {Case{"the other bubbles", false}, Case{"the container, then the dead pool", true}})
+    {
+        SCOPED_TRACE(each.label);
+        GUIBubbleContain* bubbles = container("bubbles");
+        for (const char* text : {"a", "b", "c"})
+            bubbles->addItem(text, false);
+        // Shorter than a bubble: every bubble leaves at the next step, the newest first.
+        bubbles->SetHeight(UDim(0, 10));
+        std::vector<GUIWindow*> backs;
+        for (const ElemInfo& bubble : bubbles->GetBubbles())
+            backs.push_back(bubble.background);
+        const GUIEvent::Connection heard =
+            backs.back()->subscribeEvent("WindowDestroy", [&](EventArgs&) {
+                if (each.container)
+                {
+                    m_pManager->DestroyGUIWindow(bubbles);
+                    m_pManager->CleanDeadPool();
+                }
+                else
+                {
+                    m_pManager->DestroyGUIWindow(backs[0]);
+                    m_pManager->DestroyGUIWindow(backs[1]);
+                }
+                return true;
+            });
+        steps(*bubbles, 1);
+        if (!each.container)
+        {
+            EXPECT_TRUE(bubbles->GetBubbles().empty());
+        }
+        m_pManager->CleanDeadPool();
+        EXPECT_FALSE(m_pManager->IsLive(backs[0]));
+    }
+}
+
+// A new bubble's windows fire events as they are set up, which reach the scripts' event hook: a
+// script destroying the container or the new text there and cleaning the dead pool frees nothing
+// while the bubble is made, and leaves no bubble.
+TEST_F(GUIBubbleCellTest, AScriptDestroyingTheContainerOrTheNewTextWhileABubbleIsMadeLeavesNoBubble)
+{
+    static std::function<void(GUIWindow*)> s_heard;
+    struct HookScope
+    {
+        EventSet::GlobalEventFunction before = EventSet::GlobalEventCallback;
+        HookScope()
+        {
+            EventSet::GlobalEventCallback = [](EventSet* set, const GUIString&, EventArgs&) {
+                if (s_heard)
+                    s_heard(dynamic_cast<GUIWindow*>(set));
+            };
+        }
+        ~HookScope()
+        {
+            EventSet::GlobalEventCallback = before;
+            s_heard = nullptr;
+        }
+    } hook;
+    struct Case
+    {
+        const char* label;
+        bool container;
+    };
+    for (const Case each : {Case{"the container", true}, Case{"the new text", false}})
+    {
+        SCOPED_TRACE(each.label);
+        GUIBubbleContain* bubbles = container("bubbles");
+        bool destroyed = false;
+        s_heard = [&](GUIWindow* window) {
+            if (destroyed || window == nullptr || std::strstr(window->GetName().c_str(), "_Bubb_Text_") == nullptr)
+                return;
+            destroyed = true;
+            m_pManager->DestroyGUIWindow(each.container ? bubbles : window);
+            m_pManager->CleanDeadPool();
+        };
+        bubbles->addItem("made", false);
+        s_heard = nullptr;
+        ASSERT_TRUE(destroyed);
+        if (!each.container)
+        {
+            EXPECT_TRUE(bubbles->GetBubbles().empty());
+            EXPECT_EQ(bubbles->GetChildCount(), 0);
+        }
+        m_pManager->CleanDeadPool();
+    }
 }
 
 TEST_F(GUIBubbleCellTest, TheExtendedContainerMakesItsTemplatesTreeWithoutAttachingIt)

@@ -1,8 +1,11 @@
 #include "GUIWindowFixture.h"
 
 #include "engine/guiwindow/GUIWindowFactory.h"
+#include "tests/support/FreshProcess.h"
 
+#include <cstddef>
 #include <stdexcept>
+#include <string>
 
 using namespace ZEPH;
 
@@ -48,6 +51,47 @@ TEST(GUIWindowFactory, DuplicatesThrowTheirMessagesAndChangeNothing)
     EXPECT_EQ(factory.findPropertyId("Area").value(), GUIWindowPropertyEnum::Area);
 }
 
+// Type names stay for the process's life (types handed out point at them), and scripts register
+// them: a name registered again takes its kept copy, and past the bound new names and long ones
+// are refused while kept names still register. In a fresh process, whose factory holds only the
+// built-in names.
+namespace
+{
+void typeNamesAreKeptOnceEachAndBounded()
+{
+    GUIWindowFactory& factory = GUIWindowFactory::Instance();
+    const auto plain = [](const GUIWindowType& type, const GUIString& name) { return new GUIWindow(type, name); };
+    const auto registers = [&](const std::string& name) {
+        try
+        {
+            factory.registerWindowType(GUIWindowType(name.c_str()), plain);
+            factory.unregisterWindowType(GUIWindowType(name.c_str()));
+            return true;
+        }
+        catch (const std::length_error&)
+        {
+            return false;
+        }
+    };
+    for (std::size_t i = 0; i < 2 * GUIWindowFactory::MaxTypeNames; ++i)
+        ASSERT_TRUE(registers("Again"));
+    EXPECT_FALSE(registers(std::string(GUIWindowFactory::MaxTypeNameBytes + 1, 'n')));
+    std::size_t taken = 0;
+    for (std::size_t i = 0; i < 2 * GUIWindowFactory::MaxTypeNames; ++i)
+        taken += registers("Type" + std::to_string(i)) ? 1 : 0;
+    EXPECT_LT(taken, GUIWindowFactory::MaxTypeNames);
+    EXPECT_GT(taken, GUIWindowFactory::MaxTypeNames - 10) << "only the built-in names and one more were kept";
+    EXPECT_TRUE(registers("Type0"));
+    EXPECT_TRUE(registers("Again"));
+    EXPECT_FALSE(registers("New"));
+}
+}
+
+TEST(GUIWindowFactory, TypeNamesAreKeptOnceEachAndBounded)
+{
+    EXPECT_IN_FRESH_PROCESS(typeNamesAreKeptOnceEachAndBounded());
+}
+
 TEST(GUIWindowFactory, CreateOfAnUnregisteredTypeIsOutOfRange)
 {
     try
@@ -74,16 +118,14 @@ TEST_F(GUIWindowCreation, EveryCreationGivesALiveWindow)
         const char* type;
     };
     // A script's creator answers its own window, or nothing.
-    static int scriptCalls = 0;
-    GUIWindowFactory::Instance().registerWindowType(GUIWindowType("TestScripted"), [](const GUIWindowType& type,
-                                                                                       const GUIString& name) {
-        ++scriptCalls;
-        return new GUIWindow(type, name);
-    });
-    GUIWindowFactory::Instance().registerWindowType(GUIWindowType("TestAnswersNothing"),
-                                                    [](const GUIWindowType&, const GUIString&) -> GUIWindow* {
-                                                        return nullptr;
-                                                    });
+    int scriptCalls = 0;
+    registerCreatorForTheTest(GUIWindowType("TestScripted"),
+                              [&scriptCalls](const GUIWindowType& type, const GUIString& name) {
+                                  ++scriptCalls;
+                                  return new GUIWindow(type, name);
+                              });
+    registerCreatorForTheTest(GUIWindowType("TestAnswersNothing"),
+                              [](const GUIWindowType&, const GUIString&) -> GUIWindow* { return nullptr; });
     const Case cases[] = {
         {"by name", m_pManager->CreateGUIWindow1("MutualNonoverlappingGroup", "a"), "MutualNonoverlappingGroup"},
         {"unknown name", m_pManager->CreateGUIWindow1("NoSuchType", "b"), "DefaultWindow"},

@@ -38,9 +38,16 @@ protected:
         return m_pManager->CreateGUIWindow1(type, name);
     }
     // A plain window stands in for a widget type whose creator lives in a higher module, or
-    // whose own behaviour the test leaves out. The factory lives as long as the process: the
-    // type's creator from before, if it had one, is given back when the test ends.
+    // whose own behaviour the test leaves out.
     void registerStandIn(const ZEPH::GUIWindowType& type)
+    {
+        registerCreatorForTheTest(type, [](const ZEPH::GUIWindowType& made, const ZEPH::GUIString& name) {
+            return new ZEPH::GUIWindow(made, name);
+        });
+    }
+    // The factory lives as long as the process: the type's creator from before, if it had one,
+    // is given back when the test ends, and a type it did not know is unknown again.
+    void registerCreatorForTheTest(const ZEPH::GUIWindowType& type, ZEPH::GUIWindowFactory::Creator creator)
     {
         ZEPH::GUIWindowFactory& factory = ZEPH::GUIWindowFactory::Instance();
         std::optional<ZEPH::GUIWindowFactory::Creator> before;
@@ -49,9 +56,7 @@ protected:
             before = found->second;
             factory.unregisterWindowType(type);
         }
-        factory.registerWindowType(type, [](const ZEPH::GUIWindowType& made, const ZEPH::GUIString& name) {
-            return new ZEPH::GUIWindow(made, name);
-        });
+        factory.registerWindowType(type, std::move(creator));
         m_standIns.emplace_back(type, std::move(before));
     }
     // A child of parent with a pixel area.

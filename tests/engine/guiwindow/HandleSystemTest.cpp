@@ -1,6 +1,7 @@
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowType.h"
 #include "engine/guiwindow/HandleSystem.h"
+#include "tests/support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,12 @@
 
 using namespace ZEPH;
 
-// One case, alone in its binary: it must make the process's first window, and filling every
-// slot changes the chain that a later first window would meet, in whatever order the cases run.
-TEST(HandleSystem, FromTheFirstWindowToEverySlotTaken)
+// The table lives as long as the process and filling every slot changes the chain a later first
+// window would meet: the case runs in a fresh process, so that it makes the process's first window
+// in any order or repetition of the cases.
+namespace
+{
+void fromTheFirstWindowToEverySlotTaken()
 {
     SCOPED_TRACE("the first window takes slot zero, and a freed slot comes back with the next generation");
     auto* first = new GUIWindow(GUIWindowTypes::DefaultWindow, "first");
@@ -58,4 +62,10 @@ TEST(HandleSystem, FromTheFirstWindowToEverySlotTaken)
     alive.push_back(again);
     for (GUIWindow* each : alive)
         delete each;
+}
+}
+
+TEST(HandleSystem, FromTheFirstWindowToEverySlotTaken)
+{
+    EXPECT_IN_FRESH_PROCESS(fromTheFirstWindowToEverySlotTaken());
 }

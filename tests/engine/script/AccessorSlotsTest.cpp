@@ -2,6 +2,7 @@
 
 #include "engine/script/class_def.h"
 #include "ScriptTestSupport.h"
+#include "tests/support/FreshProcess.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -122,7 +123,7 @@ TEST_F(AccessorSlotsTest, AnAccessorIsNoFunction)
 
 TEST(AccessorSlots, AccessorsMadeOnceTheSlotsAreFullAreBlocksThatWorkAlike)
 {
-    SCRIPT_EXPECT_IN_FRESH_PROCESS({
+    EXPECT_IN_FRESH_PROCESS({
         for (std::uint64_t payload = 0;
              UpvalueSlotTable::process().intern(&accessorSlotMark, &payload, sizeof(payload)) != nullptr; ++payload)
         {

@@ -2,6 +2,7 @@
 
 #include "engine/log/ErrorReport.h"
 #include "ScriptTestSupport.h"
+#include "tests/support/FreshProcess.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -89,7 +90,7 @@ const std::string Header = "SCRIPT_EXCEPTION----------------\n";
 
 TEST_F(LuaDebugTest, ReportReachesErrorReportLogOnErrorAndMessageBoxInOrder)
 {
-    SCRIPT_EXPECT_IN_FRESH_PROCESS({
+    EXPECT_IN_FRESH_PROCESS({
         installHandlers();
         installErrorReport();
         LuaDebug::scriptException(L, "%s %d", "boom", 42);
@@ -114,7 +115,7 @@ TEST_F(LuaDebugTest, ReportReachesErrorReportLogOnErrorAndMessageBoxInOrder)
 
 TEST_F(LuaDebugTest, SwitchedOffReportSendsNothingToTheErrorReport)
 {
-    SCRIPT_EXPECT_IN_FRESH_PROCESS({
+    EXPECT_IN_FRESH_PROCESS({
         installErrorReport();
         ASSERT_EQ(run("function on_error() error('handler broke') end"), "");
         LuaDebug::setReportEnabled(false);
@@ -128,7 +129,7 @@ TEST_F(LuaDebugTest, SwitchedOffReportSendsNothingToTheErrorReport)
 
 TEST_F(LuaDebugTest, FailingOnErrorReachesTheErrorReport)
 {
-    SCRIPT_EXPECT_IN_FRESH_PROCESS({
+    EXPECT_IN_FRESH_PROCESS({
         installErrorReport();
         ASSERT_EQ(run("function on_error() error('handler broke', 0) end"), "");
         LuaDebug::onError(L, "perror", "text");

@@ -4,6 +4,7 @@
 #include "engine/script/RestrictedHandleProxy.h"
 #include "engine/script/class_def.h"
 #include "ScriptTestSupport.h"
+#include "tests/support/FreshProcess.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -252,7 +253,7 @@ TEST_F(ProxyTest, ClassPushedAsReachesTheBasesTheObjectsOwnClassDoesNot)
 // A base link is the process's and stays once made: only a fresh process has none yet.
 TEST_F(ProxyTest, BaseLinkedAfterARefusedConversionIsReachedFromThenOn)
 {
-    SCRIPT_EXPECT_IN_FRESH_PROCESS({
+    EXPECT_IN_FRESH_PROCESS({
         LateLinkedShape shape;
         pushPtrProxy(L, &shape);
         lua_setglobal(L, "shape");

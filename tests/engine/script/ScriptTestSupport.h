@@ -2,7 +2,6 @@
 
 #include "engine/script/LuaEngine.h"
 #include "platform/log/LogMessage.h"
-#include "tests/support/TempFolderRegistry.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -41,18 +40,3 @@ protected:
     LUA_REGISTER::LuaEngine engine;
 };
 }
-
-// Runs the statements in a fresh process of this test binary and expects them to pass there, for
-// what a process does only once: the engine's error report reaches its handler once, and a base
-// link, once made, stays.
-#define SCRIPT_EXPECT_IN_FRESH_PROCESS(statements)                                                      \
-    do                                                                                                 \
-    {                                                                                                  \
-        GTEST_FLAG_SET(death_test_style, "threadsafe");                                                \
-        EXPECT_EXIT(                                                                                   \
-            {                                                                                          \
-                statements;                                                                            \
-                ::TestSupport::exitChild(::testing::Test::HasFailure() ? 1 : 0);                                     \
-            },                                                                                         \
-            ::testing::ExitedWithCode(0), "");                                                         \
-    } while (false)
