@@ -1,5 +1,6 @@
 #include "client/render/block/RenderBlock.h"
 #include "client/render/block/BlockConfigMemo.h"
+#include "client/render/block/LitCornerTables.h"
 #include "client/render/block/SceneLightPass.h"
 #include "client/render/block/SectionCells.h"
 #include "client/render/block/SpriteUvRect.h"
@@ -146,12 +147,15 @@ std::size_t indexInConfig(const BlockConfigClient& config, const RenderBlock::Qu
 }
 
 // What the faces of one cube share: the codes of its corner coordinates on each axis by edge,
-// its scale codes and LOD-cull flag, the corner light and the scene light.
+// its scale codes and LOD-cull flag, the corner light and the scene light, and in a section
+// build the tables of lit corners with the corners' sums.
 struct CubeCodes
 {
     CubeCodes(const RenderBlock& context, const BlockConfigClient& config,
-              const RenderBlock::CornerLightTable& cornerLight)
-        : light(cornerLight), sceneLight(context)
+              const RenderBlock::CornerLightTable& cornerLight, LitCornerTables* litTables,
+              const std::array<CornerSums, 24>& cornerSums, CubeFaceNormals& cubeNormals)
+        : light(cornerLight), sums(cornerSums), lit(litTables), colour(context.colourMultiplier), normals(cubeNormals),
+          sceneLight(context)
     {
         float origin[3];
         sectionOriginOf(context, origin);
@@ -161,6 +165,15 @@ struct CubeCodes
         scale = std::uint8_t(BlockVertexCodes::scaleCode(context.colorScale) | (context.reflectSkyBox ? 1 : 0));
         emission = sceneLight.raisedEmission(BlockVertexCodes::scaleCode(context.emissionScale));
         lodCull = config.willLodCull && !config.isOpaqueFullCube ? 1 : 0;
+        std::int32_t offsets[3][3];
+        for (int axis = 0; axis < 3; ++axis)
+            for (const Edge edge : {One, Low, High})
+                offsets[axis][edge - 1] = position[axis][edge] - position[axis][Zero];
+        if (std::memcmp(offsets, normals.offsets, sizeof offsets) != 0)
+        {
+            std::memcpy(normals.offsets, offsets, sizeof offsets);
+            normals.known = 0;
+        }
     }
 
     std::uint16_t position[3][4];
@@ -168,6 +181,10 @@ struct CubeCodes
     std::uint8_t emission;
     std::uint8_t lodCull;
     const RenderBlock::CornerLightTable& light;
+    const std::array<CornerSums, 24>& sums;
+    LitCornerTables* lit;
+    LitCornerTables::Colour colour;
+    CubeFaceNormals& normals;
     SceneLightPass sceneLight;
 };
 
@@ -196,11 +213,31 @@ void writeCubeFace(BlockQuad& quad, const BlockConfigClient& config, const Rende
         if (layout == Layout::TextureArray)
             vertex.setTextureLayer(layer);
     }
-    RenderBlock::computeQuadNormal(quad, layout);
+    const std::uint32_t known = 1u << face.slot;
+    std::uint8_t (&normal)[3] = codes.normals.normals[face.slot];
+    if ((codes.normals.known & known) != 0)
+        for (BlockVertex& vertex : quad.vertices)
+            std::memcpy(vertex.normal(layout), normal, sizeof normal);
+    else
+    {
+        RenderBlock::computeQuadNormal(quad, layout);
+        std::memcpy(normal, quad.vertices[0].normal(layout), sizeof normal);
+        codes.normals.known |= known;
+    }
     codes.sceneLight.turnTo(quad.vertices[0].normal(layout));
+    LitCornerTables::Table* table =
+        codes.lit != nullptr ? &codes.lit->tableFor(face.slot, codes.colour, codes.sceneLight) : nullptr;
     for (int c = 0; c < 4; ++c)
-        codes.sceneLight.write(quad.vertices[c], codes.light[std::size_t(face.slot * 4 + face.corners[c].entry)],
-                               context.colourMultiplier);
+    {
+        const std::size_t entry = std::size_t(face.slot * 4 + face.corners[c].entry);
+        BlockVertex& vertex = quad.vertices[c];
+        const auto writeLit = [&] { codes.sceneLight.write(vertex, codes.light[entry], context.colourMultiplier); };
+        const int key = table != nullptr ? LitCornerTables::keyOf(codes.sums[entry]) : -1;
+        if (key < 0)
+            writeLit();
+        else
+            table->write(vertex, key, writeLit);
+    }
 }
 }
 
@@ -335,7 +372,10 @@ std::size_t RenderBlock::renderBlockTo(BlockQuad* quads, const BlockConfigClient
     if (!config.usesFaceTextures)
         return RenderConfigurableBlock(quads, config, context);
     const Layout layout = ZEPH::BlockVertexLayoutChoice::get();
-    CubeCodes codes(context, config, context.corners());
+    // The sums stand behind the corner light only where it was gathered.
+    LitCornerTables* litTables =
+        context.m_bSectionOpen && context.cornerLights ? context.m_litCorners.get() : nullptr;
+    CubeCodes codes(context, config, context.corners(), litTables, context.m_cornerSums, context.m_cubeNormals);
     // A section build looks each configuration's sprites up once.
     const BlockConfigMemo::FaceSprites* sprites =
         layout == Layout::Atlas && context.spriteOverride == nullptr && context.m_bSectionOpen

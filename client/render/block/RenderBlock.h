@@ -2,6 +2,8 @@
 
 #include "client/block/BlockConfigClient.h"
 #include "client/render/block/BlockVertex.h"
+#include "client/render/block/CornerSums.h"
+#include "client/render/block/CubeFaceNormals.h"
 #include "engine/math/Vector4.h"
 #include "logic/mapstorage/BlockPos.h"
 
@@ -17,6 +19,7 @@ class BlockConfigManager;
 class BlockConfigMemo;
 class ChunkClientMap;
 class ChunkNeighbourhood;
+class LitCornerTables;
 class MapInstance;
 class SectionCells;
 struct CellWindow;
@@ -183,6 +186,10 @@ private:
     // Kept between section builds; read only while a section scope is open.
     std::unique_ptr<SectionCells> m_sectionCells;
     std::unique_ptr<BlockConfigMemo> m_configMemo;
+    std::unique_ptr<LitCornerTables> m_litCorners;
+    CubeFaceNormals m_cubeNormals{};
+    // The integer sums behind cornerLights, entry for entry.
+    std::array<CornerSums, 24> m_cornerSums{};
     bool m_bSectionOpen = false;
 };
 }

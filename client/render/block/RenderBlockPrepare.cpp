@@ -1,5 +1,6 @@
 #include "client/render/block/BlockConfigMemo.h"
 #include "client/render/block/ChunkNeighbourhood.h"
+#include "client/render/block/LitCornerTables.h"
 #include "client/render/block/RenderBlock.h"
 #include "client/render/block/SectionCells.h"
 
@@ -223,6 +224,13 @@ public:
         m_sum = a + bc + cc + diagonal;
         m_four = besideB | besideC;
     }
+    CornerSums sums(int half) const
+    {
+        CornerSums sums;
+        std::memcpy(sums.sum, reinterpret_cast<const char*>(&m_sum) + half * sizeof sums.sum, sizeof sums.sum);
+        std::memcpy(sums.four, reinterpret_cast<const char*>(&m_four) + half * sizeof sums.four, sizeof sums.four);
+        return sums;
+    }
     Float4 light(int half, float factor) const
     {
         // The shuffles' lanes are constants (both compilers' __builtin_shufflevector needs them).
@@ -244,7 +252,8 @@ private:
 // 1 << slot). A corner reads the cell in front of its face (a), the next along each tangent
 // (b, c) and the diagonal (d): all in the 3 x 3 cells of the plane in front, read once a face,
 // and the corners go two at a time.
-void smoothCornerLight(RenderBlock::CornerLightTable& table, const CellSamples& samples, std::uint32_t slots)
+void smoothCornerLight(RenderBlock::CornerLightTable& table, std::array<CornerSums, 24>& sums,
+                       const CellSamples& samples, std::uint32_t slots)
 {
     for (int slot = 0; slot < 6; ++slot)
     {
@@ -270,6 +279,7 @@ void smoothCornerLight(RenderBlock::CornerLightTable& table, const CellSamples& 
             for (int half = 0; half < 2; ++half)
             {
                 const Float4 light = pair.light(half, layout.factor);
+                sums[std::size_t(slot * 4 + corner + half)] = pair.sums(half);
                 table[std::size_t(slot * 4 + corner + half)] = {light[ChunkClient::LightR], light[ChunkClient::LightG],
                                                                 light[ChunkClient::LightB],
                                                                 light[ChunkClient::SkyLight]};
@@ -344,8 +354,8 @@ void RenderBlock::gatherCornerLight(RenderBlock& context, const CellWindow& cell
     if (!context.cornerLights)
         context.cornerLights = std::make_unique<CornerLightTable>();
     // Sky light takes the sky factor and the full-light flag; block light neither.
-    smoothCornerLight(*context.cornerLights, CellSamples(cells, context.skyFactor, fullLight || maxSkyLight()),
-                      slots);
+    smoothCornerLight(*context.cornerLights, context.m_cornerSums,
+                      CellSamples(cells, context.skyFactor, fullLight || maxSkyLight()), slots);
 }
 
 void RenderBlock::gatherLight(RenderBlock& context, const ChunkNeighbourhood* neighbourhood, const BlockPos& pos,
@@ -367,6 +377,7 @@ RenderBlock::SectionScope::SectionScope(RenderBlock& context, MapInstance& map, 
     {
         context.m_sectionCells = std::make_unique<SectionCells>();
         context.m_configMemo = std::make_unique<BlockConfigMemo>();
+        context.m_litCorners = std::make_unique<LitCornerTables>();
     }
     context.m_sectionCells->fill(map, sectionX, sectionY, sectionZ);
     context.m_configMemo->reset(configs);

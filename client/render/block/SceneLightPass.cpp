@@ -67,9 +67,12 @@ void SceneLightPass::turnTo(const std::uint8_t* normal)
     const float d1 = facing(n, m_lights.mainLightDir);
     const float d2 = facing(n, m_lights.subLightDir);
     const ZEPH::SceneManager::LightBlock& l = m_lights;
+    float factor[3];
     for (int c = 0; c < 3; ++c)
-        m_factor[c] = turned ? d1 * l.mainLightColor[c] + d2 * l.subLightColor[c] + l.ambientColor[c]
-                             : l.mainLightColor[c] + l.subLightColor[c] + l.ambientColor[c];
+        factor[c] = turned ? d1 * l.mainLightColor[c] + d2 * l.subLightColor[c] + l.ambientColor[c]
+                           : l.mainLightColor[c] + l.subLightColor[c] + l.ambientColor[c];
+    // Set whole: lane stores read back as one vector would stall each vertex's write.
+    m_factor = Float4{factor[0], factor[1], factor[2], m_factor[3]};
 }
 
 void SceneLightPass::apply(BlockVertex& vertex, ZEPH::BlockVertexLayout layout)

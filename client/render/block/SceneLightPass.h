@@ -29,6 +29,17 @@ public:
     // Saturates: the emission code is at most 254.
     std::uint8_t raisedEmission(std::uint8_t emission) const;
 
+    // Bit for bit, what write's bytes depend on besides its arguments: the light toward the
+    // current normal, the block light weights, whether block light is cleared.
+    using Words = std::uint32_t __attribute__((vector_size(16)));
+    struct WriteKey
+    {
+        Words factor;
+        Words blockWeight;
+        bool clearBlockLight;
+    };
+    WriteKey writeKey() const { return {Words(m_factor), Words(m_blockWeight), m_bClearBlockLight}; }
+
 private:
     using Float4 = float __attribute__((vector_size(16)));
     using Int4 = std::int32_t __attribute__((vector_size(16)));

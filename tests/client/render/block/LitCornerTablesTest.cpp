@@ -1,0 +1,89 @@
+// A section build writes cube faces from its tables of lit corners and its kept face normals;
+// a block prepared alone goes through the float light steps and the normal's arithmetic every
+// time. Both must give the same bytes, on random cells, light, colours and scene light modes.
+#include "tests/client/render/block/BlockTessFixture.h"
+
+#include "client/chunk/ChunkClient.h"
+
+#include <random>
+
+namespace BlockTessTest
+{
+namespace
+{
+using QUADRON::ChunkClient;
+
+class LitCornerTablesTest : public BlockTessFixture
+{
+public:
+    // Random cells over the section (0, 4, 0) and its border: a third of them without block light,
+    // so that the tables serve those corners, the rest with block light of every colour.
+    void fillRandomly(std::mt19937& random)
+    {
+        const std::int32_t ids[] = {Air, Air, Stone, Stone, Glass, Water, Grouped};
+        std::uniform_int_distribution<std::size_t> pick(0, std::size(ids) - 1);
+        std::uniform_int_distribution<int> level(0, 15);
+        for (int y = 63; y <= 80; ++y)
+            for (int z = -1; z <= 16; ++z)
+                for (int x = -1; x <= 16; ++x)
+                {
+                    set({x, y, z}, ids[pick(random)]);
+                    light(ChunkClient::SkyLight, {x, y, z}, level(random));
+                    const bool dark = level(random) < 5;
+                    for (const int type : {ChunkClient::LightR, ChunkClient::LightG, ChunkClient::LightB})
+                        light(type, {x, y, z}, dark ? 0 : level(random));
+                }
+    }
+
+    // Every block of the section meshed inside a section scope, each compared with the same
+    // block prepared and written alone.
+    void expectTheBuildWritesTheBytesOfBlocksAlone(RenderBlock& built)
+    {
+        std::vector<BlockQuad> quads(6);
+        const RenderBlock::SectionScope section(built, map, *configs.manager, 0, 4, 0);
+        for (int y = 64; y < 80; ++y)
+            for (int z = 0; z < 16; ++z)
+                for (int x = 0; x < 16; ++x)
+                {
+                    const BlockConfigClient& config = section.configAt({x, y, z});
+                    if (!config.renderable)
+                        continue;
+                    RenderBlock::prepareSectionBlock(built, {x, y, z}, map, *configs.manager, false);
+                    QUADRON::BlockQuadBuffer buffer{quads.data(), std::uint16_t(quads.size())};
+                    RenderBlock::renderBlock(buffer, config, built);
+                    const std::vector<BlockQuad> alone = mesh({x, y, z});
+                    ASSERT_EQ(buffer.count, alone.size()) << x << " " << y << " " << z;
+                    ASSERT_EQ(std::memcmp(quads.data(), alone.data(), alone.size() * sizeof(BlockQuad)), 0)
+                        << x << " " << y << " " << z;
+                }
+    }
+};
+
+TEST_F(LitCornerTablesTest, ASectionBuildWritesTheBytesOfTheFloatLightStepsOnRandomCells)
+{
+    std::mt19937 random(20270102);
+    std::uniform_real_distribution<float> tint(0.0f, 1.25f);
+    for (const Layout layout : {Layout::TextureArray, Layout::Atlas})
+    {
+        ZEPH::BlockVertexLayoutChoice::fix(layout == Layout::Atlas ? 2 : 3);
+        // One context for every build, as a section thread keeps it: its tables stay across
+        // builds, colours and modes.
+        RenderBlock built(define(Stone));
+        for (const std::int32_t mode : {0, 1, 2, 3, 4})
+            for (const float skyScale : {1.0f, 0.6f})
+            {
+                SCOPED_TRACE(testing::Message() << "layout " << int(layout) << " mode " << mode << " sky " << skyScale);
+                switches().pbrMode = mode;
+                map.skyLightScale = skyScale;
+                fillRandomly(random);
+                define(Stone).color = {tint(random), tint(random), tint(random), 1.0f};
+                define(Glass).color = {tint(random), 1.0f, tint(random), 0.5f};
+                expectTheBuildWritesTheBytesOfBlocksAlone(built);
+                // The same cells again, every table warm.
+                expectTheBuildWritesTheBytesOfBlocksAlone(built);
+            }
+    }
+    ZEPH::BlockVertexLayoutChoice::fix(3);
+}
+}
+}
