@@ -103,7 +103,8 @@ template <typename T, unsigned short N>
 class GamePacket : public DataPacket, public PacketBase<T>
 {
 public:
-    unsigned short getPacketId() const override { return N; }
+    // Final: the handler registry finds a packet of this class by its class alone.
+    unsigned short getPacketId() const final { return N; }
     int getChannel() const override { return 1; }
     bool isConnEvent() const override { return false; }
     void write(RakNet::BitStream* stream) const override { this->writeFields(stream); }

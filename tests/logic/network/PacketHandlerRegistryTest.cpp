@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -24,6 +26,11 @@ class ImpostorPacket : public DataPacket
 {
 public:
     unsigned short getPacketId() const override { return 2; }
+};
+
+// A class derived from a handled one: it reaches its base's handler through the id.
+class DerivedLoginPacket : public S2CPacket<2>
+{
 };
 
 class PacketHandlerRegistry : public ::testing::Test
@@ -99,5 +106,42 @@ TEST_F(PacketHandlerRegistry, UnhandledPacketsAreLoggedAndDropped)
     std::shared_ptr<DataPacket> next = packetOf<1>();
     registry.handlePacket(next);
     EXPECT_EQ(calls, std::vector<std::string>{"1"}) << "the next packet is dispatched normally";
+}
+
+TEST_F(PacketHandlerRegistry, ADerivedClassReachesItsBasesHandler)
+{
+    std::shared_ptr<DataPacket> derived = std::make_shared<DerivedLoginPacket>();
+    const std::weak_ptr<DataPacket> held = derived;
+    registry.handlePacket(derived);
+    EXPECT_EQ(calls, std::vector<std::string>{"2"});
+    EXPECT_EQ(owners, std::vector<long>{1});
+    EXPECT_EQ(derived, nullptr);
+    EXPECT_TRUE(held.expired());
+}
+
+template <unsigned short... Ids>
+void registerEach(Registry& registry, std::vector<unsigned short>& handled, std::integer_sequence<unsigned short, Ids...>)
+{
+    (registry.registerHandler<S2CPacket<Ids + 300>>([&handled](std::shared_ptr<S2CPacket<Ids + 300>>&) { handled.push_back(Ids + 300); }),
+     ...);
+}
+
+template <unsigned short... Ids>
+void dispatchEach(Registry& registry, std::integer_sequence<unsigned short, Ids...>)
+{
+    const auto dispatch = [&registry](std::shared_ptr<DataPacket> packet) { registry.handlePacket(packet); };
+    (dispatch(packetOf<Ids + 300>()), ...);
+}
+
+TEST_F(PacketHandlerRegistry, MoreClassesThanTheClassTableHoldsAreAllDelivered)
+{
+    // Past the class table's share, classes are found by their id alone.
+    constexpr auto kIds = std::make_integer_sequence<unsigned short, 80>();
+    std::vector<unsigned short> handled;
+    registerEach(registry, handled, kIds);
+    dispatchEach(registry, kIds);
+    std::vector<unsigned short> expected(80);
+    std::iota(expected.begin(), expected.end(), static_cast<unsigned short>(300));
+    EXPECT_EQ(handled, expected);
 }
 }
