@@ -15,12 +15,14 @@ struct Sphere;
 struct Ray
 {
     static constexpr float FORWARD_EPSILON = 1.1920929e-7f;
+    // What a zero (or not-a-number) direction component becomes.
+    static constexpr float ZeroStandIn = 1e-27f;
 
     Vector3 origin = Vector3::ZERO;
     Vector3 direction = Vector3::UNIT_Z;
 
     constexpr Ray() = default;
-    // Zero (or not-a-number) direction components become 1e-27, so the box slabs never
+    // Zero (or not-a-number) direction components become ZeroStandIn, so the box slabs never
     // divide by zero. Inline: a constant direction folds into whole stores where the ray is
     // made, which the query reading it back at once can forward.
     constexpr Ray(const Vector3& rayOrigin, const Vector3& rayDirection)
@@ -48,7 +50,7 @@ private:
     // NaN alone compares unequal to itself.
     static constexpr float awayFromZero(float component)
     {
-        return component == 0.0f || component != component ? 1e-27f : component;
+        return component == 0.0f || component != component ? ZeroStandIn : component;
     }
 };
 }

@@ -132,8 +132,10 @@ void ExactBlockQueries::rayTestObject(const btVector3& from, const btVector3& to
     if (!isBlockCollider(object) || !boxes.gather(shape, transform))
     {
         TreeOnDemandMeshShape::readyTreeOf(shape);
-        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                        btTransform(btQuaternion::getIdentity(), to), object, shape, transform,
+        // The identity basis as it is, as Bullet's own ray callback sets it: made from the identity
+        // quaternion it costs a division and a dozen products a ray, for the same bits.
+        btCollisionWorld::rayTestSingle(btTransform(btMatrix3x3::getIdentity(), from),
+                                        btTransform(btMatrix3x3::getIdentity(), to), object, shape, transform,
                                         callback);
         return;
     }

@@ -69,6 +69,15 @@ private:
     bool m_bWas;
 };
 
+// Where the segment ends along one axis. A component the ray made its zero stand-in moves the
+// end nowhere, as it already rounds away from any start off the axis plane: from a start on the
+// plane (x = 0) the end would drift off it by the stand-in, and Bullet's GJK then works in
+// underflowing products, several times the cost of the same ray a block over.
+float segmentEnd(float origin, float direction, float whole)
+{
+    return direction == ZEPH::Ray::ZeroStandIn ? origin : origin + whole;
+}
+
 // The segment of the query and the callback's copy of it.
 void aimRayCallback(RayTestCallback& callback, const ZEPH::Ray& ray, float length, btVector3& from, btVector3& to)
 {
@@ -76,7 +85,8 @@ void aimRayCallback(RayTestCallback& callback, const ZEPH::Ray& ray, float lengt
     callback.ray.origin = ray.origin;
     callback.ray.direction = whole;
     from = toBullet(ray.origin);
-    to = toBullet(ray.origin + whole);
+    to = btVector3(segmentEnd(ray.origin.x, ray.direction.x, whole.x), segmentEnd(ray.origin.y, ray.direction.y, whole.y),
+                   segmentEnd(ray.origin.z, ray.direction.z, whole.z));
 }
 
 bool slabTestHitsBox(const btVector3& origin, const btVector3& direction, btScalar length, const btVector3& boxMin,

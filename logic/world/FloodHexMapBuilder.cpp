@@ -60,8 +60,10 @@ public:
         , m_fRadius(radius)
         , m_fClimbHeight(climbHeight)
         , m_nLimit(limit)
-        , m_walkable(kWindowBits)
-        , m_queued(kWindowBits)
+        , m_nReach(std::int32_t(limit) + 1)
+        , m_nWindowSide(2 * m_nReach + 1)
+        , m_walkable(std::size_t(m_nWindowSide) * std::size_t(m_nWindowSide))
+        , m_queued(std::size_t(m_nWindowSide) * std::size_t(m_nWindowSide))
     {
         m_walkable.set(bitOf(PosT(0, 0)));
         for (int i = 0; i < TileMap2d::DirectionCount; ++i)
@@ -131,11 +133,12 @@ public:
     }
 
 private:
-    static constexpr std::size_t kWindowBits = std::size_t(TileMap2d::FloodWindowSide) * TileMap2d::FloodWindowSide;
-
-    static std::size_t bitOf(PosT pos)
+    // The window holds every tile the flood can queue: none lies farther than the limit from the
+    // start, nor the first ring nearer than one. Sized by the limit, not the largest limit, so a
+    // small flood sets up kilobytes rather than a megabyte.
+    std::size_t bitOf(PosT pos) const
     {
-        return std::size_t(pos.x + (pos.y + TileMap2d::MaxSpendGridsLimit) * TileMap2d::FloodWindowSide);
+        return std::size_t(pos.x + m_nReach) + std::size_t(pos.y + m_nReach) * std::size_t(m_nWindowSide);
     }
 
     void drainQueue(float level, std::deque<FloodItem>& lowered)
@@ -209,6 +212,8 @@ private:
     float m_fRadius;
     float m_fClimbHeight;
     std::uint16_t m_nLimit;
+    std::int32_t m_nReach;
+    std::int32_t m_nWindowSide;
     TileBits m_walkable;
     TileBits m_queued;
     std::deque<FloodItem> m_queue;

@@ -33,7 +33,8 @@ TileMapProbes::TileMapProbes(PhysicsWorld& physics, float radius, int mask)
 bool TileMapProbes::sphereTouches(const ZEPH::Vector3& centre) const
 {
     QuickBooleanContactTestCallback callback(kTileProbeGroup, m_nMask);
-    const btTransform at(btQuaternion::getIdentity(), btVector3(centre.x, centre.y, centre.z));
+    // The identity basis as it is: made from the identity quaternion it costs a division a probe.
+    const btTransform at(btMatrix3x3::getIdentity(), btVector3(centre.x, centre.y, centre.z));
     m_physics.contactTestShape(&m_sphere, at, callback);
     return callback.hit;
 }

@@ -6,6 +6,8 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleMesh.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletCollisionCommon.h>
 
 using namespace PhysicsTest;
 using QUADRON::TestTarget;
@@ -269,6 +271,42 @@ TEST_F(PhysicsQueriesTest, ARayRefusingEveryBlockWalksNoBlockCells)
     ASSERT_TRUE(stopped.hit);
     EXPECT_EQ(stopped.result.target, TestTarget::ofBlock({0, 0, 0}));
     EXPECT_NEAR(stopped.result.position.x, 0.0f, 1e-4f);
+}
+
+// A ray's zero direction components are a tiny stand-in inside the ray; the segment still ends
+// on the start's axis planes, so a ray straight down along x = 0 or z = 0 meets a floor box where
+// stock Bullet's ray of that segment does, as a ray off the planes already did.
+TEST_F(PhysicsQueriesTest, ARayStraightDownMeetsAFloorAsStockBulletsRayOfItsSegment)
+{
+    const btVector3 floorHalf(100, 1, 100);
+    staticBox(btVector3(0, -1, 0), 1, -1, floorHalf);
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld stock(&dispatcher, &broadphase, &configuration);
+    btBoxShape floorShape(floorHalf);
+    btCollisionObject floor;
+    floor.setCollisionShape(&floorShape);
+    floor.setWorldTransform(at(btVector3(0, -1, 0)));
+    stock.addCollisionObject(&floor);
+    for (const btVector3& start : {btVector3(5, 0.3f, 7), btVector3(0, 0.3f, 7), btVector3(5, 0.3f, 0),
+                                   btVector3(0, 0.3f, 0)})
+    {
+        SCOPED_TRACE(testing::Message() << start.x() << ", " << start.z());
+        const btVector3 end = start - btVector3(0, 2, 0);
+        btCollisionWorld::ClosestRayResultCallback reference(start, end);
+        reference.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        stock.rayTest(start, end, reference);
+        ClosestRay ours;
+        ours.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        physics().rayTest(rayFrom(ZEPH::Vector3(start.x(), start.y(), start.z()), ZEPH::Vector3(0, -1, 0)), 2, ours);
+        ASSERT_TRUE(reference.hasHit());
+        ASSERT_TRUE(ours.hit);
+        EXPECT_EQ(ours.result.hitFraction, reference.m_closestHitFraction);
+        EXPECT_EQ(ours.result.normal,
+                  ZEPH::Vector3(reference.m_hitNormalWorld.x(), reference.m_hitNormalWorld.y(),
+                                reference.m_hitNormalWorld.z()));
+    }
 }
 
 TEST_F(PhysicsQueriesTest, QueriesRunInsideAnIterationScope)
