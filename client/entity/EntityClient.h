@@ -83,6 +83,8 @@ public:
         ZEPH::String action;
         std::int32_t baseEndTick = 0;
         std::int32_t upperEndTick = 0;
+
+        friend std::size_t textLength(const ChildActor& child) { return child.action.size(); }
     };
 
     // actorName replaces the configuration's actor when not empty; mainPlayer only for the
@@ -312,6 +314,9 @@ public:
         std::map<ZEPH::String, ZEPH::String> entries;
     };
     void setActions(const ActionTable& actions) { m_actions = actions.entries; }
+    // The action, actor, bone, part and head texts the entity keeps, which scripts set, with what
+    // an entity keeps.
+    std::size_t setterTextBytes() const override;
     void setIgnoreCheckSelfBaseActions(const ActionTable& actions) { m_ignoreCheckSelfBaseActions = actions.entries; }
     void setActorHide(bool hide) { m_actorHide = hide; }
     // Also hidden while the logic entity watches (modes 1 and 2).

@@ -1,4 +1,5 @@
 #include "engine/log/Log.h"
+#include "engine/script/ChargingCall.h"
 #include "engine/script/ProxyPush.h"
 #include "engine/script/TableVisitor.h"
 #include "logic/classdb/ClassDB.h"
@@ -373,7 +374,7 @@ std::size_t Instance::customValueBytesWith(const ZEPH::String& name, const ZEPH:
 bool Instance::chargesScriptPropertyWrite(lua_State* L, const ZEPH::String& property, const ZEPH::String& text)
 {
     if (property == nameText())
-        return chargesScriptTexts(L, m_nAttributeBytes + text.size() + m_nCustomValueBytes);
+        return chargesScriptTexts(L, scriptTextBytes() - m_strName.size() + text.size());
     if (isCustomPropertyName(property))
         return chargesCustomValueWrite(L, property, text);
     return true;
@@ -381,12 +382,22 @@ bool Instance::chargesScriptPropertyWrite(lua_State* L, const ZEPH::String& prop
 
 bool Instance::chargesCustomValueWrite(lua_State* L, const ZEPH::String& name, const ZEPH::String& text)
 {
-    return chargesScriptTexts(L, m_nAttributeBytes + m_strName.size() + customValueBytesWith(name, text));
+    return chargesScriptTexts(L, scriptTextBytes() - m_nCustomValueBytes + customValueBytesWith(name, text));
 }
 
 bool Instance::chargesScriptTexts(lua_State* L, std::size_t bytes)
 {
     return m_textCharge.resize(L, bytes, LUA_REGISTER::NativeCharge::EndedBy::Owner);
+}
+
+bool Instance::reserveScriptTexts(lua_State* L, std::size_t given)
+{
+    return LUA_REGISTER::reserveHeld(L, m_textCharge, scriptTextBytes() + given);
+}
+
+bool Instance::settleScriptTexts(lua_State* L, std::size_t given)
+{
+    return LUA_REGISTER::settleHeld(L, m_textCharge, scriptTextBytes(), given);
 }
 
 bool Instance::setNameFromScript(lua_State* L, const ZEPH::String& name)

@@ -24,6 +24,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -706,6 +707,68 @@ TEST_F(EntityClientScript, EntitiesAScriptMakesAreChargedToItsStateUntilTheWorld
     world->removeObject(unpushed);
     advanceTicks(1);
     EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+}
+
+// The texts a script keeps on entities through their setters and fields are charged to its state,
+// on entities the program made too: one large text on each of many entities stops at the limit
+// with Lua's own message, one entity written again and again holds only its last text, and short
+// texts written back give the charge back.
+TEST_F(EntityClientScript, TextsAScriptKeepsOnEntitiesAreChargedToItsState)
+{
+    struct Case
+    {
+        const char* name;
+        const char* write; // a Lua function (entity, text)
+        // Whether a write replaces the last one: one that names a new entry makes a new one.
+        bool overwrites = true;
+    };
+    const Case cases[] = {
+        {"setName", "function(e, s) e:setName(s) end"},
+        {"the name field", "function(e, s) e.name = s end"},
+        {"the falling action field", "function(e, s) e.fallingAction = s end"},
+        {"setShowName", "function(e, s) e:setShowName(s, 'HT24', 0) end"},
+        {"setBaseAction", "function(e, s) e:setBaseAction(s) end"},
+        {"setUpperAction", "function(e, s) e:setUpperAction(s) end"},
+        {"updateUpperAction", "function(e, s) e:updateUpperAction(s, 5, false, 0) end"},
+        {"setAlwaysAction", "function(e, s) e:setAlwaysAction(s) end"},
+        {"setPreBaseAction", "function(e, s) e:setPreBaseAction(s) end"},
+        {"setPreUpperAction", "function(e, s) e:setPreUpperAction(s) end"},
+        {"setFirstPRVActorName", "function(e, s) e:setFirstPRVActorName(s) end"},
+        {"setHandItemBoneName", "function(e, s) e:setHandItemBoneName(s) end"},
+        {"setFirstPRVHandItemBoneName", "function(e, s) e:setFirstPRVHandItemBoneName(s) end"},
+        {"setEditorModHideHp", "function(e, s) e:setEditorModHideHp(s) end"},
+        {"setActions", "function(e, s) e:setActions({walk = s}) end"},
+        {"setIgnoreCheckSelfBaseActions", "function(e, s) e:setIgnoreCheckSelfBaseActions({walk = s}) end"},
+        {"updateAttachModel", "function(e, s) e:updateAttachModel('hat', s) end"},
+        {"part names of updateModelScale", "function(e, s) e:updateModelScale(s, {x = 1, y = 1, z = 1}) end", false},
+        {"part names of updateBodyPartsBloom", "function(e, s) e:updateBodyPartsBloom(s, true) end", false},
+        {"setStringProperty", "function(e, s) e:setStringProperty('note', s) end"},
+        {"names of setIntProperty", "function(e, s) e:setIntProperty(s, 1) end", false},
+    };
+    LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(run(std::string("write = ") + c.write + " kept = {}"), "");
+        // Made apart from the fixture's, which it removes at its end: these go within the case.
+        std::vector<QUADRON::EntityClient*> entities;
+        for (lua_Integer i = 1; i <= 20; ++i)
+        {
+            entities.push_back(new QUADRON::EntityClient(configOf("knight.actor"), world.get(), nextId++));
+            lua_getglobal(L, "kept");
+            LUA_REGISTER::pushInstance(L, entities.back());
+            lua_rawseti(L, -2, i);
+            lua_pop(L, 1);
+        }
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        const std::size_t chargedBefore = bounds.nativeBytesInUse();
+        InstanceTest::expectKeptTextsCharged(L, c.overwrites);
+        ASSERT_EQ(run("kept = nil"), "");
+        for (QUADRON::EntityClient* entity : entities)
+            world->removeObject(entity);
+        world->tick();
+        EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+    }
 }
 
 // Every table an entity keeps by the action names a script gives is bounded as the time scales
