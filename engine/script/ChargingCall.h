@@ -53,8 +53,8 @@ int chargingResults(lua_State* L)
 }
 
 // A member that takes texts, bound with the two steps of its object's text charge around it, for
-// the objects of a kind as Policy<C> (C the member's class) says: readSelf(L) finds the object,
-// given(argument) counts what a converted argument may add to it, reserve(L, self, bytes) raises
+// the objects of a kind as Policy<C> (C the member's class) says: readSelf(L) finds the object (a
+// null one makes no call, and the call answers nothing), given(argument) counts what a converted argument may add to it, reserve(L, self, bytes) raises
 // past the limit before the call, watch(self) tells after it whether the call left the object
 // alive (a handler of the change may free it), and settle(L, self, bytes) then follows what it
 // holds. The arguments are converted as a bound member converts them, so refusals and errors are
@@ -81,6 +81,8 @@ private:
         auto* self = Charged::readSelf(L);
         if (anyRefused(arguments))
             return answerRefusedCall(L);
+        if (self == nullptr)
+            return 0;
         const std::size_t givenBytes = (std::size_t(0) + ... + Charged::given(std::get<I>(arguments)));
         Charged::reserve(L, *self, givenBytes);
         const auto watch = Charged::watch(self);

@@ -348,8 +348,12 @@ private:
     std::size_t attributeBytesWith(const ZEPH::String& name, const ZEPH::String& text) const;
     std::size_t customValueBytesWith(const ZEPH::String& name, const ZEPH::String& text) const;
     // Charges the script texts once the property holds the text, when it is the name or a custom
-    // value; false past the limit.
+    // value, or reserves room for it when it is another text a class keeps (setterTextBytes);
+    // false past the limit. After the write, what such a class keeps settles its charge.
     bool chargesScriptPropertyWrite(lua_State* L, const ZEPH::String& property, const ZEPH::String& text);
+    void settleScriptPropertyWrite(lua_State* L, const ZEPH::String& property, const ZEPH::String& text);
+    // A declared property of text other than the name: what its class keeps from it.
+    bool keepsDeclaredText(const ZEPH::String& property) const;
     bool chargesCustomValueWrite(lua_State* L, const ZEPH::String& name, const ZEPH::String& text);
     // The script texts charged to L's state at bytes; false, logged, past its limit.
     bool chargesScriptTexts(lua_State* L, std::size_t bytes);

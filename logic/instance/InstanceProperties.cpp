@@ -8,6 +8,7 @@
 #include "logic/instance/Instance.h"
 #include "logic/instance/InstanceRegistrar.h"
 #include "logic/instance/InstanceScriptClass.h"
+#include "logic/instance/InstanceTextsCharge.h"
 #include "logic/instance/Scene.h"
 
 #include <lua.hpp>
@@ -273,6 +274,7 @@ bool Instance::setPropertyFromScript(lua_State* L, const ZEPH::String& name, con
         !chargesScriptPropertyWrite(L, name, text))
         return false;
     setProperty(name, text);
+    settleScriptPropertyWrite(L, name, text);
     return true;
 }
 
@@ -288,6 +290,7 @@ bool Instance::setPropertyByLuaTable(const LUA_REGISTER::TableVisitor& table, bo
             return;
         }
         PropertySet::setProperty(name, value);
+        settleScriptPropertyWrite(L, name, value);
         if (notify)
         {
             notification(12, false);
@@ -377,7 +380,20 @@ bool Instance::chargesScriptPropertyWrite(lua_State* L, const ZEPH::String& prop
         return chargesScriptTexts(L, scriptTextBytes() - m_strName.size() + text.size());
     if (isCustomPropertyName(property))
         return chargesCustomValueWrite(L, property, text);
-    return true;
+    return !keepsDeclaredText(property) || reserveScriptTexts(L, keptTextBytes(text.size()));
+}
+
+void Instance::settleScriptPropertyWrite(lua_State* L, const ZEPH::String& property, const ZEPH::String& text)
+{
+    // The property holds the text already: past the limit the next write is refused before it.
+    if (keepsDeclaredText(property))
+        settleScriptTexts(L, keptTextBytes(text.size()));
+}
+
+bool Instance::keepsDeclaredText(const ZEPH::String& property) const
+{
+    const InstanceProperty* declared = property == nameText() ? nullptr : findProperty(property);
+    return declared != nullptr && declared->getTypeName() == PropertyTypeName<ZEPH::String>::value;
 }
 
 bool Instance::chargesCustomValueWrite(lua_State* L, const ZEPH::String& name, const ZEPH::String& text)
