@@ -2,6 +2,7 @@
 // their setters and their declared properties, charged to its state as their names are.
 #include "logic/csg/Decal.h"
 #include "logic/csg/MeshPart.h"
+#include "logic/csg/MeshPartManager.h"
 #include "logic/csg/Part.h"
 #include "logic/nodes/ActorNode.h"
 #include "logic/nodes/AudioNode.h"
@@ -73,3 +74,36 @@ TEST_F(ScriptKeptTexts, TextsAScriptKeepsOnPartsAndNodesAreChargedToItsState)
     }
 }
 
+// The collision records a script's queries and local data make in the mesh part manager are
+// charged to its state while the manager keeps them: a kept loop over new names stops at the limit
+// with Lua's own message, and the charges go with the manager.
+TEST_F(ScriptKeptTexts, MeshRecordsAScriptMakesAreChargedToItsState)
+{
+    const char* const growths[] = {
+        "local m, s = MeshPartManager.Instance(), ('x'):rep(10000) "
+        "for i = 1, 1000 do m:getCollisionInfoAsTable({}, s .. i) end",
+        "local m, v = MeshPartManager.Instance(), {} for i = 1, 3000 do v[i] = {x = i, y = 0, z = 0} end "
+        "for i = 1, 1000 do m:loadLocalMeshPartData({{meshPartName = 'm' .. i, surface = {vertices = v, "
+        "indices = {0}}, boxInfo = {boxVMax = {x = 1, y = 1, z = 1}, boxVMin = {x = 0, y = 0, z = 0}}}}) end",
+    };
+    LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
+    for (const char* grow : growths)
+    {
+        SCOPED_TRACE(grow);
+        QUADRON::MeshPartManager::replace(ZEPH::String());
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        const std::size_t chargedBefore = bounds.nativeBytesInUse();
+        // A first record, so that queries of unknown names are cached as the manager does.
+        ASSERT_EQ(TestSupport::runLua(L, "MeshPartManager.Instance():loadLocalMeshPartData({{meshPartName = 'cube', "
+                                         "surface = {vertices = {}, indices = {}}, boxInfo = {boxVMax = "
+                                         "{x = 1, y = 1, z = 1}, boxVMin = {x = 0, y = 0, z = 0}}}})"),
+                  "");
+        bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + (std::size_t(1) << 20));
+        EXPECT_EQ(TestSupport::runLuaInCall(L, grow), "not enough memory");
+        EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
+        bounds.setMemoryLimit(0);
+        EXPECT_GT(bounds.nativeBytesInUse(), chargedBefore);
+        QUADRON::MeshPartManager::replace(ZEPH::String());
+        EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+    }
+}
