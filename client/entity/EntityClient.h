@@ -314,8 +314,8 @@ public:
         std::map<ZEPH::String, ZEPH::String> entries;
     };
     void setActions(const ActionTable& actions) { m_actions = actions.entries; }
-    // The action, actor, bone, part and head texts the entity keeps, which scripts set, with what
-    // an entity keeps.
+    // The action, actor, bone, part and head texts the entity keeps, and its carried blocks and
+    // passengers, which scripts set, with what an entity keeps.
     std::size_t setterTextBytes() const override;
     void setIgnoreCheckSelfBaseActions(const ActionTable& actions) { m_ignoreCheckSelfBaseActions = actions.entries; }
     void setActorHide(bool hide) { m_actorHide = hide; }
@@ -413,8 +413,11 @@ public:
 
     // Carried blocks and collisions (EntityClientBlocks.cpp). Cells are keyed by their centres.
     void setBlock(const ZEPH::Vector3& position, std::int32_t id, float offsetX, float offsetZ);
-    // The box collider of the size, then the shell of that box filled with the block id.
+    // The box collider of the size, then the shell of that box filled with the block id. A side
+    // past MaxCarriedBlockSide is refused, logged, and nothing changes: a script's huge size would
+    // loop over its whole volume and file every shell cell.
     void fillBlock(std::int32_t sizeX, std::int32_t height, std::int32_t sizeZ, std::int32_t id);
+    static constexpr std::int32_t MaxCarriedBlockSide = 64;
     void clearBlock() { m_blocks.clear(); }
     // The first mesh of this actor, among the body parts and meshes whose names contain the
     // patterns (shorter than 2 characters: all), whose box touches the other entity's collision

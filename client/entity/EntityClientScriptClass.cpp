@@ -74,7 +74,8 @@ LUA_REGISTER::AutoRunner::Entry method(const char* name, Method pointer)
     return ClientTwin::methodEntry<EntityClient>(EntityClientLuaName, name, pointer);
 }
 
-// A setter of texts the entity keeps, charged to the script (EntityClient::setterTextBytes).
+// A setter of what the entity keeps for scripts (texts, tables), charged to the script
+// (EntityClient::setterTextBytes).
 template <auto Method>
 LUA_REGISTER::AutoRunner::Entry texts(const char* name)
 {
@@ -185,10 +186,10 @@ void EntityClient::registerClass()
             method("setGuidePosition", &Self::setGuidePosition),
             method("setDrawGuide", &Self::setDrawGuide),
             method("isOnRide", &Self::isOnRide),
-            method("setBlock", &Self::setBlock),
-            method("fillBlock", &Self::fillBlock),
+            texts<&Self::setBlock>("setBlock"),
+            texts<&Self::fillBlock>("fillBlock"),
             method("clearBlock", &Self::clearBlock),
-            method("setPassenger", &Self::setPassenger),
+            texts<&Self::setPassenger>("setPassenger"),
             texts<&Self::setActions>("setActions"),
             texts<&Self::setIgnoreCheckSelfBaseActions>("setIgnoreCheckSelfBaseActions"),
             method("setEdge", &Self::setEdge),

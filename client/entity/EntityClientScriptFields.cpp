@@ -36,7 +36,8 @@ std::size_t EntityClient::setterTextBytes() const
     bytes += heldTextBytes(m_childActors) + heldTextBytes(m_actions) + heldTextBytes(m_actionMapping) +
              heldTextBytes(m_ignoreCheckSelfBaseActions) + heldTextBytes(m_actionTimeScales) +
              heldTextBytes(m_wantedSkins) + heldTextBytes(m_attachModels) + heldTextBytes(m_bodyPartColors) +
-             heldTextBytes(m_bodyPartBloom) + heldTextBytes(m_bodyPartScales) + heldTextBytes(m_bodyPartOffsets);
+             heldTextBytes(m_bodyPartBloom) + heldTextBytes(m_bodyPartScales) + heldTextBytes(m_bodyPartOffsets) +
+             heldEntryBytes(m_blocks) + heldEntryBytes(m_passengers);
     return bytes + m_nameInfos.size() * sizeof(CharacterInfoList::value_type) +
            m_messageInfos.size() * sizeof(MessageCharacterList::value_type);
 }

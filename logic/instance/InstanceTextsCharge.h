@@ -74,10 +74,18 @@ std::size_t textLength(const std::pair<V, Flag>& value)
 {
     return textLength(value.first);
 }
+// A table's entries alone, for one that holds no texts: each value in a node of the table's
+// links (a tree's three and its colour, or a hash table's next link and hash).
+template <typename Map>
+std::size_t heldEntryBytes(const Map& entries)
+{
+    constexpr std::size_t NodeLinkBytes = 4 * sizeof(void*);
+    return entries.size() * (sizeof(typename Map::value_type) + NodeLinkBytes);
+}
 template <typename Map>
 std::size_t heldTextBytes(const Map& entries)
 {
-    std::size_t bytes = entries.size() * sizeof(typename Map::value_type);
+    std::size_t bytes = heldEntryBytes(entries);
     for (const auto& [key, value] : entries)
         bytes += textLength(key) + textLength(value);
     return bytes;

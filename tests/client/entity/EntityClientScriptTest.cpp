@@ -744,6 +744,9 @@ TEST_F(EntityClientScript, TextsAScriptKeepsOnEntitiesAreChargedToItsState)
         {"part names of updateBodyPartsBloom", "function(e, s) e:updateBodyPartsBloom(s, true) end", false},
         {"setStringProperty", "function(e, s) e:setStringProperty('note', s) end"},
         {"names of setIntProperty", "function(e, s) e:setIntProperty(s, 1) end", false},
+        // A carried block for every 64 bytes of the text, in a row of its own.
+        {"cells of setBlock", "function(e, s) for i = 1, #s // 64 do e:setBlock({x = i, y = #s, z = 0}, 1, 0, 0) end end",
+         false},
     };
     LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
     for (const Case& c : cases)
@@ -889,6 +892,23 @@ TEST_F(EntityClientScript, FillBlockSetsTheShellOfACentredBox)
     EXPECT_EQ(entity->m_blocks.size(), 44u);
     EXPECT_EQ(entity->m_blocks.count(ZEPH::Vector3(0.0f, 1.0f, 0.0f)), 0u);
     EXPECT_EQ(entity->m_blocks.count(ZEPH::Vector3(-2.0f, 1.0f, 0.0f)), 1u);
+
+    // A side past the bound is refused with a log line and changes nothing (a huge one would loop
+    // over the whole volume); the bound itself is filled.
+    const ZEPH::Box before = entity->getBoundingBox();
+    for (const char* huge : {"entity:fillBlock(65, 1, 1, 1)", "entity:fillBlock(1, 100000, 1, 1)",
+                             "entity:fillBlock(100000, 100000, 100000, 1)"})
+    {
+        SCOPED_TRACE(huge);
+        const std::size_t logged = LogCapture::countContaining("blocks a side");
+        ASSERT_EQ(run(huge), "");
+        // Stops at the first that was taken: the next would run for as long as its volume.
+        ASSERT_EQ(LogCapture::countContaining("blocks a side"), logged + 1);
+        EXPECT_EQ(entity->m_blocks.size(), 44u);
+        EXPECT_EQ(entity->getBoundingBox(), before);
+    }
+    ASSERT_EQ(run("entity:clearBlock() entity:fillBlock(64, 1, 1, 1)"), "");
+    EXPECT_EQ(entity->m_blocks.size(), 64u);
 }
 
 TEST_F(EntityClientScript, ChildActorsTakeTheirSocketAndGoBackToTheirOwnAction)

@@ -48,8 +48,9 @@ inline void expectKeptTextsCharged(lua_State* L, bool overwrites)
     EXPECT_EQ(TestSupport::runLuaInCall(L, "local s = ('x'):rep(100000) refused = 0 for i = 1, 20 do "
                                            "if not pcall(write, kept[i], s) then refused = refused + 1 end end"),
               "");
-    EXPECT_NE(TestSupport::evalLua(L, "refused"), "0");
+    // Before the read below, which runs outside a call, where the limit does not hold.
     EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
+    EXPECT_NE(TestSupport::evalLua(L, "refused"), "0");
     if (overwrites)
     {
         EXPECT_EQ(TestSupport::runLuaInCall(L, "for i = 1, 20 do write(kept[i], 'A') end "
