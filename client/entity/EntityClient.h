@@ -314,8 +314,8 @@ public:
         std::map<ZEPH::String, ZEPH::String> entries;
     };
     void setActions(const ActionTable& actions) { m_actions = actions.entries; }
-    // The action, actor, bone, part and head texts the entity keeps, and its carried blocks and
-    // passengers, which scripts set, with what an entity keeps.
+    // The action, actor, bone, part and head texts the entity keeps, its child actors, carried
+    // blocks and passengers, which scripts set, with what an entity keeps.
     std::size_t setterTextBytes() const override;
     void setIgnoreCheckSelfBaseActions(const ActionTable& actions) { m_ignoreCheckSelfBaseActions = actions.entries; }
     void setActorHide(bool hide) { m_actorHide = hide; }
@@ -428,6 +428,9 @@ public:
     // Child actors on sockets (EntityClientChildActors.cpp). The parameter table names the
     // "actor", its first "action" ("idle") and the "parentPoint" and "childPoint" tables.
     void addChildActor(const ZEPH::String& socket, const LUA_REGISTER::TableVisitor& parameters);
+    // What a child actor counts among what the entity keeps for scripts: an entity's own charge,
+    // which holds one actor (each new socket makes one).
+    static constexpr std::size_t ChildActorBytes = ScriptChargeBytes;
     void delChildActor(const ZEPH::String& socket);
     // A different action than the child's own plays for at least 10 ticks, then the own one again.
     void playChildBaseAction(const ZEPH::String& socket, const ZEPH::String& action);

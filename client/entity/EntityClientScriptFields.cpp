@@ -38,7 +38,7 @@ std::size_t EntityClient::setterTextBytes() const
              heldTextBytes(m_wantedSkins) + heldTextBytes(m_attachModels) + heldTextBytes(m_bodyPartColors) +
              heldTextBytes(m_bodyPartBloom) + heldTextBytes(m_bodyPartScales) + heldTextBytes(m_bodyPartOffsets) +
              heldEntryBytes(m_blocks) + heldEntryBytes(m_passengers);
-    return bytes + m_nameInfos.size() * sizeof(CharacterInfoList::value_type) +
+    return bytes + m_childActors.size() * ChildActorBytes + m_nameInfos.size() * sizeof(CharacterInfoList::value_type) +
            m_messageInfos.size() * sizeof(MessageCharacterList::value_type);
 }
 

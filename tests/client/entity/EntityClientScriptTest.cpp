@@ -911,6 +911,26 @@ TEST_F(EntityClientScript, FillBlockSetsTheShellOfACentredBox)
     EXPECT_EQ(entity->m_blocks.size(), 64u);
 }
 
+// Each new socket makes a child actor, charged to the script with the entity's texts: a kept loop
+// over new sockets stops at the limit with Lua's own message, and dropping them gives it back.
+TEST_F(EntityClientScript, ChildActorsAScriptAddsAreChargedToItsState)
+{
+    LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    const std::size_t chargedBefore = bounds.nativeBytesInUse();
+    bounds.setMemoryLimit(bounds.bytesInUse() + chargedBefore + (std::size_t(1) << 20));
+    EXPECT_EQ(TestSupport::runLuaInCall(L, "for i = 1, 1000 do entity:addChildActor('s' .. i, {actor = 'sword.actor', "
+                                           "parentPoint = {bone = 'b'}, childPoint = {bone = 'g'}}) end"),
+              "not enough memory");
+    EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
+    bounds.setMemoryLimit(0);
+    EXPECT_LT(entity->m_childActors.size(), 1000u);
+    EXPECT_GT(bounds.nativeBytesInUse(), chargedBefore + entity->m_childActors.size() * 1024);
+    ASSERT_EQ(run("for i = 1, 1000 do entity:delChildActor('s' .. i) end entity:setBaseAction('idle')"), "");
+    EXPECT_TRUE(entity->m_childActors.empty());
+    EXPECT_LT(bounds.nativeBytesInUse(), chargedBefore + 1024);
+}
+
 TEST_F(EntityClientScript, ChildActorsTakeTheirSocketAndGoBackToTheirOwnAction)
 {
     const char* add = "entity:addChildActor('hand', {actor = 'sword.actor', parentPoint = {bone = 'b_hand'}, "
