@@ -354,6 +354,8 @@ private:
     void settleScriptPropertyWrite(lua_State* L, const ZEPH::String& property, const ZEPH::String& text);
     // A declared property of text other than the name: what its class keeps from it.
     bool keepsDeclaredText(const ZEPH::String& property) const;
+    // The property's write, a custom value's included, without the change's notifications.
+    void writeProperty(const ZEPH::String& name, const ZEPH::String& text);
     bool chargesCustomValueWrite(lua_State* L, const ZEPH::String& name, const ZEPH::String& text);
     // The script texts charged to L's state at bytes; false, logged, past its limit.
     bool chargesScriptTexts(lua_State* L, std::size_t bytes);

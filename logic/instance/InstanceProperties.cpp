@@ -168,6 +168,13 @@ bool Instance::isCustomPropertyName(const ZEPH::String& name)
 
 void Instance::setProperty(const ZEPH::String& name, const ZEPH::String& text)
 {
+    writeProperty(name, text);
+    notification(12, false);
+    notifyPropertyChanged(name, text);
+}
+
+void Instance::writeProperty(const ZEPH::String& name, const ZEPH::String& text)
+{
     if (isCustomPropertyName(name))
     {
         m_strPendingCustomName = name;
@@ -175,8 +182,6 @@ void Instance::setProperty(const ZEPH::String& name, const ZEPH::String& text)
     }
     else
         PropertySet::setProperty(name, text);
-    notification(12, false);
-    notifyPropertyChanged(name, text);
 }
 
 ZEPH::String Instance::getProperty(const ZEPH::String& name)
@@ -289,7 +294,7 @@ bool Instance::setPropertyByLuaTable(const LUA_REGISTER::TableVisitor& table, bo
             allSet = false;
             return;
         }
-        PropertySet::setProperty(name, value);
+        writeProperty(name, value);
         settleScriptPropertyWrite(L, name, value);
         if (notify)
         {
@@ -392,7 +397,10 @@ void Instance::settleScriptPropertyWrite(lua_State* L, const ZEPH::String& prope
 
 bool Instance::keepsDeclaredText(const ZEPH::String& property) const
 {
-    const InstanceProperty* declared = property == nameText() ? nullptr : findProperty(property);
+    // The name and custom values are charged exactly, as they are written.
+    if (property == nameText() || isCustomPropertyName(property))
+        return false;
+    const InstanceProperty* declared = findProperty(property);
     return declared != nullptr && declared->getTypeName() == PropertyTypeName<ZEPH::String>::value;
 }
 
