@@ -139,7 +139,7 @@ TextsReserved reserveCEGUIWindowTexts(lua_State* L)
         return {nullptr, 0, 0};
     WindowCharges& charges = ChargedWindows::instance().of(*window);
     const std::size_t given = givenTextBytes(L);
-    if (!reserveHeld(L, charges.texts, heldTextBytes(*window, charges) + given))
+    if (!LUA_REGISTER::reserveHeld(L, charges.texts, heldTextBytes(*window, charges) + given))
         NativeCharge::raiseNotEnoughMemory(L);
     return {window, window->getSerial(), given};
 }
@@ -150,7 +150,7 @@ void settleCEGUIWindowTexts(lua_State* L, TextsReserved reserved)
     if (reserved.window == nullptr || !isLiveWindow(reserved.window) || reserved.window->getSerial() != reserved.serial)
         return;
     WindowCharges& charges = ChargedWindows::instance().of(*reserved.window);
-    if (!settleHeld(L, charges.texts, heldTextBytes(*reserved.window, charges), reserved.givenBytes))
+    if (!LUA_REGISTER::settleHeld(L, charges.texts, heldTextBytes(*reserved.window, charges), reserved.givenBytes))
         NativeCharge::raiseNotEnoughMemory(L);
 }
 
@@ -166,7 +166,7 @@ int setUserStringCharged(lua_State* L)
     };
     const std::size_t replaced = window->isUserStringDefined(name) ? bytesOf(window->getUserString(name)) : 0;
     const std::size_t userStringBytes = charges.userStringBytes - replaced + bytesOf(value);
-    if (!reserveHeld(L, charges.texts, heldTextBytes(*window, charges) - charges.userStringBytes + userStringBytes))
+    if (!LUA_REGISTER::reserveHeld(L, charges.texts, heldTextBytes(*window, charges) - charges.userStringBytes + userStringBytes))
         NativeCharge::raiseNotEnoughMemory(L);
     window->setUserString(name, value);
     charges.userStringBytes = userStringBytes;

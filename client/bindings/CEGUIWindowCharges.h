@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/bindings/CEGUIWindowObjects.h"
-#include "client/bindings/ChargingCall.h"
+#include "engine/script/ChargingCall.h"
 
 #include <lua.hpp>
 
@@ -39,10 +39,10 @@ void chargeCEGUIWindowsResult(lua_State* L);
 
 // A bound call whose result is a window tree it made for the script.
 template <lua_CFunction Call>
-constexpr lua_CFunction chargingCEGUIWindowsMade = &chargingResults<&chargeCEGUIWindowsResult, Call>;
+constexpr lua_CFunction chargingCEGUIWindowsMade = &LUA_REGISTER::chargingResults<&chargeCEGUIWindowsResult, Call>;
 
 // A bound call that gives the window at index 1 texts.
 template <lua_CFunction Call>
 constexpr lua_CFunction chargingCEGUIWindowTexts =
-    &chargingAround<&reserveCEGUIWindowTexts, &settleCEGUIWindowTexts, Call>;
+    &LUA_REGISTER::chargingAround<&reserveCEGUIWindowTexts, &settleCEGUIWindowTexts, Call>;
 }

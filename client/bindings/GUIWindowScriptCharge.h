@@ -1,17 +1,16 @@
 #pragma once
 
-#include "client/bindings/ChargingCall.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/TouchEventWatch.h"
 #include "engine/script/CallArgument.h"
 #include "engine/script/CallWrapper.h"
+#include "engine/script/ChargingCall.h"
 #include "engine/script/NativeCharge.h"
 
 #include <lua.hpp>
 
 #include <cstddef>
 #include <cstdint>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -40,12 +39,12 @@ inline std::size_t givenTextBytes(std::size_t units)
 // past the limit before the window takes them. After it: the charge follows what the window holds.
 inline void reserveGivenTexts(lua_State* L, ZEPH::GUIWindow& window, std::size_t given)
 {
-    if (!reserveHeld(L, window.ScriptTextCharge(), window.HeldTextBytes() + given))
+    if (!LUA_REGISTER::reserveHeld(L, window.ScriptTextCharge(), window.HeldTextBytes() + given))
         LUA_REGISTER::NativeCharge::raiseNotEnoughMemory(L);
 }
 inline void settleGivenTexts(lua_State* L, ZEPH::GUIWindow& window, std::size_t given)
 {
-    if (!settleHeld(L, window.ScriptTextCharge(), window.HeldTextBytes(), given))
+    if (!LUA_REGISTER::settleHeld(L, window.ScriptTextCharge(), window.HeldTextBytes(), given))
         LUA_REGISTER::NativeCharge::raiseNotEnoughMemory(L);
 }
 
@@ -65,26 +64,24 @@ void chargeWindowsResult(lua_State* L);
 
 // A bound call whose result is a window tree it made for the script.
 template <lua_CFunction Call>
-constexpr lua_CFunction chargingWindowsMade = &chargingResults<&chargeWindowsResult, Call>;
+constexpr lua_CFunction chargingWindowsMade = &LUA_REGISTER::chargingResults<&chargeWindowsResult, Call>;
 
 // A bound call that gives the window at index 1 texts.
 template <lua_CFunction Call>
-constexpr lua_CFunction chargingWindowTexts = &chargingAround<&reserveWindowTexts, &settleWindowTexts, Call>;
+constexpr lua_CFunction chargingWindowTexts = &LUA_REGISTER::chargingAround<&reserveWindowTexts, &settleWindowTexts, Call>;
 
-// A window's member that takes texts, bound with their charge around it: the window is read once
-// and, unless the call freed it, settled without looking it up again; what is reserved is counted
-// from the converted texts.
-template <auto Method>
-struct ChargingWindowTextsMember;
-template <typename C, typename R, typename... Ps, R (C::*Method)(Ps...)>
-struct ChargingWindowTextsMember<Method>
+// How a window's member that takes texts is charged (ChargingMember): the window is read as a
+// bound member reads it and, unless the call freed it, settled without looking it up again.
+template <typename C>
+struct WindowTextsCharge
 {
-    static int call(lua_State* L)
+    struct Watch
     {
-        return LUA_REGISTER::CallDetail::guardNativeExceptions(L, [L] { return invoke(L, std::index_sequence_for<Ps...>()); });
-    }
+        ZEPH::TouchEventWatch watch;
+        bool kept() const { return watch.windowKept(); }
+    };
 
-private:
+    static C* readSelf(lua_State* L) { return LUA_REGISTER::readSelf<C>(L); }
     template <typename P>
     static std::size_t given(LUA_REGISTER::CallArgument<P>& argument)
     {
@@ -95,38 +92,14 @@ private:
         else
             return 0;
     }
-
-    template <std::size_t... I>
-    static int invoke(lua_State* L, std::index_sequence<I...>)
-    {
-        // As a bound member converts: the arguments in order, then self.
-        [[maybe_unused]] std::tuple<LUA_REGISTER::CallArgument<Ps>...> arguments{
-            LUA_REGISTER::CallArgument<Ps>(L, static_cast<int>(I) + 2)...};
-        C* self = LUA_REGISTER::readSelf<C>(L);
-        if (LUA_REGISTER::anyRefused(arguments))
-            return LUA_REGISTER::answerRefusedCall(L);
-        const std::size_t givenBytes = (std::size_t(0) + ... + given(std::get<I>(arguments)));
-        reserveGivenTexts(L, *self, givenBytes);
-        // The call may free the window (a handler of its text's change).
-        const ZEPH::TouchEventWatch watch(self);
-        if constexpr (std::is_void_v<R>)
-        {
-            (self->*Method)(std::get<I>(arguments).get()...);
-            if (watch.windowKept())
-                settleGivenTexts(L, *self, givenBytes);
-            return 0;
-        }
-        else
-        {
-            const R result = (self->*Method)(std::get<I>(arguments).get()...);
-            if (watch.windowKept())
-                settleGivenTexts(L, *self, givenBytes);
-            return LUA_REGISTER::CallDetail::pushResult<R>(L, result);
-        }
-    }
+    static void reserve(lua_State* L, C& self, std::size_t given) { reserveGivenTexts(L, self, given); }
+    static Watch watch(const C* self) { return Watch{ZEPH::TouchEventWatch(self)}; }
+    static void settle(lua_State* L, C& self, std::size_t given) { settleGivenTexts(L, self, given); }
 };
+
+// A window's member that takes texts, bound with their charge around it.
 template <auto Method>
-constexpr lua_CFunction chargingWindowTextsMember = &ChargingWindowTextsMember<Method>::call;
+constexpr lua_CFunction chargingWindowTextsMember = &LUA_REGISTER::ChargingMember<WindowTextsCharge, Method>::call;
 
 // A window's member as a function of the window and the arguments, for the wrappers above.
 template <auto Method>

@@ -83,6 +83,8 @@ public:
         ZEPH::String action;
         std::int32_t baseEndTick = 0;
         std::int32_t upperEndTick = 0;
+
+        friend std::size_t textLength(const ChildActor& child) { return child.action.size(); }
     };
 
     // actorName replaces the configuration's actor when not empty; mainPlayer only for the
@@ -312,6 +314,9 @@ public:
         std::map<ZEPH::String, ZEPH::String> entries;
     };
     void setActions(const ActionTable& actions) { m_actions = actions.entries; }
+    // The action, actor, bone, part and head texts the entity keeps, its child actors, carried
+    // blocks and passengers, which scripts set, with what an entity keeps.
+    std::size_t setterTextBytes() const override;
     void setIgnoreCheckSelfBaseActions(const ActionTable& actions) { m_ignoreCheckSelfBaseActions = actions.entries; }
     void setActorHide(bool hide) { m_actorHide = hide; }
     // Also hidden while the logic entity watches (modes 1 and 2).
@@ -408,8 +413,11 @@ public:
 
     // Carried blocks and collisions (EntityClientBlocks.cpp). Cells are keyed by their centres.
     void setBlock(const ZEPH::Vector3& position, std::int32_t id, float offsetX, float offsetZ);
-    // The box collider of the size, then the shell of that box filled with the block id.
+    // The box collider of the size, then the shell of that box filled with the block id. A side
+    // past MaxCarriedBlockSide is refused, logged, and nothing changes: a script's huge size would
+    // loop over its whole volume and file every shell cell.
     void fillBlock(std::int32_t sizeX, std::int32_t height, std::int32_t sizeZ, std::int32_t id);
+    static constexpr std::int32_t MaxCarriedBlockSide = 64;
     void clearBlock() { m_blocks.clear(); }
     // The first mesh of this actor, among the body parts and meshes whose names contain the
     // patterns (shorter than 2 characters: all), whose box touches the other entity's collision
@@ -420,6 +428,9 @@ public:
     // Child actors on sockets (EntityClientChildActors.cpp). The parameter table names the
     // "actor", its first "action" ("idle") and the "parentPoint" and "childPoint" tables.
     void addChildActor(const ZEPH::String& socket, const LUA_REGISTER::TableVisitor& parameters);
+    // What a child actor counts among what the entity keeps for scripts: an entity's own charge,
+    // which holds one actor (each new socket makes one).
+    static constexpr std::size_t ChildActorBytes = ScriptChargeBytes;
     void delChildActor(const ZEPH::String& socket);
     // A different action than the child's own plays for at least 10 ticks, then the own one again.
     void playChildBaseAction(const ZEPH::String& socket, const ZEPH::String& action);

@@ -1,6 +1,7 @@
 #include "client/entity/EntityClient.h"
 
 #include "engine/actor/ActorObject.h"
+#include "engine/log/Log.h"
 #include "engine/math/Box.h"
 #include "engine/util/StringUtil.h"
 #include "logic/physics/PhysicsWorld.h"
@@ -11,6 +12,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace QUADRON
@@ -43,6 +45,12 @@ void EntityClient::setBlock(const ZEPH::Vector3& position, std::int32_t id, floa
 
 void EntityClient::fillBlock(std::int32_t sizeX, std::int32_t height, std::int32_t sizeZ, std::int32_t id)
 {
+    if (std::max({sizeX, height, sizeZ}) > MaxCarriedBlockSide)
+    {
+        ZEPH_LOG_ERROR("fillBlock %d x %d x %d refused: at most %d blocks a side", sizeX, height, sizeZ,
+                       MaxCarriedBlockSide);
+        return;
+    }
     Entity::fillBlock(sizeX, height, sizeZ);
     const CellRange xs(sizeX);
     const CellRange zs(sizeZ);

@@ -4,6 +4,7 @@
 #include "client/twin/ClientTwin.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/script/LuaValue.h"
+#include "logic/instance/InstanceTextsCharge.h"
 #include "logic/instance/ScriptMadeInstance.h"
 #include "logic/world/BasePart.h"
 #include "logic/world/bindings/BlockPosLuaValue.h"
@@ -52,6 +53,14 @@ struct LuaValue<QUADRON::EntityClient::ActionTable>
 };
 }
 
+// What an action table may add to what the entity keeps: its entries and texts.
+template <>
+struct QUADRON::ScriptTextBytes<QUADRON::EntityClient::ActionTable>
+{
+    static constexpr bool Counts = true;
+    static std::size_t of(const QUADRON::EntityClient::ActionTable& table) { return heldTextBytes(table.entries); }
+};
+
 namespace QUADRON
 {
 namespace
@@ -63,6 +72,14 @@ template <typename Method>
 LUA_REGISTER::AutoRunner::Entry method(const char* name, Method pointer)
 {
     return ClientTwin::methodEntry<EntityClient>(EntityClientLuaName, name, pointer);
+}
+
+// A setter of what the entity keeps for scripts (texts, tables), charged to the script
+// (EntityClient::setterTextBytes).
+template <auto Method>
+LUA_REGISTER::AutoRunner::Entry texts(const char* name)
+{
+    return ClientTwin::chargingTextsEntry<EntityClient, Method>(EntityClientLuaName, name);
 }
 
 void openCreateEntity(lua_State* L)
@@ -84,37 +101,37 @@ void EntityClient::registerClass()
     ClientTwin::registerTwin<EntityClient, Entity>(
         &registerEntityScriptClass, EntityClientLuaName, false,
         {
-            method("setShowName", &Self::setShowName),
-            method("setShowName1", &Self::setShowName),
-            method("showHeadMessage", &Self::showHeadMessage),
-            method("showHeadMessage1", &Self::showHeadMessage1),
+            texts<&Self::setShowName>("setShowName"),
+            texts<&Self::setShowName>("setShowName1"),
+            texts<&Self::showHeadMessage>("showHeadMessage"),
+            texts<&Self::showHeadMessage1>("showHeadMessage1"),
             method("setGuideTarget", &Self::setGuideTargetAt),
             method("setGuideTarget1", &Self::setGuideTargetEntity),
             method("setFishingHookPos", &Self::setFishingHookPos),
             openCreateEntity,
-            method("updateAttachModel", &Self::updateAttachModel),
-            method("updateModelScale", &Self::updateModelScale),
-            method("updateModelOffset", &Self::updateModelOffset),
+            texts<&Self::updateAttachModel>("updateAttachModel"),
+            texts<&Self::updateModelScale>("updateModelScale"),
+            texts<&Self::updateModelOffset>("updateModelOffset"),
             method("getModelOffset", &Self::getModelOffset),
             method("setActorCustomColor", &Self::setActorCustomColor),
             method("setNaturalColor", &Self::setNaturalColor),
             method("getNaturalColor", &Self::getNaturalColor),
             method("isActorPrepared", &Self::isActorPrepared),
-            method("setAlwaysAction", &Self::setAlwaysAction),
-            method("updateUpperAction", &Self::updateUpperAction),
-            method("updateUpperAction1", &Self::updateUpperAction1),
+            texts<&Self::setAlwaysAction>("setAlwaysAction"),
+            texts<&Self::updateUpperAction>("updateUpperAction"),
+            texts<&Self::updateUpperAction1>("updateUpperAction1"),
             method("SetControl", &Self::setControl),
             method("getUpperActionTicks", &Self::getUpperActionTicks),
             method("getBaseAction", &Self::getBaseActionLowerCase),
             method("getUpperAction", &Self::getUpperActionLowerCase),
-            method("setBaseAction", &Self::setBaseAction),
-            method("setUpperAction", &Self::setUpperAction),
+            texts<&Self::setBaseAction>("setBaseAction"),
+            texts<&Self::setUpperAction>("setUpperAction"),
             method("getPrevBaseAction", &Self::getPrevBaseActionLowerCase),
             method("getPrevUpperAction", &Self::getPrevUpperActionLowerCase),
-            method("setPreBaseAction", &Self::setPreBaseAction),
-            method("setPreUpperAction", &Self::setPreUpperAction),
-            method("setActionMapping", &Self::setActionMapping),
-            method("setActionMapping1", &Self::setActionMapping1),
+            texts<&Self::setPreBaseAction>("setPreBaseAction"),
+            texts<&Self::setPreUpperAction>("setPreUpperAction"),
+            texts<&Self::setActionMapping>("setActionMapping"),
+            texts<&Self::setActionMapping1>("setActionMapping1"),
             method("getActionMapping", &Self::getActionMapping),
             method("removeActionMapping", &Self::removeActionMapping),
             method("GetActionChannel", &Self::getActionChannel),
@@ -144,11 +161,11 @@ void EntityClient::registerClass()
             method("getActorCorner", &Self::getActorCorner),
             method("getActorCenter", &Self::getActorCenter),
             method("getActorSize", &Self::getActorSize),
-            method("doChangeActor", &Self::doChangeActor),
+            texts<&Self::doChangeActor>("doChangeActor"),
             method("getActorName", &Self::getActorName),
             method("getFirstPRVActorName", &Self::getFirstPRVActorName),
-            method("setFirstPRVActorName", &Self::setFirstPRVActorName),
-            method("doChangeFirstPRVActor", &Self::doChangeFirstPRVActor),
+            texts<&Self::setFirstPRVActorName>("setFirstPRVActorName"),
+            texts<&Self::doChangeFirstPRVActor>("doChangeFirstPRVActor"),
             method("setActorScale", &Self::setActorScale),
             method("setActorScaleX", &Self::setActorScaleX),
             method("setActorScaleY", &Self::setActorScaleY),
@@ -169,12 +186,12 @@ void EntityClient::registerClass()
             method("setGuidePosition", &Self::setGuidePosition),
             method("setDrawGuide", &Self::setDrawGuide),
             method("isOnRide", &Self::isOnRide),
-            method("setBlock", &Self::setBlock),
-            method("fillBlock", &Self::fillBlock),
+            texts<&Self::setBlock>("setBlock"),
+            texts<&Self::fillBlock>("fillBlock"),
             method("clearBlock", &Self::clearBlock),
-            method("setPassenger", &Self::setPassenger),
-            method("setActions", &Self::setActions),
-            method("setIgnoreCheckSelfBaseActions", &Self::setIgnoreCheckSelfBaseActions),
+            texts<&Self::setPassenger>("setPassenger"),
+            texts<&Self::setActions>("setActions"),
+            texts<&Self::setIgnoreCheckSelfBaseActions>("setIgnoreCheckSelfBaseActions"),
             method("setEdge", &Self::setEdge),
             method("setXRay", &Self::setXRay),
             method("setEdgeWithDepth", &Self::setEdgeWithDepth),
@@ -192,23 +209,23 @@ void EntityClient::registerClass()
             method("setHoldModelARGBStrength", &Self::setHoldModelARGBStrength),
             method("getHoldModelARGBStrength", &Self::getHoldModelARGBStrength),
             method("setActorPostionDirty", &Self::setActorPostionDirty),
-            method("updateBodyPartsColor", &Self::updateBodyPartsColor),
-            method("updateBodyPartsBloom", &Self::updateBodyPartsBloom),
+            texts<&Self::updateBodyPartsColor>("updateBodyPartsColor"),
+            texts<&Self::updateBodyPartsBloom>("updateBodyPartsBloom"),
             method("refreshUpperAction", &Self::refreshUpperAction),
-            method("setHandItemBoneName", &Self::setHandItemBoneName),
-            method("setFirstPRVHandItemBoneName", &Self::setFirstPRVHandItemBoneName),
+            texts<&Self::setHandItemBoneName>("setHandItemBoneName"),
+            texts<&Self::setFirstPRVHandItemBoneName>("setFirstPRVHandItemBoneName"),
             method("scaleHandItem", &Self::scaleHandItem),
             method("setHandItemRenderOffset", &Self::setHandItemRenderOffset),
             method("distanceToMainCamera", &Self::distanceToMainCamera),
             method("isInMainCameraFrustum", &Self::isInMainCameraFrustum),
             method("setUseOverlayColorReplaceMode", &Self::setUseOverlayColorReplaceMode),
             method("setOverlayColor", &Self::setOverlayColor),
-            method("setEditorModHideHp", &Self::setEditorModHideHp),
+            texts<&Self::setEditorModHideHp>("setEditorModHideHp"),
             method("getCarSpeed", &Self::getCarSpeed),
             method("getCarAcceleration", &Self::getCarAcceleration),
             method("getCarAngularVelocity", &Self::getCarAngularVelocity),
             method("getCarAngularAcceleration", &Self::getCarAngularAcceleration),
-            method("addChildActor", &Self::addChildActor),
+            texts<&Self::addChildActor>("addChildActor"),
             method("delChildActor", &Self::delChildActor),
             method("playChildBaseAction", &Self::playChildBaseAction),
             method("playChildUpperAction", &Self::playChildUpperAction),
@@ -226,7 +243,7 @@ void EntityClient::registerClass()
             method("refreshBaseAction", &Self::refreshBaseAction),
             method("setBaseActionScale", &Self::setBaseActionScale),
             method("getBaseActionScale", &Self::getBaseActionScale),
-            method("setActionTimeScale", &Self::setActionTimeScale),
+            texts<&Self::setActionTimeScale>("setActionTimeScale"),
             method("getActionTimeScale", &Self::getActionTimeScale),
             method("removeActionTimeScale", &Self::removeActionTimeScale),
             method("isActionInTimeScaleMap", &Self::isActionInTimeScaleMap),

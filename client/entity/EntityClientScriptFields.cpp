@@ -5,6 +5,7 @@
 #include "client/textureatlas/TextureAtlasRegister.h"
 #include "engine/actor/ActorObject.h"
 #include "engine/util/StringUtil.h"
+#include "logic/instance/InstanceTextsCharge.h"
 #include "logic/world/BasePart.h"
 #include "logic/world/ObjectConfigs.h"
 #include "platform/time/WallClock.h"
@@ -23,6 +24,22 @@ ZEPH::String lowerCase(ZEPH::String text)
     ZEPH::StringUtil::LowerCase(text);
     return text;
 }
+}
+
+std::size_t EntityClient::setterTextBytes() const
+{
+    std::size_t bytes = Entity::setterTextBytes();
+    for (const ZEPH::String* text : {&m_upperAction, &m_baseAction, &m_alwaysAction, &m_prevBaseAction, &m_prevUpperAction,
+                                     &m_editorHideHp, &m_actorName, &m_firstPersonActorName, &m_nameText, &m_nameFont,
+                                     &m_handItemBoneName, &m_firstPersonHandItemBoneName})
+        bytes += text->size();
+    bytes += heldTextBytes(m_childActors) + heldTextBytes(m_actions) + heldTextBytes(m_actionMapping) +
+             heldTextBytes(m_ignoreCheckSelfBaseActions) + heldTextBytes(m_actionTimeScales) +
+             heldTextBytes(m_wantedSkins) + heldTextBytes(m_attachModels) + heldTextBytes(m_bodyPartColors) +
+             heldTextBytes(m_bodyPartBloom) + heldTextBytes(m_bodyPartScales) + heldTextBytes(m_bodyPartOffsets) +
+             heldEntryBytes(m_blocks) + heldEntryBytes(m_passengers);
+    return bytes + m_childActors.size() * ChildActorBytes + m_nameInfos.size() * sizeof(CharacterInfoList::value_type) +
+           m_messageInfos.size() * sizeof(MessageCharacterList::value_type);
 }
 
 void EntityClient::setShowName(const ZEPH::String& text, const ZEPH::String& font, float offset)

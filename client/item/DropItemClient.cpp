@@ -131,6 +131,12 @@ std::uint32_t DropItemClient::play3dSound(const ZEPH::String& file, bool loop)
     return m_sounds.play(file, getPosition(), loop);
 }
 
+std::size_t DropItemClient::setterTextBytes() const
+{
+    return Object::setterTextBytes() + m_pendingText.size() + m_pendingFont.size() +
+           m_headText.size() * sizeof(CharacterInfoList::value_type);
+}
+
 void DropItemClient::setShowName(const ZEPH::String& text, const ZEPH::String& fontName, const ZEPH::Vector3& offset)
 {
     m_headTextOffset = offset;

@@ -60,7 +60,7 @@ void DropItemClient::registerClass()
             dropItemMethod("removeEffect", &Self::removeEffect),
             dropItemMethod("removeAllEffect", &Self::removeAllEffect),
             dropItemMethod("play3dSound", &Self::play3dSound),
-            dropItemMethod("setShowName", &Self::setShowName),
+            ClientTwin::chargingTextsEntry<DropItemClient, &Self::setShowName>(DropItemLuaName, "setShowName"),
             dropItemMethod("changeModel", &Self::changeModel),
         });
     INSTANCE_BINDER::bindProperty<DropItemClient>(DropItemLuaName, "fixRotation", &Self::setFixRotation,

@@ -9,6 +9,7 @@
 #include "logic/instance/InstanceConversion.h"
 #include "logic/instance/InstanceReference.h"
 #include "logic/instance/InstanceRegistrar.h"
+#include "logic/instance/InstanceTextsCharge.h"
 
 #include <lua.hpp>
 
@@ -64,26 +65,49 @@ T* readReceiver(lua_State* L)
         raiseWrongReceiver(L);
     return static_cast<T*>(receiver);
 }
-}
 
-// The script entry of one method: stores the method's closure in the twin's class table, which
-// the class entry opened before (a global of another kind takes nothing). The closure is the
-// call wrapper of the method's signature itself, with the names for the receiver's error as
-// its further upvalues.
-template <typename T, typename Method>
-LUA_REGISTER::AutoRunner::Entry methodEntry(const char* luaName, const char* methodName, Method method)
+// Stores the closure pushClosure pushes, the names for the receiver's error on the stack for it
+// to take as its upvalues 2 and 3, under the method's name in the twin's class table, which the
+// class entry opened before (a global of another kind takes nothing).
+template <typename PushClosure>
+LUA_REGISTER::AutoRunner::Entry closureEntry(const char* luaName, const char* methodName, PushClosure pushClosure)
 {
-    return [luaName, methodName, method](lua_State* L) {
+    return [luaName, methodName, pushClosure](lua_State* L) {
         if (lua_getglobal(L, luaName) == LUA_TTABLE)
         {
             lua_pushstring(L, methodName);
             lua_pushstring(L, methodName);
             lua_pushstring(L, luaName);
-            LUA_REGISTER::pushMethod<T, &Detail::readReceiver<T>, 2>(L, method);
+            pushClosure(L);
             lua_rawset(L, -3);
         }
         lua_pop(L, 1);
     };
+}
+}
+
+// The script entry of one method. The closure is the call wrapper of the method's signature
+// itself, with the names for the receiver's error as its further upvalues.
+template <typename T, typename Method>
+LUA_REGISTER::AutoRunner::Entry methodEntry(const char* luaName, const char* methodName, Method method)
+{
+    return Detail::closureEntry(luaName, methodName, [method](lua_State* L) {
+        LUA_REGISTER::pushMethod<T, &Detail::readReceiver<T>, 2>(L, method);
+    });
+}
+
+// The script entry of a setter that keeps the texts it is given on the instance, bound with their
+// charge to the script (logic/instance/InstanceTextsCharge.h); its receiver is read as a
+// method's.
+template <typename T, auto Method>
+LUA_REGISTER::AutoRunner::Entry chargingTextsEntry(const char* luaName, const char* methodName)
+{
+    return Detail::closureEntry(luaName, methodName, [](lua_State* L) {
+        // Upvalue 1, which a method's closure gives its wrapper, is unused here.
+        lua_pushnil(L);
+        lua_insert(L, -3);
+        lua_pushcclosure(L, chargingInstanceTexts<T, Method, &Detail::readReceiver<T>>, 3);
+    });
 }
 
 // Registers twin T once its parent's registrar has run. The class entry opens the script class

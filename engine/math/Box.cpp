@@ -9,13 +9,13 @@ namespace ZEPH
 {
 Box::Box(const Vector3& minimum, const Vector3& maximum) : isValid(true), vMin(minimum), vMax(maximum) {}
 
-Box::Box(const Box& other) : Cullable(other)
+Box::Box(const Box& other) noexcept : Cullable(other)
 {
     if (other.isValid)
         setExtents(other.vMin, other.vMax);
 }
 
-Box& Box::operator=(const Box& other)
+Box& Box::operator=(const Box& other) noexcept
 {
     if (other.isValid)
         setExtents(other.vMin, other.vMax);

@@ -26,9 +26,11 @@ public:
     Box() = default;
     // A valid box with these corners.
     Box(const Vector3& minimum, const Vector3& maximum);
-    // An invalid source gives the empty box whatever its corners hold.
-    Box(const Box& other);
-    Box& operator=(const Box& other);
+    // An invalid source gives the empty box whatever its corners hold. A box holds only numbers,
+    // so a copy cannot throw, and is its move: a record holding a box moves with its other members
+    // (a growing vector of them copies nothing).
+    Box(const Box& other) noexcept;
+    Box& operator=(const Box& other) noexcept;
     ~Box() override = default;
 
     void setEmpty();

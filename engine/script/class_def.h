@@ -149,6 +149,16 @@ public:
         return *this;
     }
 
+    // The same, written through a writer of its own (one that charges what the member keeps):
+    // .variable<&Widget::m_strText, &setText>("text").
+    template <auto Member, void (*Set)(lua_State*)>
+    class_def& variable(const char* name)
+    {
+        pushAccessor(m_pState, {&DataMemberAccessor<T, Member>::get, Set});
+        setField(name);
+        return *this;
+    }
+
     // A class variable reading and writing a data member known only at run time.
     template <typename V>
     class_def& variable(const char* name, V T::*member)

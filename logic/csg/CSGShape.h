@@ -171,6 +171,11 @@ public:
     void setCustomThreshold(float threshold);
     CollisionFidelity getCollisionFidelity() const { return m_collisionFidelity; }
     const ZEPH::String& getCollisionUniqueKey() const { return m_strCollisionUniqueKey; }
+    // The material path and the collision key, which scripts set.
+    std::size_t setterTextBytes() const override
+    {
+        return m_strMaterialTexture.size() + m_strCollisionUniqueKey.size();
+    }
     void setCollisionUniqueKey(const ZEPH::String& key) { m_strCollisionUniqueKey = key; }
     bool getBloom() const { return m_bBloom; }
     void setBloom(bool bloom);

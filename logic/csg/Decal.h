@@ -58,6 +58,8 @@ public:
     ImageType getImageType() const { return m_imageType; }
     const ZEPH::Vector3& getTiling() const { return m_tiling; }
     const ZEPH::String& getTexture() const { return m_strTexture; }
+    // The texture name, which scripts set.
+    std::size_t setterTextBytes() const override { return m_strTexture.size(); }
 
     // The client's number for the geometry it built for the decal; -1 for none. Stores the low
     // 32 bits when the argument differs from the stored index.

@@ -82,6 +82,8 @@ public:
     // again re-attaches it; another name loads that mesh.
     void setMesh(const ZEPH::String& name);
     const ZEPH::String& mesh() const { return m_strMesh; }
+    // The mesh name with a shape's texts, which scripts set.
+    std::size_t setterTextBytes() const override { return CSGShape::setterTextBytes() + m_strMesh.size(); }
     const ZEPH::String& pendingMesh() const { return m_strPendingMesh; }
     // Geometry for the current name, then the shape update and re-attachment.
     void refreshMeshData();

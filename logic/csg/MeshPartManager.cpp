@@ -81,16 +81,24 @@ std::shared_ptr<CollisionInfo>& MeshPartManager::recordOf(const ZEPH::String& me
 
 const CollisionInfo& MeshPartManager::getCollisionInfo(const ZEPH::String& mesh)
 {
-    std::shared_ptr<CollisionInfo>& record = recordOf(mesh);
-    if (!record->loaded)
+    const auto found = m_collisionInfos.find(mesh);
+    if (found != m_collisionInfos.end() && found->second->loaded)
+        return *found->second;
+    const ZEPH::String path = collisionFilePath(mesh);
+    CollisionInfo read;
+    const bool readFile = !path.empty() && MeshPartCollisionDataStream(path).readData(read);
+    // A name with neither record nor file keeps none: each name a script gives its parts would
+    // otherwise stay here for the manager's life.
+    if (!readFile && found == m_collisionInfos.end())
     {
-        const ZEPH::String path = collisionFilePath(mesh);
-        CollisionInfo read;
-        // A record a shape may read is never written into: the file's data makes a new one.
-        if (!path.empty() && MeshPartCollisionDataStream(path).readData(read))
-            record = std::make_shared<CollisionInfo>(std::move(read));
-        record->loaded = !record->vertices.empty();
+        static const CollisionInfo s_none;
+        return s_none;
     }
+    std::shared_ptr<CollisionInfo>& record = recordOf(mesh);
+    // A record a shape may read is never written into: the file's data makes a new one.
+    if (readFile)
+        record = std::make_shared<CollisionInfo>(std::move(read));
+    record->loaded = !record->vertices.empty();
     return *record;
 }
 
@@ -120,23 +128,49 @@ void MeshPartManager::addLocalCollisionInfo(const ZEPH::String& mesh, CollisionI
     stored = std::make_shared<CollisionInfo>(std::move(record));
 }
 
+void MeshPartManager::chargeNewRecord(lua_State* L, const ZEPH::String& mesh, const CollisionInfo& record)
+{
+    // The name is kept twice: by the record and by its charge.
+    const std::size_t bytes = sizeof(CollisionInfo) + 2 * (sizeof(std::pair<const ZEPH::String, CollisionInfo*>) + mesh.size()) +
+                              record.vertices.size() * sizeof(ZEPH::Vector3) + record.indices.size() * sizeof(std::int32_t);
+    // Taken before its entry is made: a refusal raises out of here.
+    LUA_REGISTER::NativeCharge charge =
+        LUA_REGISTER::NativeCharge::take(L, bytes, LUA_REGISTER::NativeCharge::EndedBy::Owner);
+    m_scriptRecordCharges[mesh] = std::move(charge);
+}
+
+const CollisionInfo& MeshPartManager::findOrAddCollisionInfo(lua_State* L, const ZEPH::String& mesh)
+{
+    if (m_collisionInfos.count(mesh) == 0)
+        chargeNewRecord(L, mesh, CollisionInfo());
+    return findOrAddCollisionInfo(mesh);
+}
+
+void MeshPartManager::addLocalCollisionInfo(lua_State* L, const ZEPH::String& mesh, CollisionInfo record)
+{
+    if (m_collisionInfos.count(mesh) == 0)
+        chargeNewRecord(L, mesh, record);
+    addLocalCollisionInfo(mesh, std::move(record));
+}
+
 std::shared_ptr<btCollisionShape> MeshPartManager::createScaledMeshShape(const ZEPH::String& mesh,
                                                                          const ZEPH::Box& meshBox,
                                                                          const ZEPH::Vector3& scale)
 {
-    StaticMeshShapeInfo& info = getShapeInfo(mesh);
-    if (!info.shape)
+    const auto built = m_shapes.find(mesh);
+    if (built == m_shapes.end() || !built->second.shape)
     {
-        getCollisionInfo(mesh);
-        const std::shared_ptr<const CollisionInfo> record = recordOf(mesh);
-        if (record->indices.size() < 3)
+        // Nothing is kept for a mesh without triangles.
+        if (getCollisionInfo(mesh).indices.size() < 3)
             return nullptr;
+        const std::shared_ptr<const CollisionInfo> record = recordOf(mesh);
         if (!indicesNameVertices(*record))
         {
             ZEPH_LOG_ERROR("collision data of mesh %s has indices past its %zu vertices", mesh.c_str(),
                            record->vertices.size());
             return nullptr;
         }
+        StaticMeshShapeInfo& info = getShapeInfo(mesh);
         btIndexedMesh part;
         part.m_numTriangles = static_cast<int>(record->indices.size() / 3);
         part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(record->indices.data());
@@ -154,8 +188,9 @@ std::shared_ptr<btCollisionShape> MeshPartManager::createScaledMeshShape(const Z
         info.shape = makeAlignedShared<btBvhTriangleMeshShape>(meshInterface.get(), true, true);
         info.meshInterface = std::move(meshInterface);
         info.record = record;
+        return scaledShapeOver(info, scale);
     }
-    return scaledShapeOver(info, scale);
+    return scaledShapeOver(built->second, scale);
 }
 
 void MeshPartManager::registerMeshPart(MeshPart* part)
@@ -206,6 +241,7 @@ void MeshPartManager::onMeshFileRemoved(const ZEPH::String& mesh)
 void MeshPartManager::eraseMeshCaches(const ZEPH::String& mesh)
 {
     m_collisionInfos.erase(mesh);
+    m_scriptRecordCharges.erase(mesh);
     m_shapes.erase(mesh);
 }
 

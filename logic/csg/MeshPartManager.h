@@ -3,6 +3,7 @@
 #include "engine/math/Box.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
+#include "engine/script/NativeCharge.h"
 #include "engine/util/Singleton.h"
 #include "logic/csg/CollisionInfo.h"
 
@@ -13,6 +14,7 @@
 class btBvhTriangleMeshShape;
 class btCollisionShape;
 class btTriangleIndexVertexArray;
+struct lua_State;
 
 namespace ZEPH
 {
@@ -50,8 +52,8 @@ public:
 
     // Created empty when absent.
     StaticMeshShapeInfo& getShapeInfo(const ZEPH::String& mesh);
-    // Created empty when absent; read from the mesh's cache file while it is not loaded, and
-    // loaded once it has vertices.
+    // Read from the mesh's cache file while it is not loaded, and loaded once it has vertices;
+    // kept once a record or a file was found, else an empty record that is not kept.
     const CollisionInfo& getCollisionInfo(const ZEPH::String& mesh);
     // A record marked not loaded deletes the cache file. Otherwise its geometry replaces the
     // mesh's (a new record, so a shape built from the old one keeps reading the old one) and is
@@ -61,6 +63,11 @@ public:
     const CollisionInfo& findOrAddCollisionInfo(const ZEPH::String& mesh) { return *recordOf(mesh); }
     // Keeps an existing record, loaded or not; writes nothing.
     void addLocalCollisionInfo(const ZEPH::String& mesh, CollisionInfo record);
+    // The same two for a script of L: a record they make is charged to its state while the
+    // manager keeps it, and past its limit Lua's "not enough memory" is raised before anything is
+    // kept (a script naming ever new meshes would otherwise fill the manager without bound).
+    const CollisionInfo& findOrAddCollisionInfo(lua_State* L, const ZEPH::String& mesh);
+    void addLocalCollisionInfo(lua_State* L, const ZEPH::String& mesh, CollisionInfo record);
     bool hasCollisionInfos() const { return !m_collisionInfos.empty(); }
 
     // A scaled shape over the mesh's shared triangle shape, built from its record on first use;
@@ -88,11 +95,15 @@ public:
 private:
     static void onResourceChange(const ZEPH::ResourceChangeEvent& event);
     std::shared_ptr<CollisionInfo>& recordOf(const ZEPH::String& mesh);
+    // Charges L's state with a new record of mesh like record, before it is made.
+    void chargeNewRecord(lua_State* L, const ZEPH::String& mesh, const CollisionInfo& record);
     void deleteCacheFile(const ZEPH::String& mesh) const;
 
     ZEPH::String m_strRootPath;
     std::map<ZEPH::String, StaticMeshShapeInfo> m_shapes;
     std::map<ZEPH::String, std::shared_ptr<CollisionInfo>> m_collisionInfos;
+    // The charges of the records scripts made, by mesh; they go with their records.
+    std::map<ZEPH::String, LUA_REGISTER::NativeCharge> m_scriptRecordCharges;
     std::set<MeshPart*> m_liveParts;
 };
 }

@@ -260,12 +260,24 @@ public:
     ZEPH::String getCustomPropertyValue();
     static bool isCustomPropertyName(const ZEPH::String& name);
 
-    // The texts a script's writes keep natively on the instance: its name, its custom values and
-    // its attributes (names, texts and entries). The writes of a script of L charge them, as a
-    // whole, to its state until the instance is deleted, and are refused, with nothing written,
-    // past its limit: setName and setAttribute answer false then.
-    std::size_t scriptTextBytes() const { return m_nAttributeBytes + m_strName.size() + m_nCustomValueBytes; }
+    // The texts a script's writes keep natively on the instance: its name, its custom values, its
+    // attributes (names, texts and entries) and what a class below keeps from its own setters. The
+    // writes of a script of L charge them, as a whole, to its state until the instance is deleted,
+    // and are refused, with nothing written, past its limit: setName and setAttribute answer false
+    // then.
+    std::size_t scriptTextBytes() const
+    {
+        return m_nAttributeBytes + m_strName.size() + m_nCustomValueBytes + setterTextBytes();
+    }
     bool setNameFromScript(lua_State* L, const ZEPH::String& name);
+    // What a class below keeps natively from the setters scripts call on it (an entity's display
+    // name, its action and part names: every text and table entry; InstanceTextsCharge.h binds
+    // them), counted in scriptTextBytes.
+    virtual std::size_t setterTextBytes() const { return 0; }
+    // The two steps of the text charge around a script's call of such a setter that is given texts
+    // of given bytes (engine/script/ChargingCall.h): false past the state's limit.
+    bool reserveScriptTexts(lua_State* L, std::size_t given);
+    bool settleScriptTexts(lua_State* L, std::size_t given);
     // A clone's texts, charged by the script that cloned it.
     void chargeTextsToScript(LUA_REGISTER::NativeCharge charge) { m_textCharge = std::move(charge); }
 
@@ -336,8 +348,14 @@ private:
     std::size_t attributeBytesWith(const ZEPH::String& name, const ZEPH::String& text) const;
     std::size_t customValueBytesWith(const ZEPH::String& name, const ZEPH::String& text) const;
     // Charges the script texts once the property holds the text, when it is the name or a custom
-    // value; false past the limit.
+    // value, or reserves room for it when it is another text a class keeps (setterTextBytes);
+    // false past the limit. After the write, what such a class keeps settles its charge.
     bool chargesScriptPropertyWrite(lua_State* L, const ZEPH::String& property, const ZEPH::String& text);
+    void settleScriptPropertyWrite(lua_State* L, const ZEPH::String& property, const ZEPH::String& text);
+    // A declared property of text other than the name: what its class keeps from it.
+    bool keepsDeclaredText(const ZEPH::String& property) const;
+    // The property's write, a custom value's included, without the change's notifications.
+    void writeProperty(const ZEPH::String& name, const ZEPH::String& text);
     bool chargesCustomValueWrite(lua_State* L, const ZEPH::String& name, const ZEPH::String& text);
     // The script texts charged to L's state at bytes; false, logged, past its limit.
     bool chargesScriptTexts(lua_State* L, std::size_t bytes);

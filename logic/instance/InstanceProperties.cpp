@@ -1,4 +1,5 @@
 #include "engine/log/Log.h"
+#include "engine/script/ChargingCall.h"
 #include "engine/script/ProxyPush.h"
 #include "engine/script/TableVisitor.h"
 #include "logic/classdb/ClassDB.h"
@@ -7,6 +8,7 @@
 #include "logic/instance/Instance.h"
 #include "logic/instance/InstanceRegistrar.h"
 #include "logic/instance/InstanceScriptClass.h"
+#include "logic/instance/InstanceTextsCharge.h"
 #include "logic/instance/Scene.h"
 
 #include <lua.hpp>
@@ -166,6 +168,13 @@ bool Instance::isCustomPropertyName(const ZEPH::String& name)
 
 void Instance::setProperty(const ZEPH::String& name, const ZEPH::String& text)
 {
+    writeProperty(name, text);
+    notification(12, false);
+    notifyPropertyChanged(name, text);
+}
+
+void Instance::writeProperty(const ZEPH::String& name, const ZEPH::String& text)
+{
     if (isCustomPropertyName(name))
     {
         m_strPendingCustomName = name;
@@ -173,8 +182,6 @@ void Instance::setProperty(const ZEPH::String& name, const ZEPH::String& text)
     }
     else
         PropertySet::setProperty(name, text);
-    notification(12, false);
-    notifyPropertyChanged(name, text);
 }
 
 ZEPH::String Instance::getProperty(const ZEPH::String& name)
@@ -272,6 +279,7 @@ bool Instance::setPropertyFromScript(lua_State* L, const ZEPH::String& name, con
         !chargesScriptPropertyWrite(L, name, text))
         return false;
     setProperty(name, text);
+    settleScriptPropertyWrite(L, name, text);
     return true;
 }
 
@@ -286,7 +294,8 @@ bool Instance::setPropertyByLuaTable(const LUA_REGISTER::TableVisitor& table, bo
             allSet = false;
             return;
         }
-        PropertySet::setProperty(name, value);
+        writeProperty(name, value);
+        settleScriptPropertyWrite(L, name, value);
         if (notify)
         {
             notification(12, false);
@@ -373,20 +382,46 @@ std::size_t Instance::customValueBytesWith(const ZEPH::String& name, const ZEPH:
 bool Instance::chargesScriptPropertyWrite(lua_State* L, const ZEPH::String& property, const ZEPH::String& text)
 {
     if (property == nameText())
-        return chargesScriptTexts(L, m_nAttributeBytes + text.size() + m_nCustomValueBytes);
+        return chargesScriptTexts(L, scriptTextBytes() - m_strName.size() + text.size());
     if (isCustomPropertyName(property))
         return chargesCustomValueWrite(L, property, text);
-    return true;
+    return !keepsDeclaredText(property) || reserveScriptTexts(L, keptTextBytes(text.size()));
+}
+
+void Instance::settleScriptPropertyWrite(lua_State* L, const ZEPH::String& property, const ZEPH::String& text)
+{
+    // The property holds the text already: past the limit the next write is refused before it.
+    if (keepsDeclaredText(property))
+        settleScriptTexts(L, keptTextBytes(text.size()));
+}
+
+bool Instance::keepsDeclaredText(const ZEPH::String& property) const
+{
+    // The name and custom values are charged exactly, as they are written.
+    if (property == nameText() || isCustomPropertyName(property))
+        return false;
+    const InstanceProperty* declared = findProperty(property);
+    return declared != nullptr && declared->getTypeName() == PropertyTypeName<ZEPH::String>::value;
 }
 
 bool Instance::chargesCustomValueWrite(lua_State* L, const ZEPH::String& name, const ZEPH::String& text)
 {
-    return chargesScriptTexts(L, m_nAttributeBytes + m_strName.size() + customValueBytesWith(name, text));
+    return chargesScriptTexts(L, scriptTextBytes() - m_nCustomValueBytes + customValueBytesWith(name, text));
 }
 
 bool Instance::chargesScriptTexts(lua_State* L, std::size_t bytes)
 {
     return m_textCharge.resize(L, bytes, LUA_REGISTER::NativeCharge::EndedBy::Owner);
+}
+
+bool Instance::reserveScriptTexts(lua_State* L, std::size_t given)
+{
+    return LUA_REGISTER::reserveHeld(L, m_textCharge, scriptTextBytes() + given);
+}
+
+bool Instance::settleScriptTexts(lua_State* L, std::size_t given)
+{
+    return LUA_REGISTER::settleHeld(L, m_textCharge, scriptTextBytes(), given);
 }
 
 bool Instance::setNameFromScript(lua_State* L, const ZEPH::String& name)

@@ -84,6 +84,8 @@ public:
     void setRangeDistance(float rangeDistance);
     float getRangeDistance() const { return m_fRangeDistance; }
     const ZEPH::String& getLayoutFile() const { return m_strLayoutFile; }
+    // The layout file, which scripts set.
+    std::size_t setterTextBytes() const override { return m_strLayoutFile.size(); }
     std::int32_t getUIScaleMode() const { return m_nUIScaleMode; }
     void setStretch(bool stretch);
     bool getStretch() const { return m_bStretch; }

@@ -38,6 +38,8 @@ public:
     // only on scene entry.
     void setActorTemplate(const ZEPH::String& actorTemplate);
     const ZEPH::String& getActorTemplate() const { return m_strActorTemplate; }
+    // The actor template, which scripts set.
+    std::size_t setterTextBytes() const override { return m_strActorTemplate.size(); }
 
     // Each forwards to the actor when there is one; the setters also store their value.
     void playSkill(const ZEPH::String& skill);

@@ -52,6 +52,8 @@ public:
     void setTimePosition(std::int32_t seconds);
 
     const ZEPH::String& getAudioFilePath() const { return m_strAudioFilePath; }
+    // The audio path, which scripts set.
+    std::size_t setterTextBytes() const override { return m_strAudioFilePath.size(); }
     bool getLoopState() const { return m_bLoopState; }
     bool getAutoState() const { return m_bAutoState; }
     float getMultiPly() const { return m_fMultiPly; }

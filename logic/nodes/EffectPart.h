@@ -40,6 +40,8 @@ public:
     void setLoopReset(bool reset);
 
     const ZEPH::String& getEffect() const { return m_strEffectPath; }
+    // The effect path, which scripts set.
+    std::size_t setterTextBytes() const override { return m_strEffectPath.size(); }
     bool getVisible() const { return m_bVisible; }
     std::int32_t getEffectLoopCount() const { return m_nLoopCount; }
     std::int32_t getEffectLoopInterval() const { return m_nLoopInterval; }

@@ -78,6 +78,11 @@ public:
     std::vector<ZEPH::Transform> splitShapesForEditor();
 
     const ZEPH::String& getMergeShapesDataKey() const { return m_strMergeShapesDataKey; }
+    // The merged shapes' key with a shape's texts, which scripts set.
+    std::size_t setterTextBytes() const override
+    {
+        return CSGShape::setterTextBytes() + m_strMergeShapesDataKey.size();
+    }
     void setMergeShapesDataKey(const ZEPH::String& key);
     // The shapes the next merge combines. Scripts name them a call before the merge, so they are
     // held by runtime id and one deleted meanwhile is left out; the operation itself is refused

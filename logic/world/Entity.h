@@ -255,6 +255,11 @@ public:
     // The display name (the scripts' "setName" and "getName"); the instance's own name, which
     // the tree finds children by, stays apart.
     void setEntityName(const ZEPH::String& text) { name = text; }
+    // The display name and the falling action with what an object keeps, which scripts set.
+    std::size_t setterTextBytes() const override
+    {
+        return Object::setterTextBytes() + name.size() + fallingAction.size();
+    }
     ZEPH::String getEntityName() const { return name; }
     // The name without its text markup.
     ZEPH::String getOriginName() const;

@@ -249,6 +249,8 @@ public:
     }
     using MovableNode::getProperty;
     using MovableNode::setProperty;
+    // The typed properties' names and texts, which scripts set.
+    std::size_t setterTextBytes() const override { return m_properties.bytes(); }
 
     // Block ids that never block the object.
     void setIgnoreBlocks(const std::set<std::int32_t>& blockIds);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace QUADRON
 {
@@ -42,14 +43,25 @@ public:
         {
             if (!found->second.holds<T>())
                 return;
+            m_nBytes -= entryBytes(name, found->second);
             m_values.erase(found);
         }
-        m_values.emplace(name, ZEPH::Any(value));
+        const auto made = m_values.emplace(name, ZEPH::Any(value)).first;
+        m_nBytes += entryBytes(name, made->second);
     }
 
     std::size_t size() const { return m_values.size(); }
+    // What the values hold: their entries, names and texts.
+    std::size_t bytes() const { return m_nBytes; }
 
 private:
+    static std::size_t entryBytes(const std::string& name, const ZEPH::Any& value)
+    {
+        const std::size_t text = value.holds<std::string>() ? value.get<std::string>().size() : 0;
+        return sizeof(std::pair<const std::string, ZEPH::Any>) + name.size() + text;
+    }
+
     std::unordered_map<std::string, ZEPH::Any> m_values;
+    std::size_t m_nBytes = 0;
 };
 }

@@ -4,6 +4,7 @@
 #include "client/twin/ClientTwin.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/class_def.h"
+#include "logic/instance/InstanceTextsCharge.h"
 
 #include <CEGUI/Window.h>
 
@@ -19,7 +20,7 @@ void bindMethods(LUA_REGISTER::class_def<SceneUIClient>& table)
 {
     table.method("setLayoutWindow", &SceneUIClient::setLayoutWindow)
         .method("getLayoutWindow", &SceneUIClient::getLayoutWindow)
-        .method("setLayoutFile", &SceneUIClient::setLayoutFile);
+        .function("setLayoutFile", chargingInstanceTexts<SceneUIClient, &SceneUIClient::setLayoutFile>);
 }
 
 // After the twin's class entry, which links the parent's script name from the class database.

@@ -7,6 +7,7 @@
 #include "engine/script/class_def.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/csg/CSGShape.h"
+#include "logic/instance/InstanceTextsCharge.h"
 
 #include <lua.hpp>
 
@@ -98,13 +99,13 @@ void openCSGShapeScriptClass(lua_State* L)
         .function("setBatchType", &setBatchType)
         .function("setBooleanOperation", &setBooleanOperation)
         .function("getBooleanOperation", &getBooleanOperation)
-        .method("setMaterialPath", &CSGShape::setMaterialPath)
+        .function("setMaterialPath", chargingInstanceTexts<CSGShape, &CSGShape::setMaterialPath>)
         .method("updateShape", &CSGShape::updateShape)
         .method("setAlpha", &CSGShape::setAlpha)
         .method("setColor", &CSGShape::setColor)
         .method("setUV", &CSGShape::setUV)
         .function("buildCustomBrush", &buildCustomBrush)
-        .method("setCollisionUniqueKey", &CSGShape::setCollisionUniqueKey)
+        .function("setCollisionUniqueKey", chargingInstanceTexts<CSGShape, &CSGShape::setCollisionUniqueKey>)
         .function("outputShapeObj", &outputShapeObj)
         .method("isEmpty", &CSGShape::isEmpty)
         .method("setCustomColor", &CSGShape::setCustomColor)

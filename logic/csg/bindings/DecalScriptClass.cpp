@@ -6,6 +6,7 @@
 #include "engine/script/class_def.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/csg/Decal.h"
+#include "logic/instance/InstanceTextsCharge.h"
 #include "logic/instance/ScriptSelf.h"
 
 #include <lua.hpp>
@@ -55,10 +56,9 @@ int setTiling(lua_State* L)
     return 0;
 }
 
-int setTexture(lua_State* L)
+Decal* readDecal(lua_State* L)
 {
-    self(L).setTexture(LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 2));
-    return 0;
+    return &self(L);
 }
 }
 
@@ -73,6 +73,6 @@ void openDecalScriptClass(lua_State* L)
         .function("setSurface", &setSurface)
         .function("setImageType", &setImageType)
         .function("setTiling", &setTiling)
-        .function("setTexture", &setTexture);
+        .function("setTexture", chargingInstanceTexts<Decal, &Decal::setTexture, &readDecal>);
 }
 }

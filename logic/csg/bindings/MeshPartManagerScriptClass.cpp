@@ -36,7 +36,7 @@ int getCollisionInfoAsTable(lua_State* L)
     const ZEPH::String mesh = LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 3);
     if (manager == nullptr || !manager->hasCollisionInfos())
         return 0;
-    const CollisionInfo record = manager->findOrAddCollisionInfo(mesh);
+    const CollisionInfo record = manager->findOrAddCollisionInfo(L, mesh);
     lua_newtable(L);
     pushArray(L, record.vertices, &LUA_REGISTER::pushVector3Table);
     lua_setfield(L, -2, "vertices");
@@ -127,7 +127,7 @@ int loadLocalMeshPartData(lua_State* L)
         record.indices = readIndices(L, item + 2);
         record.boxVMax = readCorner(L, item + 3, "boxVMax");
         record.boxVMin = readCorner(L, item + 3, "boxVMin");
-        manager->addLocalCollisionInfo(mesh, std::move(record));
+        manager->addLocalCollisionInfo(L, mesh, std::move(record));
         lua_settop(L, 2);
     }
     return 0;

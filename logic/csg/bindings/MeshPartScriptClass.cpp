@@ -7,6 +7,7 @@
 #include "logic/classdb/ClassDB.h"
 #include "logic/csg/MeshPart.h"
 #include "logic/instance/InstancePropertyScript.h"
+#include "logic/instance/InstanceTextsCharge.h"
 
 #include <lua.hpp>
 
@@ -20,13 +21,6 @@ MeshPart* readMeshPart(lua_State* L)
     if (MeshPart* part = LUA_REGISTER::ObjectConversion<MeshPart>::tryRead(L, 1))
         return part;
     return MeshPart::castToMeshPart(LUA_REGISTER::ObjectConversion<Instance>::tryRead(L, 1));
-}
-
-int setMesh(lua_State* L)
-{
-    if (MeshPart* part = readMeshPart(L))
-        part->setMesh(LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 2));
-    return 0;
 }
 
 int refreshMeshData(lua_State* L)
@@ -43,7 +37,7 @@ void openMeshPartScriptClass(lua_State* L)
     const ZEPH::String parent = ClassDB::getScriptName(CSGShape::staticTypeName().str());
     LUA_REGISTER::class_def<MeshPart>("MeshPart", L)
         .parent<CSGShape>(parent.c_str())
-        .function("setMesh", &setMesh)
+        .function("setMesh", chargingInstanceTexts<MeshPart, &MeshPart::setMesh, &readMeshPart>)
         .function("setProperty", &setPropertyFromScript<&readMeshPart>)
         .function("refreshMeshData", &refreshMeshData);
 }

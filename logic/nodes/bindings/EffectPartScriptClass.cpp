@@ -5,6 +5,7 @@
 #include "engine/script/class_def.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/collisionbody/bindings/CollisionBodyScriptArgs.h"
+#include "logic/instance/InstanceTextsCharge.h"
 #include "logic/instance/ScriptSelf.h"
 #include "logic/nodes/EffectPart.h"
 #include "logic/instance/InstancePropertyScript.h"
@@ -18,12 +19,6 @@ namespace
 EffectPart& self(lua_State* L) { return scriptSelf<EffectPart>(L, "EffectPart"); }
 
 EffectPart* readEffectPart(lua_State* L) { return &self(L); }
-
-int setEffect(lua_State* L)
-{
-    self(L).setEffect(LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 2));
-    return 0;
-}
 
 int setEffectLoopCount(lua_State* L)
 {
@@ -51,7 +46,7 @@ void openEffectPartScriptClass(lua_State* L)
     LUA_REGISTER::class_def<EffectPart>("EffectPart", L)
         .parent<MovableNode>(parent.c_str())
         .function("setProperty", &setPropertyFromScript<&readEffectPart>)
-        .function("setEffect", &setEffect)
+        .function("setEffect", chargingInstanceTexts<EffectPart, &EffectPart::setEffect, &readEffectPart>)
         .function("setEffectLoopCount", &setEffectLoopCount)
         .function("setEffectLoopInterval", &setEffectLoopInterval)
         .function("setVisible", &setVisible);

@@ -4,6 +4,7 @@
 #include "engine/script/class_def.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/instance/InstanceClassRegistration.h"
+#include "logic/instance/InstanceTextsCharge.h"
 #include "logic/world/Entity.h"
 #include "logic/world/bindings/EntityConfigScriptFunctions.h"
 
@@ -24,14 +25,14 @@ namespace QUADRON
 namespace
 {
 // Properties first, then the methods by topic. Fields are read and written in place and notify
-// nothing; the ride relation only changes through setRideOn, so its two fields are read-only.
+// nothing (the texts a script keeps, charged to it); the ride relation only changes through setRideOn, so its two fields are read-only.
 // Virtual operations are bound as such, so the client's entity answers with its overrides.
 void openEntityScriptClass(lua_State* L)
 {
     const ZEPH::String parent = ClassDB::getScriptName(Object::staticTypeName().str());
     LUA_REGISTER::class_def<Entity>("Entity", L)
         .parent<Object>(parent.c_str())
-        .variable<&Entity::name>("name")
+        .variable<&Entity::name, &setChargedTextMember<Entity, &Entity::name>>("name")
         .variable<&Entity::curHp>("curHp")
         .variable<&Entity::curVp>("curVp")
         .variable<&Entity::platformUserId>("platformUserId")
@@ -43,7 +44,7 @@ void openEntityScriptClass(lua_State* L)
         .variable<&Entity::hitchingToId>("hitchingToId")
         .variable<&Entity::hitchingPos>("hitchingPos")
         .variable<&Entity::isMoving>("isMoving")
-        .variable<&Entity::fallingAction>("fallingAction")
+        .variable<&Entity::fallingAction, &setChargedTextMember<Entity, &Entity::fallingAction>>("fallingAction")
         .variable<&Entity::onGround>("onGround")
         .variable<&Entity::isFlying>("isFlying")
         .variable<&Entity::enableSyncMovement>("enableSyncMovement")
@@ -57,7 +58,7 @@ void openEntityScriptClass(lua_State* L)
         .variable<&Entity::forceSwimMode>("forceSwimMode")
         .variable<&Entity::forceClimbMode>("forceClimbMode")
         // Identity and life.
-        .method("setName", &Entity::setEntityName)
+        .function("setName", chargingInstanceTexts<Entity, &Entity::setEntityName>)
         .method("getName", &Entity::getEntityName)
         .method("getOriginName", &Entity::getOriginName)
         .method("doHurtInC", &Entity::doHurtInC)

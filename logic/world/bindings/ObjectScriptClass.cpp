@@ -4,6 +4,7 @@
 #include "engine/script/class_def.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/instance/InstanceConversion.h"
+#include "logic/instance/InstanceTextsCharge.h"
 #include "logic/world/MoveBase.h"
 #include "logic/world/Object.h"
 #include "logic/world/World.h"
@@ -63,13 +64,13 @@ void openObjectScriptClass(lua_State* L)
         .method("scaleObject", &Object::scaleObject)
         .method("getMoveNode", &Object::getMoveNode)
         .method("getBoolProperty", &Object::getProperty<bool>)
-        .method("setBoolProperty", &Object::setProperty<bool>)
+        .function("setBoolProperty", chargingInstanceTexts<Object, &Object::setProperty<bool>>)
         .method("getIntProperty", &Object::getProperty<std::int32_t>)
-        .method("setIntProperty", &Object::setProperty<std::int32_t>)
+        .function("setIntProperty", chargingInstanceTexts<Object, &Object::setProperty<std::int32_t>>)
         .method("getFloatProperty", &Object::getProperty<float>)
-        .method("setFloatProperty", &Object::setProperty<float>)
+        .function("setFloatProperty", chargingInstanceTexts<Object, &Object::setProperty<float>>)
         .method("getStringProperty", &Object::getProperty<std::string>)
-        .method("setStringProperty", &Object::setProperty<std::string>)
+        .function("setStringProperty", chargingInstanceTexts<Object, &Object::setProperty<std::string>>)
         .method("getPosition", static_cast<const Vector3& (MovableNode::*)()>(&MovableNode::getPosition));
 }
 }

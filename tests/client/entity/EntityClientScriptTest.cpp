@@ -24,6 +24,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -708,6 +709,71 @@ TEST_F(EntityClientScript, EntitiesAScriptMakesAreChargedToItsStateUntilTheWorld
     EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
 }
 
+// The texts a script keeps on entities through their setters and fields are charged to its state,
+// on entities the program made too: one large text on each of many entities stops at the limit
+// with Lua's own message, one entity written again and again holds only its last text, and short
+// texts written back give the charge back.
+TEST_F(EntityClientScript, TextsAScriptKeepsOnEntitiesAreChargedToItsState)
+{
+    struct Case
+    {
+        const char* name;
+        const char* write; // a Lua function (entity, text)
+        // Whether a write replaces the last one: one that names a new entry makes a new one.
+        bool overwrites = true;
+    };
+    const Case cases[] = {
+        {"setName", "function(e, s) e:setName(s) end"},
+        {"the name field", "function(e, s) e.name = s end"},
+        {"the falling action field", "function(e, s) e.fallingAction = s end"},
+        {"setShowName", "function(e, s) e:setShowName(s, 'HT24', 0) end"},
+        {"setBaseAction", "function(e, s) e:setBaseAction(s) end"},
+        {"setUpperAction", "function(e, s) e:setUpperAction(s) end"},
+        {"updateUpperAction", "function(e, s) e:updateUpperAction(s, 5, false, 0) end"},
+        {"setAlwaysAction", "function(e, s) e:setAlwaysAction(s) end"},
+        {"setPreBaseAction", "function(e, s) e:setPreBaseAction(s) end"},
+        {"setPreUpperAction", "function(e, s) e:setPreUpperAction(s) end"},
+        {"setFirstPRVActorName", "function(e, s) e:setFirstPRVActorName(s) end"},
+        {"setHandItemBoneName", "function(e, s) e:setHandItemBoneName(s) end"},
+        {"setFirstPRVHandItemBoneName", "function(e, s) e:setFirstPRVHandItemBoneName(s) end"},
+        {"setEditorModHideHp", "function(e, s) e:setEditorModHideHp(s) end"},
+        {"setActions", "function(e, s) e:setActions({walk = s}) end"},
+        {"setIgnoreCheckSelfBaseActions", "function(e, s) e:setIgnoreCheckSelfBaseActions({walk = s}) end"},
+        {"updateAttachModel", "function(e, s) e:updateAttachModel('hat', s) end"},
+        {"part names of updateModelScale", "function(e, s) e:updateModelScale(s, {x = 1, y = 1, z = 1}) end", false},
+        {"part names of updateBodyPartsBloom", "function(e, s) e:updateBodyPartsBloom(s, true) end", false},
+        {"setStringProperty", "function(e, s) e:setStringProperty('note', s) end"},
+        {"names of setIntProperty", "function(e, s) e:setIntProperty(s, 1) end", false},
+        // A carried block for every 64 bytes of the text, in a row of its own.
+        {"cells of setBlock", "function(e, s) for i = 1, #s // 64 do e:setBlock({x = i, y = #s, z = 0}, 1, 0, 0) end end",
+         false},
+    };
+    LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(run(std::string("write = ") + c.write + " kept = {}"), "");
+        // Made apart from the fixture's, which it removes at its end: these go within the case.
+        std::vector<QUADRON::EntityClient*> entities;
+        for (lua_Integer i = 1; i <= 20; ++i)
+        {
+            entities.push_back(new QUADRON::EntityClient(configOf("knight.actor"), world.get(), nextId++));
+            lua_getglobal(L, "kept");
+            LUA_REGISTER::pushInstance(L, entities.back());
+            lua_rawseti(L, -2, i);
+            lua_pop(L, 1);
+        }
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        const std::size_t chargedBefore = bounds.nativeBytesInUse();
+        InstanceTest::expectKeptTextsCharged(L, c.overwrites);
+        ASSERT_EQ(run("kept = nil"), "");
+        for (QUADRON::EntityClient* entity : entities)
+            world->removeObject(entity);
+        world->tick();
+        EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+    }
+}
+
 // Every table an entity keeps by the action names a script gives is bounded as the time scales
 // are: past the bound a new name is refused with one log line a table, and so is a name, or a text
 // kept with it, too long for any actor; what is kept changes as before, and a removal makes room.
@@ -826,6 +892,43 @@ TEST_F(EntityClientScript, FillBlockSetsTheShellOfACentredBox)
     EXPECT_EQ(entity->m_blocks.size(), 44u);
     EXPECT_EQ(entity->m_blocks.count(ZEPH::Vector3(0.0f, 1.0f, 0.0f)), 0u);
     EXPECT_EQ(entity->m_blocks.count(ZEPH::Vector3(-2.0f, 1.0f, 0.0f)), 1u);
+
+    // A side past the bound is refused with a log line and changes nothing (a huge one would loop
+    // over the whole volume); the bound itself is filled.
+    const ZEPH::Box before = entity->getBoundingBox();
+    for (const char* huge : {"entity:fillBlock(65, 1, 1, 1)", "entity:fillBlock(1, 100000, 1, 1)",
+                             "entity:fillBlock(100000, 100000, 100000, 1)"})
+    {
+        SCOPED_TRACE(huge);
+        const std::size_t logged = LogCapture::countContaining("blocks a side");
+        ASSERT_EQ(run(huge), "");
+        // Stops at the first that was taken: the next would run for as long as its volume.
+        ASSERT_EQ(LogCapture::countContaining("blocks a side"), logged + 1);
+        EXPECT_EQ(entity->m_blocks.size(), 44u);
+        EXPECT_EQ(entity->getBoundingBox(), before);
+    }
+    ASSERT_EQ(run("entity:clearBlock() entity:fillBlock(64, 1, 1, 1)"), "");
+    EXPECT_EQ(entity->m_blocks.size(), 64u);
+}
+
+// Each new socket makes a child actor, charged to the script with the entity's texts: a kept loop
+// over new sockets stops at the limit with Lua's own message, and dropping them gives it back.
+TEST_F(EntityClientScript, ChildActorsAScriptAddsAreChargedToItsState)
+{
+    LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    const std::size_t chargedBefore = bounds.nativeBytesInUse();
+    bounds.setMemoryLimit(bounds.bytesInUse() + chargedBefore + (std::size_t(1) << 20));
+    EXPECT_EQ(TestSupport::runLuaInCall(L, "for i = 1, 1000 do entity:addChildActor('s' .. i, {actor = 'sword.actor', "
+                                           "parentPoint = {bone = 'b'}, childPoint = {bone = 'g'}}) end"),
+              "not enough memory");
+    EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
+    bounds.setMemoryLimit(0);
+    EXPECT_LT(entity->m_childActors.size(), 1000u);
+    EXPECT_GT(bounds.nativeBytesInUse(), chargedBefore + entity->m_childActors.size() * 1024);
+    ASSERT_EQ(run("for i = 1, 1000 do entity:delChildActor('s' .. i) end entity:setBaseAction('idle')"), "");
+    EXPECT_TRUE(entity->m_childActors.empty());
+    EXPECT_LT(bounds.nativeBytesInUse(), chargedBefore + 1024);
 }
 
 TEST_F(EntityClientScript, ChildActorsTakeTheirSocketAndGoBackToTheirOwnAction)

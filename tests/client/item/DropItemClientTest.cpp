@@ -7,9 +7,13 @@
 #include "logic/classdb/InstanceProperty.h"
 #include "logic/world/ObjectConfigManagers.h"
 #include "engine/script/LuaValue.h"
+#include "engine/script/ScriptBounds.h"
 #include "tests/logic/bindings/support/InstanceWriterSupport.h"
 #include "tests/logic/world/object/ScriptMadeObjectChecks.h"
 #include "tests/support/LuaEval.h"
+
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -126,5 +130,29 @@ TEST_F(DropItemClientTest, DropItemsAScriptMakesAreChargedToItsState)
     scriptsWithConfigAt2();
     WorldObjectTest::expectScriptMadeObjectsCharged(*world, "DropItemClient.CreateDropItem(3, 2, world, 100 + i, 0)",
                                                     DropItemClient::ScriptChargeBytes);
+}
+
+// The head texts a script gives drop items are charged to its state until the items go.
+TEST_F(DropItemClientTest, HeadTextsAScriptGivesAreChargedToItsState)
+{
+    lua_State* L = world->getLuaState();
+    LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
+    std::vector<std::unique_ptr<DropItemClient>> items;
+    ASSERT_EQ(TestSupport::runLua(L, "kept = {} write = function(o, s) o:setShowName(s, 'HT24', {x = 0, y = 1, z = 0}) end"),
+              "");
+    for (lua_Integer i = 1; i <= 20; ++i)
+    {
+        items.push_back(std::make_unique<DropItemClient>(3, nullptr, world.get(), static_cast<std::int32_t>(20 + i)));
+        lua_getglobal(L, "kept");
+        LUA_REGISTER::pushInstance(L, items.back().get());
+        lua_rawseti(L, -2, i);
+        lua_pop(L, 1);
+    }
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    const std::size_t chargedBefore = bounds.nativeBytesInUse();
+    InstanceTest::expectKeptTextsCharged(L, true);
+    ASSERT_EQ(TestSupport::runLua(L, "kept = nil"), "");
+    items.clear();
+    EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
 }
 }

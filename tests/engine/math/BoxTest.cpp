@@ -3,6 +3,9 @@
 #include "engine/math/Matrix4.h"
 #include "tests/engine/math/MathTestUtil.h"
 
+#include <string>
+#include <vector>
+
 using namespace ZEPH;
 using MathTest::near;
 
@@ -29,6 +32,24 @@ TEST(Box, CopiesOfInvalidBoxesAreExactlyEmpty)
     Box assigned(Vector3(0), Vector3(1));
     assigned = stale;
     expectEmpty(assigned);
+}
+
+// A record holding a box and a text: a vector of them growing moves each text to its new place
+// (its buffer stays), which it does only while the box's copy cannot throw.
+TEST(Box, AGrowingVectorOfRecordsHoldingABoxMovesTheirTexts)
+{
+    struct Record
+    {
+        std::string name;
+        Box bounds;
+    };
+    std::vector<Record> records;
+    records.push_back({std::string(100, 'a'), Box(Vector3(0), Vector3(1))});
+    const char* const text = records.front().name.data();
+    while (records.size() < 64)
+        records.push_back({"b", Box()});
+    EXPECT_EQ(records.front().name.data(), text);
+    EXPECT_EQ(records.front().bounds, Box(Vector3(0), Vector3(1)));
 }
 
 TEST(Box, MergeDecidesByValidFlag)

@@ -168,6 +168,22 @@ TEST_F(MeshPartManagerFiles, AnUnloadedRecordDeletesTheFileButNeverAFolder)
     EXPECT_TRUE(std::filesystem::exists(cacheFile("folder") / "inside"));
 }
 
+// A name with neither record nor cache file, as a part's mesh a script names, leaves nothing in
+// the manager: each would stay for its life. Such a name still takes a record given later.
+TEST_F(MeshPartManagerFiles, NamesWithoutRecordOrFileKeepNothing)
+{
+    MeshPartManager manager(root());
+    for (int i = 0; i < 100; ++i)
+    {
+        const ZEPH::String mesh = ("missing" + std::to_string(i) + ".mesh").c_str();
+        EXPECT_FALSE(manager.getCollisionInfo(mesh).loaded);
+        EXPECT_EQ(manager.createScaledMeshShape(mesh, ZEPH::Box(V3(-1, -1, -1), V3(1, 1, 1)), V3(1, 1, 1)), nullptr);
+    }
+    EXPECT_FALSE(manager.hasCollisionInfos());
+    manager.addLocalCollisionInfo("missing0.mesh", goldenRecord());
+    EXPECT_TRUE(manager.getCollisionInfo("missing0.mesh").loaded);
+}
+
 // A unit square of two triangles in a record of its own.
 CollisionInfo squareRecord()
 {

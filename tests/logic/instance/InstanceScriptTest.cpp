@@ -153,6 +153,16 @@ TEST_F(InstanceScript, CreateCloneAndRebuildFromTheTableForm)
     EXPECT_EQ(run("copy:destroy() rebuilt:destroy()"), "");
 }
 
+// A table of properties writes custom values as setProperty does: a rebuilt instance keeps them.
+TEST_F(InstanceScript, APropertyTableWritesCustomValues)
+{
+    EXPECT_EQ(run("a:setCustomPropertyByLuaTable('Instance', {'InstanceScript.mood', 'A'}) "
+                  "assert(a:setPropertyByLuaTable({'InstanceScript.mood', 'B', 'name', 'named'}, false))"),
+              "");
+    EXPECT_EQ(eval("a:getProperty('InstanceScript.mood')"), "B");
+    EXPECT_EQ(eval("a:getName()"), "named");
+}
+
 // A script's property writes give no instance an id another live instance holds: the write is
 // refused, logged and false, the rest of a table still written; its own id or a free one is taken.
 TEST_F(InstanceScript, AScriptGivesNoInstanceAnIdAnotherHolds)

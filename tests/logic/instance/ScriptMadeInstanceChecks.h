@@ -36,6 +36,31 @@ inline std::size_t runKeptLoopUnderALimit(lua_State* L, const std::string& creat
     return kept;
 }
 
+// The Lua function "write" (instance, text), which keeps the text on the instance, run over the 20
+// instances of the global array "kept" under a room of 1 MB of L's state's limit: a text of 100 KB
+// on each is refused with "not enough memory" before the limit, and where a write replaces the
+// last one, short texts written back make room for 1000 more on one instance.
+inline void expectKeptTextsCharged(lua_State* L, bool overwrites)
+{
+    LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + (std::size_t(1) << 20));
+    EXPECT_EQ(TestSupport::runLuaInCall(L, "local s = ('x'):rep(100000) refused = 0 for i = 1, 20 do "
+                                           "if not pcall(write, kept[i], s) then refused = refused + 1 end end"),
+              "");
+    // Before the read below, which runs outside a call, where the limit does not hold.
+    EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
+    EXPECT_NE(TestSupport::evalLua(L, "refused"), "0");
+    if (overwrites)
+    {
+        EXPECT_EQ(TestSupport::runLuaInCall(L, "for i = 1, 20 do write(kept[i], 'A') end "
+                                               "local s = ('x'):rep(100000) for i = 1, 1000 do write(kept[1], s .. i) end "
+                                               "write(kept[1], 'A')"),
+                  "");
+    }
+    bounds.setMemoryLimit(0);
+}
+
 // Instances a script makes with create, kept under a limit (runKeptLoopUnderALimit): the loop
 // stops short, and once the script destroys them and the removals run nothing stays charged.
 inline void expectScriptMadeInstancesCharged(lua_State* L, QUADRON::SceneManager& scenes, const std::string& create)

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "engine/script/CallArgument.h"
+#include "engine/script/CallWrapper.h"
+#include "engine/script/NativeCharge.h"
+
+#include <lua.hpp>
+
+#include <cstddef>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+// How a bound call is wrapped in a charge to the script's state of what it makes or gives.
+namespace LUA_REGISTER
+{
+// The two steps of a charge that follows what an object holds, for the bound calls that change it.
+// Before the call the charge covers at least what the object may hold after it (false past the
+// state's limit); after it the charge follows what the object holds, kept while within twice that
+// and the bytes the call was given: a call that gives a text like the one it replaces changes no
+// count, which a setter called every frame would otherwise raise and lower each time (on a small
+// object what a call reserves for its arguments alone passes twice what the object holds).
+inline bool reserveHeld(lua_State* L, NativeCharge& charge, std::size_t mayHold)
+{
+    return charge.bytes() >= mayHold || charge.resize(L, mayHold, NativeCharge::EndedBy::Owner);
+}
+inline bool settleHeld(lua_State* L, NativeCharge& charge, std::size_t holds, std::size_t given)
+{
+    if (holds <= charge.bytes() && charge.bytes() <= 2 * holds + given)
+        return true;
+    return charge.resize(L, holds, NativeCharge::EndedBy::Owner);
+}
+
+// A call inside the two steps of a charge: Reserve(L) before it (refusing past the state's limit
+// before anything changes), Settle(L, reserved) after it, with what Reserve answered to find the
+// object again.
+template <auto Reserve, auto Settle, lua_CFunction Call>
+int chargingAround(lua_State* L)
+{
+    const auto reserved = Reserve(L);
+    const int results = Call(L);
+    Settle(L, reserved);
+    return results;
+}
+
+// A call whose results Charge(L) then charges, on the stack the call left.
+template <void (*Charge)(lua_State*), lua_CFunction Call>
+int chargingResults(lua_State* L)
+{
+    const int results = Call(L);
+    Charge(L);
+    return results;
+}
+
+// A member that takes texts, bound with the two steps of its object's text charge around it, for
+// the objects of a kind as Policy<C> (C the member's class) says: readSelf(L) finds the object (a
+// null one makes no call, and the call answers nothing), given(argument) counts what a converted argument may add to it, reserve(L, self, bytes) raises
+// past the limit before the call, watch(self) tells after it whether the call left the object
+// alive (a handler of the change may free it), and settle(L, self, bytes) then follows what it
+// holds. The arguments are converted as a bound member converts them, so refusals and errors are
+// a bound member's; the object is read once, and what is reserved is counted from the converted
+// arguments.
+template <template <typename> class Policy, auto Method>
+struct ChargingMember;
+template <template <typename> class Policy, typename C, typename R, typename... Ps, R (C::*Method)(Ps...)>
+struct ChargingMember<Policy, Method>
+{
+    using Charged = Policy<C>;
+
+    static int call(lua_State* L)
+    {
+        return CallDetail::guardNativeExceptions(L, [L] { return invoke(L, std::index_sequence_for<Ps...>()); });
+    }
+
+private:
+    template <std::size_t... I>
+    static int invoke(lua_State* L, std::index_sequence<I...>)
+    {
+        // As a bound member converts: the arguments in order, then self.
+        [[maybe_unused]] std::tuple<CallArgument<Ps>...> arguments{CallArgument<Ps>(L, static_cast<int>(I) + 2)...};
+        auto* self = Charged::readSelf(L);
+        if (anyRefused(arguments))
+            return answerRefusedCall(L);
+        if (self == nullptr)
+            return 0;
+        const std::size_t givenBytes = (std::size_t(0) + ... + Charged::given(std::get<I>(arguments)));
+        Charged::reserve(L, *self, givenBytes);
+        const auto watch = Charged::watch(self);
+        if constexpr (std::is_void_v<R>)
+        {
+            (self->*Method)(std::get<I>(arguments).get()...);
+            if (watch.kept())
+                Charged::settle(L, *self, givenBytes);
+            return 0;
+        }
+        else
+        {
+            const R result = (self->*Method)(std::get<I>(arguments).get()...);
+            if (watch.kept())
+                Charged::settle(L, *self, givenBytes);
+            return CallDetail::pushResult<R>(L, result);
+        }
+    }
+};
+}
