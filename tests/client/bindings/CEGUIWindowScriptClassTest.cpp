@@ -261,6 +261,39 @@ TEST_F(CEGUIWindowScript, AWindowFoundAgainIsTheProxyAScriptHolds)
     EXPECT_THAT(failure("again:getName()"), HasSubstr("access object by invalid handle. stack index 1"));
 }
 
+// A proxy found live answers again by the count of ended windows: its window's own destruction
+// handlers already see it gone, and so does every call after; a text setter whose handler destroys
+// its window settles nothing on it (the sanitize build shows a read of its dropped charges).
+TEST_F(CEGUIWindowScript, AProxyFoundLiveIsRefusedFromTheStartOfItsWindowsDestruction)
+{
+    run("kept = b kept:getName()");
+    std::string inHandler;
+    b->subscribeEvent(CEGUI::Window::EventDestructionStarted,
+                      CEGUI::Event::Subscriber([&](const CEGUI::EventArgs&) {
+                          inHandler = failure("kept:getName()");
+                          return true;
+                      }));
+    CEGUI::WindowManager::getSingleton().destroyWindow(b);
+    EXPECT_THAT(inHandler, HasSubstr("access object by invalid handle. stack index 1"));
+    EXPECT_THAT(failure("kept:getName()"), HasSubstr("access object by invalid handle. stack index 1"));
+
+    run("text = string.rep('t', 64)");
+    for (const char* call : {"a:setText(text)", "a:setProperty('Text', text)"})
+    {
+        SCOPED_TRACE(call);
+        CEGUI::Window* doomed = make("DefaultWindow", "", root);
+        global("a", doomed);
+        run("a:setText('x')");
+        const auto destroy = [doomed](const CEGUI::EventArgs&) {
+            CEGUI::WindowManager::getSingleton().destroyWindow(doomed);
+            return true;
+        };
+        doomed->subscribeEvent(CEGUI::Window::EventTextChanged, CEGUI::Event::Subscriber(destroy));
+        run(call);
+        EXPECT_FALSE(CEGUI::WindowManager::getSingleton().isAlive(doomed));
+    }
+}
+
 // Makes its windows in one fixed slot, so that a window made after another's destruction takes
 // the same address, as the allocator may do at any time.
 class OneSlotWindowFactory final : public CEGUI::WindowFactory
