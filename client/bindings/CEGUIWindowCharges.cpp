@@ -103,12 +103,53 @@ std::size_t heldTextBytes(const Window& window, const CEGUIWindowCharges& charge
     return unitsOf(window.getText()) + unitsOf(window.getTooltipText()) + charges.userStringBytes;
 }
 
+// A live window's charge resized: its charges after it (null once the window has ended, the
+// charge then released) and whether the state admitted the size. Growing may run a full
+// collection, whose finalisers may end the window itself (a script's own window destroys its
+// children with it) and drop its charges: the charge grows apart from them and goes back only to
+// the same window, still live.
+struct ResizedCharge
+{
+    CEGUIWindowCharges* charges;
+    bool admitted;
+};
+ResizedCharge resizeCharge(lua_State* L, const Window& window, NativeCharge CEGUIWindowCharges::*which,
+                           std::size_t bytes)
+{
+    ChargedWindows& windows = ChargedWindows::instance();
+    CEGUIWindowCharges* charges = &windows.of(window);
+    if (bytes <= (charges->*which).bytes())
+        return {charges, (charges->*which).resize(L, bytes, EndedByWindow)};
+    const std::uint64_t serial = window.getSerial();
+    const std::uint64_t ended = endedWindowCount();
+    const std::uint64_t dropped = windows.dropped();
+    NativeCharge grown = std::move(charges->*which);
+    const bool admitted = grown.resize(L, bytes, EndedByWindow);
+    if (endedWindowCount() != ended || windows.dropped() != dropped)
+    {
+        if (!isLiveWindow(&window) || window.getSerial() != serial)
+            return {nullptr, admitted};
+        charges = &windows.of(window);
+    }
+    charges->*which = std::move(grown);
+    return {charges, admitted};
+}
+
+// A window that a collection in its own charge ended has nothing left to charge.
 bool chargeTree(lua_State* L, Window& window)
 {
-    CEGUIWindowCharges& charges = ChargedWindows::instance().of(window);
-    if (!charges.made.resize(L, sizeof(Window) + unitsOf(window.getName()) + unitsOf(window.getType()),
-                             EndedByWindow) ||
-        !charges.texts.resize(L, heldTextBytes(window, charges), EndedByWindow))
+    const ResizedCharge made =
+        resizeCharge(L, window, &CEGUIWindowCharges::made,
+                     sizeof(Window) + unitsOf(window.getName()) + unitsOf(window.getType()));
+    if (made.charges == nullptr)
+        return true;
+    if (!made.admitted)
+        return false;
+    const ResizedCharge texts =
+        resizeCharge(L, window, &CEGUIWindowCharges::texts, heldTextBytes(window, *made.charges));
+    if (texts.charges == nullptr)
+        return true;
+    if (!texts.admitted)
         return false;
     for (std::size_t i = 0; i < window.getChildCount(); ++i)
         if (!chargeTree(L, *window.getChildAtIdx(i)))
@@ -161,7 +202,14 @@ TextsReserved reserveCEGUIWindowTexts(lua_State* L)
     // The counts are taken first: whatever a collection in the reservation ends is seen after the call.
     const TextsReserved reserved{window,           window->getSerial(), &charges, givenTextBytes(L),
                                  endedWindowCount(), windows.dropped()};
-    if (!reserveHeld(L, charges.texts, heldTextBytes(*window, charges) + reserved.givenBytes))
+    const std::size_t mayHold = heldTextBytes(*window, charges) + reserved.givenBytes;
+    if (coversHeld(charges.texts, mayHold))
+        return reserved;
+    const ResizedCharge resized = resizeCharge(L, *window, &CEGUIWindowCharges::texts, mayHold);
+    // A window that has ended is the call's to refuse.
+    if (resized.charges == nullptr)
+        return {nullptr, 0, nullptr, 0, 0, 0};
+    if (!resized.admitted)
         NativeCharge::raiseNotEnoughMemory(L);
     return reserved;
 }
@@ -180,7 +228,11 @@ void settleCEGUIWindowTexts(lua_State* L, TextsReserved reserved)
             return;
         charges = &windows.of(*reserved.window);
     }
-    if (!settleHeld(L, charges->texts, heldTextBytes(*reserved.window, *charges), reserved.givenBytes))
+    const std::size_t holds = heldTextBytes(*reserved.window, *charges);
+    if (followsHeld(charges->texts, holds, reserved.givenBytes))
+        return;
+    const ResizedCharge resized = resizeCharge(L, *reserved.window, &CEGUIWindowCharges::texts, holds);
+    if (resized.charges != nullptr && !resized.admitted)
         NativeCharge::raiseNotEnoughMemory(L);
 }
 
@@ -196,10 +248,19 @@ int setUserStringCharged(lua_State* L)
     };
     const std::size_t replaced = window->isUserStringDefined(name) ? bytesOf(window->getUserString(name)) : 0;
     const std::size_t userStringBytes = charges.userStringBytes - replaced + bytesOf(value);
-    if (!reserveHeld(L, charges.texts, heldTextBytes(*window, charges) - charges.userStringBytes + userStringBytes))
-        NativeCharge::raiseNotEnoughMemory(L);
+    const std::size_t mayHold = heldTextBytes(*window, charges) - charges.userStringBytes + userStringBytes;
+    CEGUIWindowCharges* held = &charges;
+    if (!coversHeld(charges.texts, mayHold))
+    {
+        const ResizedCharge resized = resizeCharge(L, *window, &CEGUIWindowCharges::texts, mayHold);
+        if (resized.charges == nullptr)
+            return luaL_error(L, "access object by invalid handle. stack index %d", 1);
+        if (!resized.admitted)
+            NativeCharge::raiseNotEnoughMemory(L);
+        held = resized.charges;
+    }
     window->setUserString(name, value);
-    charges.userStringBytes = userStringBytes;
+    held->userStringBytes = userStringBytes;
     return 0;
 }
 }

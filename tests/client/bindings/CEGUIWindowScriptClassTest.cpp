@@ -416,6 +416,30 @@ TEST_F(CEGUIWindowScript, TextsAScriptGivesTheProgramsWindowAddUpOnlyAsTheyGrow)
     bounds.setMemoryLimit(0);
 }
 
+// Growing a window's text charge may run a full collection, whose finalisers may destroy that very
+// window (a script's own window destroys its children with it): the charge must not be written
+// where the window's charges were, and the call refuses the window. Shows in the sanitize build.
+TEST_F(CEGUIWindowScript, AWindowTheCollectionOfItsTextChargeDestroysIsRefused)
+{
+    lua_State* L = lua.getState();
+    LUA_REGISTER::ScriptBounds& bounds = lua.bounds();
+    run("text = string.rep('t', 4096)");
+    constexpr std::size_t TextBytes = 4096 * sizeof(CEGUI::String::value_type);
+    for (const char* call : {"setText(text)", "setProperty('Text', text)", "setUserString('mine', text)"})
+    {
+        SCOPED_TRACE(call);
+        run(std::string("function grow() child:") + call + " end");
+        run("parent = CEGUIWindow.new('DefaultWindow', 'parent') child = parent:createChild('DefaultWindow', 'child') "
+            "parent = nil");
+        // Past the limit by a byte until the collection takes the parent and its child.
+        bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + TextBytes - 1);
+        EXPECT_THAT(TestSupport::runLuaInCall(L, "grow()"),
+                    HasSubstr("access object by invalid handle. stack index 1"));
+        bounds.setMemoryLimit(0);
+        run("child = nil");
+    }
+}
+
 // A setter called every frame with a text like the one it replaces leaves the count as it was, where
 // what a call reserves for its arguments passes twice what the window holds.
 TEST_F(CEGUIWindowScript, ATextLikeTheOneItReplacesLeavesTheChargeAsItWas)
