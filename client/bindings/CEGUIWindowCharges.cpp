@@ -11,6 +11,16 @@
 
 namespace GameClient
 {
+// A window's charges; the serial tells a later window at the same address.
+struct CEGUIWindowCharges
+{
+    std::uint64_t serial = 0;
+    LUA_REGISTER::NativeCharge made;
+    LUA_REGISTER::NativeCharge texts;
+    // The user strings scripts set: the library gives no list of them.
+    std::size_t userStringBytes = 0;
+};
+
 namespace
 {
 using CEGUI::Window;
@@ -20,16 +30,6 @@ constexpr NativeCharge::EndedBy EndedByWindow = NativeCharge::EndedBy::Owner;
 constexpr std::size_t UnitBytes = sizeof(CEGUI::String::value_type);
 
 std::size_t unitsOf(const CEGUI::String& text) { return text.length() * UnitBytes; }
-
-// A window's charges; the serial tells a later window at the same address.
-struct WindowCharges
-{
-    std::uint64_t serial = 0;
-    NativeCharge made;
-    NativeCharge texts;
-    // The user strings scripts set: the library gives no list of them.
-    std::size_t userStringBytes = 0;
-};
 
 // The charges by window, dropped when the library's manager destroys the window.
 class ChargedWindows
@@ -42,18 +42,33 @@ public:
     }
 
     // The window's charges, made afresh for a window the address named before.
-    WindowCharges& of(const Window& window)
+    CEGUIWindowCharges& of(const Window& window)
     {
         watchManager();
-        WindowCharges& charges = m_charges[&window];
+        // A script sets one window's texts again and again (every frame): the last window's
+        // charges are where they were found while none were dropped.
+        if (&window != m_pLastWindow || m_nDropped != m_nLastFoundAt)
+        {
+            m_pLastCharges = &m_charges[&window];
+            m_pLastWindow = &window;
+            m_nLastFoundAt = m_nDropped;
+        }
+        CEGUIWindowCharges& charges = *m_pLastCharges;
         if (charges.serial != window.getSerial())
         {
-            charges = WindowCharges();
+            charges = CEGUIWindowCharges();
             charges.serial = window.getSerial();
         }
         return charges;
     }
-    void forget(const Window* window) { m_charges.erase(window); }
+    void forget(const Window* window)
+    {
+        m_charges.erase(window);
+        ++m_nDropped;
+    }
+    // How many times charges were dropped: while this is unchanged, a window's charges found
+    // before are where they were (the table's nodes stay put as it grows).
+    std::uint64_t dropped() const { return m_nDropped; }
 
 private:
     // The end of the watched manager (the library restarted) destroyed every window it held and
@@ -63,7 +78,10 @@ private:
         if (m_watch.isValid() && m_watch->connected())
             return;
         if (m_watch.isValid())
+        {
             m_charges.clear();
+            ++m_nDropped;
+        }
         m_watch = CEGUI::Event::Connection();
         if (CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr())
             m_watch = manager->subscribeEvent(CEGUI::WindowManager::EventWindowDestroyed,
@@ -75,22 +93,67 @@ private:
         return false;
     }
 
-    std::unordered_map<const Window*, WindowCharges> m_charges;
+    std::unordered_map<const Window*, CEGUIWindowCharges> m_charges;
     // The subscription to the watched manager's notice; only one manager lives at a time.
     CEGUI::Event::Connection m_watch;
+    std::uint64_t m_nDropped = 0;
+    const Window* m_pLastWindow = nullptr;
+    CEGUIWindowCharges* m_pLastCharges = nullptr;
+    std::uint64_t m_nLastFoundAt = 0;
 };
 
-std::size_t heldTextBytes(const Window& window, const WindowCharges& charges)
+std::size_t heldTextBytes(const Window& window, const CEGUIWindowCharges& charges)
 {
     return unitsOf(window.getText()) + unitsOf(window.getTooltipText()) + charges.userStringBytes;
 }
 
+// A live window's charge resized: its charges after it (null once the window has ended, the
+// charge then released) and whether the state admitted the size. Growing may run a full
+// collection, whose finalisers may end the window itself (a script's own window destroys its
+// children with it) and drop its charges: the charge grows apart from them and goes back only to
+// the same window, still live.
+struct ResizedCharge
+{
+    CEGUIWindowCharges* charges;
+    bool admitted;
+};
+ResizedCharge resizeCharge(lua_State* L, const Window& window, NativeCharge CEGUIWindowCharges::*which,
+                           std::size_t bytes)
+{
+    ChargedWindows& windows = ChargedWindows::instance();
+    CEGUIWindowCharges* charges = &windows.of(window);
+    if (bytes <= (charges->*which).bytes())
+        return {charges, (charges->*which).resize(L, bytes, EndedByWindow)};
+    const std::uint64_t serial = window.getSerial();
+    const std::uint64_t ended = endedWindowCount();
+    const std::uint64_t dropped = windows.dropped();
+    NativeCharge grown = std::move(charges->*which);
+    const bool admitted = grown.resize(L, bytes, EndedByWindow);
+    if (endedWindowCount() != ended || windows.dropped() != dropped)
+    {
+        if (!isLiveWindow(&window) || window.getSerial() != serial)
+            return {nullptr, admitted};
+        charges = &windows.of(window);
+    }
+    charges->*which = std::move(grown);
+    return {charges, admitted};
+}
+
+// A window that a collection in its own charge ended has nothing left to charge.
 bool chargeTree(lua_State* L, Window& window)
 {
-    WindowCharges& charges = ChargedWindows::instance().of(window);
-    if (!charges.made.resize(L, sizeof(Window) + unitsOf(window.getName()) + unitsOf(window.getType()),
-                             EndedByWindow) ||
-        !charges.texts.resize(L, heldTextBytes(window, charges), EndedByWindow))
+    const ResizedCharge made =
+        resizeCharge(L, window, &CEGUIWindowCharges::made,
+                     sizeof(Window) + unitsOf(window.getName()) + unitsOf(window.getType()));
+    if (made.charges == nullptr)
+        return true;
+    if (!made.admitted)
+        return false;
+    const ResizedCharge texts =
+        resizeCharge(L, window, &CEGUIWindowCharges::texts, heldTextBytes(window, *made.charges));
+    if (texts.charges == nullptr)
+        return true;
+    if (!texts.admitted)
         return false;
     for (std::size_t i = 0; i < window.getChildCount(); ++i)
         if (!chargeTree(L, *window.getChildAtIdx(i)))
@@ -109,7 +172,8 @@ void releaseTree(const Window& window)
 std::size_t givenTextBytes(lua_State* L)
 {
     std::size_t given = 0;
-    for (int i = 2; i <= lua_gettop(L); ++i)
+    const int top = lua_gettop(L);
+    for (int i = 2; i <= top; ++i)
         if (lua_type(L, i) == LUA_TSTRING)
             given += lua_rawlen(L, i) * UnitBytes;
     return given;
@@ -136,21 +200,43 @@ TextsReserved reserveCEGUIWindowTexts(lua_State* L)
 {
     auto* window = LUA_REGISTER::ObjectConversion<Window>::tryRead(L, 1);
     if (window == nullptr)
-        return {nullptr, 0, 0};
-    WindowCharges& charges = ChargedWindows::instance().of(*window);
-    const std::size_t given = givenTextBytes(L);
-    if (!LUA_REGISTER::reserveHeld(L, charges.texts, heldTextBytes(*window, charges) + given))
+        return {nullptr, 0, nullptr, 0, 0, 0};
+    ChargedWindows& windows = ChargedWindows::instance();
+    CEGUIWindowCharges& charges = windows.of(*window);
+    // The counts are taken first: whatever a collection in the reservation ends is seen after the call.
+    const TextsReserved reserved{window,           window->getSerial(), &charges, givenTextBytes(L),
+                                 endedWindowCount(), windows.dropped()};
+    const std::size_t mayHold = heldTextBytes(*window, charges) + reserved.givenBytes;
+    if (LUA_REGISTER::coversHeld(charges.texts, mayHold))
+        return reserved;
+    const ResizedCharge resized = resizeCharge(L, *window, &CEGUIWindowCharges::texts, mayHold);
+    // A window that has ended is the call's to refuse.
+    if (resized.charges == nullptr)
+        return {nullptr, 0, nullptr, 0, 0, 0};
+    if (!resized.admitted)
         NativeCharge::raiseNotEnoughMemory(L);
-    return {window, window->getSerial(), given};
+    return reserved;
 }
 
 void settleCEGUIWindowTexts(lua_State* L, TextsReserved reserved)
 {
-    // The call may have destroyed the window (a handler of its text's change).
-    if (reserved.window == nullptr || !isLiveWindow(reserved.window) || reserved.window->getSerial() != reserved.serial)
+    if (reserved.window == nullptr)
         return;
-    WindowCharges& charges = ChargedWindows::instance().of(*reserved.window);
-    if (!LUA_REGISTER::settleHeld(L, charges.texts, heldTextBytes(*reserved.window, charges), reserved.givenBytes))
+    // A call that ended no window and dropped no charges left both as they were reserved; else it
+    // may have destroyed the window (a handler of its text's change).
+    ChargedWindows& windows = ChargedWindows::instance();
+    CEGUIWindowCharges* charges = reserved.charges;
+    if (endedWindowCount() != reserved.endedWindows || windows.dropped() != reserved.droppedCharges)
+    {
+        if (!isLiveWindow(reserved.window) || reserved.window->getSerial() != reserved.serial)
+            return;
+        charges = &windows.of(*reserved.window);
+    }
+    const std::size_t holds = heldTextBytes(*reserved.window, *charges);
+    if (LUA_REGISTER::followsHeld(charges->texts, holds, reserved.givenBytes))
+        return;
+    const ResizedCharge resized = resizeCharge(L, *reserved.window, &CEGUIWindowCharges::texts, holds);
+    if (resized.charges != nullptr && !resized.admitted)
         NativeCharge::raiseNotEnoughMemory(L);
 }
 
@@ -159,17 +245,26 @@ int setUserStringCharged(lua_State* L)
     Window* window = LUA_REGISTER::readSelf<Window>(L);
     const CEGUI::String name = LUA_REGISTER::LuaValue<CEGUI::String>::read(L, 2);
     const CEGUI::String value = LUA_REGISTER::LuaValue<CEGUI::String>::read(L, 3);
-    WindowCharges& charges = ChargedWindows::instance().of(*window);
+    CEGUIWindowCharges& charges = ChargedWindows::instance().of(*window);
     // A name takes an entry of the window's map while the window holds it.
     const auto bytesOf = [&name](const CEGUI::String& text) {
         return sizeof(std::pair<const CEGUI::String, CEGUI::String>) + unitsOf(name) + unitsOf(text);
     };
     const std::size_t replaced = window->isUserStringDefined(name) ? bytesOf(window->getUserString(name)) : 0;
     const std::size_t userStringBytes = charges.userStringBytes - replaced + bytesOf(value);
-    if (!LUA_REGISTER::reserveHeld(L, charges.texts, heldTextBytes(*window, charges) - charges.userStringBytes + userStringBytes))
-        NativeCharge::raiseNotEnoughMemory(L);
+    const std::size_t mayHold = heldTextBytes(*window, charges) - charges.userStringBytes + userStringBytes;
+    CEGUIWindowCharges* held = &charges;
+    if (!LUA_REGISTER::coversHeld(charges.texts, mayHold))
+    {
+        const ResizedCharge resized = resizeCharge(L, *window, &CEGUIWindowCharges::texts, mayHold);
+        if (resized.charges == nullptr)
+            return luaL_error(L, "access object by invalid handle. stack index %d", 1);
+        if (!resized.admitted)
+            NativeCharge::raiseNotEnoughMemory(L);
+        held = resized.charges;
+    }
     window->setUserString(name, value);
-    charges.userStringBytes = userStringBytes;
+    held->userStringBytes = userStringBytes;
     return 0;
 }
 }

@@ -18,14 +18,20 @@ namespace GameClient
 // texts. Past the limit the tree is uncharged and destroyed. Nothing for null.
 void chargeCEGUIWindowsMade(lua_State* L, CEGUI::Window* made);
 
-// The window at index 1 before a call that gives it the texts among its arguments, with its serial
-// and the bytes of those texts: its charge grows by them, refused past the limit before the window
-// takes them. Null for a value that is no window (a property set of another kind).
+struct CEGUIWindowCharges;
+
+// The window at index 1 before a call that gives it the texts among its arguments, with its serial,
+// its charges, the bytes of those texts (its charge grows by them, refused past the limit before
+// the window takes them) and the counts that tell whether the window or its charges may have gone
+// during the call. Null for a value that is no window (a property set of another kind).
 struct TextsReserved
 {
     const CEGUI::Window* window;
     std::uint64_t serial;
+    CEGUIWindowCharges* charges;
     std::size_t givenBytes;
+    std::uint64_t endedWindows;
+    std::uint64_t droppedCharges;
 };
 TextsReserved reserveCEGUIWindowTexts(lua_State* L);
 // After it: the charge follows the texts the window holds, while the window lives.

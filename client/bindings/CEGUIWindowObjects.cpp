@@ -9,6 +9,7 @@
 #include <CEGUI/WindowManager.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <unordered_set>
@@ -24,6 +25,8 @@ std::unordered_set<const CEGUI::Window*>& scriptOwnedWindows()
     static std::unordered_set<const CEGUI::Window*> s_windows;
     return s_windows;
 }
+// How many of them scripts have dropped.
+std::uint64_t s_nDroppedScriptWindows = 0;
 
 // Owns a bare window for a script, charged to the script's state until the proxy goes. On
 // collection the window leaves the library first (its parent,
@@ -41,6 +44,7 @@ public:
     ~ScriptOwnedWindowProxy() override
     {
         scriptOwnedWindows().erase(m_pWindow);
+        ++s_nDroppedScriptWindows;
         CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
         if (CEGUI::System::getSingletonPtr() == nullptr || manager == nullptr)
             return;
@@ -78,7 +82,13 @@ std::size_t heldBytes(const CEGUI::String& type, const CEGUI::String& name)
 // The serial is read only once the address is known to name a live window.
 bool lentWindowIsLive(const LentWindowProxyBase& lent)
 {
-    return isLiveWindow(lent.window()) && lent.windowSerial() == lent.window()->getSerial();
+    const std::uint64_t ended = endedWindowCount();
+    if (lent.foundLiveAt() == ended)
+        return true;
+    if (!isLiveWindow(lent.window()) || lent.windowSerial() != lent.window()->getSerial())
+        return false;
+    lent.noteFoundLive(ended);
+    return true;
 }
 
 // Every bound call of the library's classes gives scripts the library's own message.
@@ -100,6 +110,11 @@ bool reachesLiveWindow(const LUA_REGISTER::ProxyImpl& proxy)
         return true;
     const auto* window = static_cast<const CEGUI::Window*>(proxy.castTo(LUA_REGISTER::ClassInfo::of<CEGUI::Window>()));
     return window == nullptr || isLiveWindow(window);
+}
+
+std::uint64_t endedWindowCount()
+{
+    return CEGUI::WindowManager::getDestroyedWindowCount() + s_nDroppedScriptWindows;
 }
 
 bool isLiveWindow(const CEGUI::Window* window)

@@ -31,6 +31,11 @@ namespace GameClient
 // or one a script made and has not dropped. Only the address is compared, never read.
 bool isLiveWindow(const CEGUI::Window* window);
 
+// How many windows have stopped being live (the managers' destroyed ones, the scripts' dropped
+// ones): a window found live stays live while this is unchanged, so a check repeated on the same
+// window compares the count instead of asking the library.
+std::uint64_t endedWindowCount();
+
 // A lent window keeps the serial its window had when pushed: a window made later at the same
 // address has another, so an old proxy never reaches the new window.
 class LentWindowProxyBase : public LentProxyKind<LentWindowProxyBase>
@@ -39,6 +44,9 @@ public:
     std::uint64_t windowSerial() const { return m_nWindowSerial; }
     // Kept at the push, so that the live check needs no cast of the object.
     const CEGUI::Window* window() const { return m_pWindow; }
+    // The ended-window count when the window was last found live; no count before the first check.
+    std::uint64_t foundLiveAt() const { return m_nFoundLiveAt; }
+    void noteFoundLive(std::uint64_t endedCount) const { m_nFoundLiveAt = endedCount; }
 
 protected:
     template <typename T>
@@ -50,6 +58,7 @@ protected:
 private:
     const CEGUI::Window* m_pWindow;
     std::uint64_t m_nWindowSerial;
+    mutable std::uint64_t m_nFoundLiveAt = UINT64_MAX;
 };
 
 template <typename T>

@@ -20,15 +20,21 @@ namespace LUA_REGISTER
 // and the bytes the call was given: a call that gives a text like the one it replaces changes no
 // count, which a setter called every frame would otherwise raise and lower each time (on a small
 // object what a call reserves for its arguments alone passes twice what the object holds).
+inline bool coversHeld(const NativeCharge& charge, std::size_t mayHold)
+{
+    return charge.bytes() >= mayHold;
+}
+inline bool followsHeld(const NativeCharge& charge, std::size_t holds, std::size_t given)
+{
+    return holds <= charge.bytes() && charge.bytes() <= 2 * holds + given;
+}
 inline bool reserveHeld(lua_State* L, NativeCharge& charge, std::size_t mayHold)
 {
-    return charge.bytes() >= mayHold || charge.resize(L, mayHold, NativeCharge::EndedBy::Owner);
+    return coversHeld(charge, mayHold) || charge.resize(L, mayHold, NativeCharge::EndedBy::Owner);
 }
 inline bool settleHeld(lua_State* L, NativeCharge& charge, std::size_t holds, std::size_t given)
 {
-    if (holds <= charge.bytes() && charge.bytes() <= 2 * holds + given)
-        return true;
-    return charge.resize(L, holds, NativeCharge::EndedBy::Owner);
+    return followsHeld(charge, holds, given) || charge.resize(L, holds, NativeCharge::EndedBy::Owner);
 }
 
 // A call inside the two steps of a charge: Reserve(L) before it (refusing past the state's limit

@@ -5,18 +5,25 @@
 #include "client/bindings/CEGUIWindowObjects.h"
 #include "client/bindings/CEGUIWindowScriptClass.h"
 #include "engine/script/AutoRunner.h"
+#include "engine/script/ChargingCall.h"
 #include "engine/script/LuaEngine.h"
+#include "engine/script/NativeCharge.h"
 
 #include <CEGUI/WindowManager.h>
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
+#include <cstddef>
+#include <cstdint>
+
 // "setProperty"("Text", a 32-character text) from Lua on a window of the library under its Null
 // renderer, against what a user would write instead: a hand-written Lua C function of the same
-// call (the row judged). The native call with the name and the text prebuilt as the library's
-// strings is shown beside it for information: no call through a script reaches it. Two texts
-// alternate, so every call changes the text on all sides.
+// call that also charges the texts it gives the window to the script's state, as the binding must
+// (the row judged). The hand-written function without the charge, and the native call with the
+// name and the text prebuilt as the library's strings, are shown beside it for information: no
+// call through a script reaches the latter. Two texts alternate, so every call changes the text on
+// all sides.
 namespace
 {
 constexpr int kCalls = 10000;
@@ -77,6 +84,58 @@ void setPropertyHandWritten(benchmark::State& state)
     Bench::timeScriptLoop(state, L, "setTexts", {kCalls}, kCalls, "a call failed", kCalls);
 }
 
+// The hand-written function's window with the charge of its texts, as a user keeps them.
+struct ChargedWindow
+{
+    CEGUI::Window* window;
+    LUA_REGISTER::NativeCharge texts;
+};
+
+std::size_t heldTextBytes(const CEGUI::Window& window)
+{
+    return (window.getText().length() + window.getTooltipText().length()) * sizeof(CEGUI::String::value_type);
+}
+
+// The same, charging the texts: before the call the charge covers what the window may hold after
+// it, after it (the window asked again: a handler of its text may have destroyed it) the charge
+// follows what the window holds, by the engine's rule for setters called every frame.
+int handWrittenChargedSetProperty(lua_State* L)
+{
+    auto* charged = *static_cast<ChargedWindow**>(luaL_checkudata(L, 1, "HandWrittenChargedCEGUIWindow"));
+    CEGUI::Window* window = charged->window;
+    const CEGUI::WindowManager& manager = CEGUI::WindowManager::getSingleton();
+    if (!manager.isAlive(window))
+        return luaL_error(L, "the window is gone");
+    const std::uint64_t serial = window->getSerial();
+    std::size_t nameLength = 0;
+    const char* name = luaL_checklstring(L, 2, &nameLength);
+    std::size_t valueLength = 0;
+    const char* value = luaL_checklstring(L, 3, &valueLength);
+    const std::size_t given = (nameLength + valueLength) * sizeof(CEGUI::String::value_type);
+    if (!LUA_REGISTER::reserveHeld(L, charged->texts, heldTextBytes(*window) + given))
+        return luaL_error(L, "not enough memory");
+    window->setProperty(CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(name), nameLength),
+                        CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(value), valueLength));
+    if (manager.isAlive(window) && window->getSerial() == serial &&
+        !LUA_REGISTER::settleHeld(L, charged->texts, heldTextBytes(*window), given))
+        return luaL_error(L, "not enough memory");
+    return 0;
+}
+
+void setPropertyHandWrittenCharged(benchmark::State& state)
+{
+    CeguiNullSystem system;
+    ChargedWindow charged{CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "bench"), {}};
+    LUA_REGISTER::LuaEngine engine;
+    engine.init();
+    lua_State* L = engine.getState();
+    Bench::pushHandWrittenObject(L, &charged, "HandWrittenChargedCEGUIWindow", "setProperty",
+                                 &handWrittenChargedSetProperty);
+    lua_setglobal(L, "target");
+    luaL_dostring(L, kLoop);
+    Bench::timeScriptLoop(state, L, "setTexts", {kCalls}, kCalls, "a call failed", kCalls);
+}
+
 void setPropertyReference(benchmark::State& state)
 {
     CeguiNullSystem system;
@@ -96,12 +155,15 @@ BENCHMARK(setPropertyReference)->Name("setProperty/reference")->Unit(benchmark::
 BENCHMARK(setPropertyOurs)->Name("setProperty/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(setPropertyHandWritten)->Name("setPropertyFromLua/reference")->Unit(benchmark::kMicrosecond);
 BENCHMARK(setPropertyOurs)->Name("setPropertyFromLua/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(setPropertyHandWrittenCharged)->Name("setPropertyChargedFromLua/reference")->Unit(benchmark::kMicrosecond);
+BENCHMARK(setPropertyOurs)->Name("setPropertyChargedFromLua/ours")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
     Bench::RatioReporter reporter("a 32-character text property from Lua / a hand-written Lua C function of the same "
-                                  "call (setPropertyFromLua, target: at most 1.3x); setProperty: against the native "
-                                  "call with prebuilt strings, for information",
+                                  "call charging the texts (setPropertyChargedFromLua, target: at most 1.3x); "
+                                  "setPropertyFromLua: against the one without the charge, setProperty: against "
+                                  "the native call with prebuilt strings, both for information",
                                   "ours", "reference");
     return Bench::runBenchmarks(argc, argv, reporter);
 }

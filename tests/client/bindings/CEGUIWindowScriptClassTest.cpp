@@ -261,6 +261,39 @@ TEST_F(CEGUIWindowScript, AWindowFoundAgainIsTheProxyAScriptHolds)
     EXPECT_THAT(failure("again:getName()"), HasSubstr("access object by invalid handle. stack index 1"));
 }
 
+// A proxy found live answers again by the count of ended windows: its window's own destruction
+// handlers already see it gone, and so does every call after; a text setter whose handler destroys
+// its window settles nothing on it (the sanitize build shows a read of its dropped charges).
+TEST_F(CEGUIWindowScript, AProxyFoundLiveIsRefusedFromTheStartOfItsWindowsDestruction)
+{
+    run("kept = b kept:getName()");
+    std::string inHandler;
+    b->subscribeEvent(CEGUI::Window::EventDestructionStarted,
+                      CEGUI::Event::Subscriber([&](const CEGUI::EventArgs&) {
+                          inHandler = failure("kept:getName()");
+                          return true;
+                      }));
+    CEGUI::WindowManager::getSingleton().destroyWindow(b);
+    EXPECT_THAT(inHandler, HasSubstr("access object by invalid handle. stack index 1"));
+    EXPECT_THAT(failure("kept:getName()"), HasSubstr("access object by invalid handle. stack index 1"));
+
+    run("text = string.rep('t', 64)");
+    for (const char* call : {"a:setText(text)", "a:setProperty('Text', text)"})
+    {
+        SCOPED_TRACE(call);
+        CEGUI::Window* doomed = make("DefaultWindow", "", root);
+        global("a", doomed);
+        run("a:setText('x')");
+        const auto destroy = [doomed](const CEGUI::EventArgs&) {
+            CEGUI::WindowManager::getSingleton().destroyWindow(doomed);
+            return true;
+        };
+        doomed->subscribeEvent(CEGUI::Window::EventTextChanged, CEGUI::Event::Subscriber(destroy));
+        run(call);
+        EXPECT_FALSE(CEGUI::WindowManager::getSingleton().isAlive(doomed));
+    }
+}
+
 // Makes its windows in one fixed slot, so that a window made after another's destruction takes
 // the same address, as the allocator may do at any time.
 class OneSlotWindowFactory final : public CEGUI::WindowFactory
@@ -398,6 +431,30 @@ TEST_F(CEGUIWindowScript, TextsAScriptGivesTheProgramsWindowAddUpOnlyAsTheyGrow)
     // The text set, and what one call reserved for it.
     EXPECT_LE(bounds.nativeBytesInUse(), charged + 2 * 4096 * sizeof(CEGUI::String::value_type));
     bounds.setMemoryLimit(0);
+}
+
+// Growing a window's text charge may run a full collection, whose finalisers may destroy that very
+// window (a script's own window destroys its children with it): the charge must not be written
+// where the window's charges were, and the call refuses the window. Shows in the sanitize build.
+TEST_F(CEGUIWindowScript, AWindowTheCollectionOfItsTextChargeDestroysIsRefused)
+{
+    lua_State* L = lua.getState();
+    LUA_REGISTER::ScriptBounds& bounds = lua.bounds();
+    run("text = string.rep('t', 4096)");
+    constexpr std::size_t TextBytes = 4096 * sizeof(CEGUI::String::value_type);
+    for (const char* call : {"setText(text)", "setProperty('Text', text)", "setUserString('mine', text)"})
+    {
+        SCOPED_TRACE(call);
+        run(std::string("function grow() child:") + call + " end");
+        run("parent = CEGUIWindow.new('DefaultWindow', 'parent') child = parent:createChild('DefaultWindow', 'child') "
+            "parent = nil");
+        // Past the limit by a byte until the collection takes the parent and its child.
+        bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + TextBytes - 1);
+        EXPECT_THAT(TestSupport::runLuaInCall(L, "grow()"),
+                    HasSubstr("access object by invalid handle. stack index 1"));
+        bounds.setMemoryLimit(0);
+        run("child = nil");
+    }
 }
 
 // A setter called every frame with a text like the one it replaces leaves the count as it was, where
