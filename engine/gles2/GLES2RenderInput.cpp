@@ -183,7 +183,7 @@ void GLES2RenderInput::bind(bool useSecondaryIndex)
         return;
     }
     GL::BindBuffer(GL_ARRAY_BUFFER,
-                   vertexBuffer != nullptr ? static_cast<GLES2GPUBuffer*>(vertexBuffer)->getGLHandle() : 0);
+                   vertexBuffer != nullptr ? static_cast<GLES2GPUBuffer*>(vertexBuffer.get())->getGLHandle() : 0);
 
     const auto& declarations = m_pLayout->declarations;
     if (cache.layout != m_pLayout || cache.program != referenceShaderProgram)

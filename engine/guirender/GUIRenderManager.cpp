@@ -351,7 +351,7 @@ void GUIRenderManager::drawGeometry(const BatchKey& key, const Vertices& vertice
     input.topology = RenderInput::TriangleList;
     if (!asTriangleList)
     {
-        input.indexBuffer = m_pIndexBuffer.get();
+        input.setIndexBufferPointer(m_pIndexBuffer.get());
         input.indexStride = 2;
         input.indexCount = std::min(6 * (count / 4), IndexCount);
     }

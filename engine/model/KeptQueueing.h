@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/RenderInputWatch.h"
 #include "engine/scene/SceneNodeWatch.h"
 
 #include <cstdint>
@@ -14,9 +15,10 @@ class RenderQueue;
 // so that a frame in which nothing that queueing read has changed queues the renderable again
 // without walking the entity's lists (ModelEntity::requeueKept): it holds the stamps of what the
 // queueing read outside the entity, which the frame compares, and watches the node, which tells it
-// when the node moves or is marked. The entity forgets it at every change of what the queueing
-// read of it, when it rebuilds or deletes its renderables, makes bloom copies, or goes; it forgets
-// the entity when it goes first.
+// when the node moves or is marked, and the renderable's input, which tells it when its buffers
+// change. The entity forgets it at every change of what the queueing read of it, when it rebuilds
+// or deletes its renderables, makes bloom copies, or goes; it forgets the entity when it goes
+// first.
 class KeptQueueing
 {
 public:
@@ -38,6 +40,7 @@ private:
         m_pQueue = nullptr;
         m_pEntity = nullptr;
         m_nodeWatch.release();
+        m_inputWatch.release();
     }
     // Null while nothing is kept.
     Renderable* m_pRenderable = nullptr;
@@ -49,6 +52,9 @@ private:
     SceneNodeWatch m_nodeWatch;
     float m_nodePosition[3] = {0.0f, 0.0f, 0.0f};
     float m_fDiscardAlpha = 0.0f;
+    // Watching the renderable's input from the keeping on, with its buffers, which the requeueing
+    // holds without reading the input.
+    RenderInputWatch m_inputWatch;
     std::uint64_t m_nBoundValueWrites = 0;
     // The active camera's view-projection stamp at the keeping.
     std::uint64_t m_nCameraStamp = 0;

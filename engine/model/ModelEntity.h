@@ -178,8 +178,9 @@ public:
     // holds). Inline, for the owners' frames. It reads none of the entity's or the node's lines:
     // the entity forgets the kept queueing at every change of what a queueing reads (the node,
     // the mesh, the level of detail, batch, bloom, edge and ghost switches, the render type, the
-    // alpha colour, the discard alpha and the matrices), and the node tells the watch when it
-    // moves or is marked.
+    // alpha colour, the discard alpha and the matrices), the node tells the watch when it moves
+    // or is marked, and the renderable's input tells its watch when its buffers change: the
+    // holds are taken on the watch's copy of them.
     bool requeueKept(const KeptQueueing& kept, RenderQueue* queue, std::uint8_t value);
     virtual void addXrayToQueue(RenderQueue* queue);
     virtual void addEdgeDepthToQueue(std::int32_t kind);

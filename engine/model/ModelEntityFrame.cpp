@@ -456,13 +456,15 @@ void ModelEntity::keepQueueing(KeptQueueing& kept, RenderQueue* queue)
     forgetKeptQueueing();
     // A marked node's position is not its matrix's yet.
     if (queue == nullptr || m_pSceneNode == nullptr || m_pMesh == nullptr || m_renderables.size() != 1 ||
-        m_renderables.front() == nullptr || !m_bloomRenderables.empty() || !queuesRenderablesAlone(m_pSceneNode) ||
+        m_renderables.front() == nullptr || m_renderables.front()->renderInput == nullptr ||
+        !m_bloomRenderables.empty() || !queuesRenderablesAlone(m_pSceneNode) ||
         m_pSceneNode->isMatrixDirty() || !matricesCurrent(*m_pSceneNode))
         return;
     kept.m_pRenderable = m_renderables.front();
     kept.m_pQueue = queue;
     kept.m_pEntity = this;
     kept.m_nodeWatch.watch(*m_pSceneNode);
+    kept.m_inputWatch.watch(*kept.m_pRenderable->renderInput);
     const float* position = m_pSceneNode->getWorldMatrix().m + 12;
     std::copy(position, position + 3, kept.m_nodePosition);
     kept.m_nBoundValueWrites = Material::boundValueWrites();

@@ -106,11 +106,18 @@ template <typename Position>
     // While kept, the node, mesh, renderables, switches and matrices are those the queueing was
     // kept with: the entity forgets it at every change of them. While the watch holds, the node
     // has not moved or been marked since; while the camera's stamp holds, its view-projection is
-    // the one the matrices were made with.
+    // the one the matrices were made with; while the input's watch is of the renderable's input,
+    // that input draws from the buffers the watch copied. Marked unlikely: with the failures
+    // weighed as likely, the compiler no longer inlines the queue's append on this path.
     if (kept.m_pEntity != this || kept.m_pQueue != queue || !kept.m_nodeWatch.watching() ||
-        kept.m_nBoundValueWrites != Material::boundValueWrites() || activeCameraStamp() != kept.m_nCameraStamp)
+        kept.m_nBoundValueWrites != Material::boundValueWrites() || activeCameraStamp() != kept.m_nCameraStamp ||
+        !kept.m_inputWatch.isOf(kept.m_pRenderable->renderInput)) [[unlikely]]
         return false;
-    queueChosen(*queue, *kept.m_pRenderable, sortPlaceFrom([&kept] { return kept.m_nodePosition; }), value, true);
+    Renderable& renderable = *kept.m_pRenderable;
+    // queueChosen's plain steps, the holds taken from the copy.
+    placeForSorting(renderable, sortPlaceFrom([&kept] { return kept.m_nodePosition; }));
+    renderable.flag = value;
+    queue->addRenderable(&renderable, kept.m_inputWatch);
     return true;
 }
 }

@@ -29,8 +29,11 @@ BufferHoldList::~BufferHoldList()
 
 void BufferHoldList::take(const void* owner, const RenderInput& input)
 {
-    GPUBuffer* vertices = input.vertexBuffer;
-    GPUBuffer* indices = input.indexBuffer;
+    take(owner, input.vertexBuffer, input.indexBuffer);
+}
+
+void BufferHoldList::take(const void* owner, GPUBuffer* vertices, GPUBuffer* indices)
+{
     if (vertices == nullptr && indices == nullptr)
         return;
     if (vertices != nullptr)

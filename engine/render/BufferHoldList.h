@@ -24,6 +24,8 @@ public:
     // One hold on each buffer the input draws from, for an entry of `owner`, which is only
     // compared.
     void take(const void* owner, const RenderInput& input);
+    // The same, from the input's buffers as the caller knows them.
+    void take(const void* owner, GPUBuffer* vertices, GPUBuffer* indices);
     void dropAll();
     void dropOf(const void* owner);
     // The holds of the owners `chosen` picks.

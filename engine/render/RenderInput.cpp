@@ -43,6 +43,7 @@ RenderInput::~RenderInput()
     if (staticBatchId != -1 && BatchMemberHooks::removeFromBatch)
         BatchMemberHooks::removeFromBatch(this);
     delete lineIndexBuffer;
+    noteBufferWrite();
 }
 
 void RenderInput::setBuffers(GPUBuffer* vertices, std::uint32_t vStride, GPUBuffer* indices, std::uint32_t iStride,
@@ -57,14 +58,14 @@ void RenderInput::setBuffers(GPUBuffer* vertices, std::uint32_t vStride, GPUBuff
     setVertexBuffer(vertices, vStride);
     if (indices == nullptr)
         return;
-    indexBuffer = indices;
+    setIndexBufferPointer(indices);
     indexStride = iStride;
     indexCount = iStride != 0 ? indices->getSize() / iStride : 0;
 }
 
 void RenderInput::setVertexBuffer(GPUBuffer* vertices, std::uint32_t vStride)
 {
-    vertexBuffer = vertices;
+    setVertexBufferPointer(vertices);
     vertexStride = vStride;
     vertexCount = vertices != nullptr && vStride != 0 ? vertices->getSize() / vStride : 0;
 }
@@ -79,8 +80,8 @@ void RenderInput::setLineIndexBuffer(GPUBuffer* buffer, std::uint32_t count)
 
 void RenderInput::clearBuffers()
 {
-    vertexBuffer = nullptr;
-    indexBuffer = nullptr;
+    setVertexBufferPointer(nullptr);
+    setIndexBufferPointer(nullptr);
     vertexStride = vertexCount = indexStride = indexCount = 0;
     setLineIndexBuffer(nullptr, 0);
 }

@@ -4,6 +4,7 @@
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
+#include "engine/render/RenderInputWatch.h"
 
 #include <cstdint>
 #include <functional>
@@ -66,7 +67,28 @@ public:
     };
     using LightBakeLookup = std::function<LightmapPlacement(std::int32_t bakeId)>;
 
+    // One of the buffers it draws from: read as a pointer anywhere, written only by the input's
+    // setters, each of which releases the input's watch.
+    class BufferPointer
+    {
+    public:
+        operator GPUBuffer*() const { return m_pBuffer; }
+        GPUBuffer* operator->() const { return m_pBuffer; }
+        GPUBuffer* get() const { return m_pBuffer; }
+
+    private:
+        friend class RenderInput;
+        BufferPointer& operator=(const BufferPointer&) = default;
+        BufferPointer& operator=(GPUBuffer* buffer)
+        {
+            m_pBuffer = buffer;
+            return *this;
+        }
+        GPUBuffer* m_pBuffer = nullptr;
+    };
+
     RenderInput() = default;
+    // Releases its watch.
     virtual ~RenderInput();
     RenderInput(const RenderInput&) = delete;
     RenderInput& operator=(const RenderInput&) = delete;
@@ -76,6 +98,17 @@ public:
     virtual void setBuffers(GPUBuffer* vertexBuffer, std::uint32_t vertexStride, GPUBuffer* indexBuffer,
                             std::uint32_t indexStride);
     virtual void setVertexBuffer(GPUBuffer* vertexBuffer, std::uint32_t vertexStride);
+    // The pointers alone, strides and counts left as they are.
+    void setVertexBufferPointer(GPUBuffer* buffer)
+    {
+        noteBufferWrite();
+        vertexBuffer = buffer;
+    }
+    void setIndexBufferPointer(GPUBuffer* buffer)
+    {
+        noteBufferWrite();
+        indexBuffer = buffer;
+    }
     // Takes ownership; the previous line index buffer is deleted.
     virtual void setLineIndexBuffer(GPUBuffer* buffer, std::uint32_t count);
     virtual void clearBuffers();
@@ -154,10 +187,10 @@ public:
     std::uint32_t batchingTag = UnbatchedTag;
     std::uint32_t firstVertex = 0;
     std::uint32_t firstIndex = 0;
-    GPUBuffer* vertexBuffer = nullptr;
+    BufferPointer vertexBuffer;
     std::uint32_t vertexStride = 0;
     std::uint32_t vertexCount = 0;
-    GPUBuffer* indexBuffer = nullptr;
+    BufferPointer indexBuffer;
     std::uint32_t indexStride = 0;
     std::uint32_t indexCount = 0;
     std::uint32_t statisticsVertexDiscount = 0;
@@ -204,7 +237,13 @@ protected:
     bool m_bBoundInRun = false;
 
 private:
+    friend class RenderInputWatch;
     using Bytes = std::vector<std::uint8_t, SA<std::uint8_t>>;
+    void noteBufferWrite()
+    {
+        if (m_pWatch != nullptr)
+            m_pWatch->unlink();
+    }
     // What every batch frame reads first, together.
     struct BatchSlot
     {
@@ -250,5 +289,7 @@ private:
     std::uint32_t m_nCpuIndexCount = 0;
     Matrix4 m_worldMatrix = Matrix4::IDENTITY;
     float m_fVertexFloat = 0.0f;
+    // Told before each write of vertexBuffer or indexBuffer.
+    RenderInputWatch* m_pWatch = nullptr;
 };
 }

@@ -4,6 +4,7 @@
 
 #include "engine/memory/StlAllocator.h"
 #include "engine/render/BufferHoldList.h"
+#include "engine/render/RenderInputWatch.h"
 #include "engine/rendercore/Renderable.h"
 
 #include <cstdint>
@@ -38,9 +39,14 @@ public:
             return;
         if (renderable->renderInput != nullptr)
             m_holds.take(renderable, *renderable->renderInput);
-        m_renderables.push_back(renderable);
-        // Its link to this queue gives it the queue's slot bit.
-        renderable->setQueue(this);
+        append(renderable);
+    }
+    // The same for a renderable whose input the watch copied, with the holds taken from the copy:
+    // the caller checked that the watch is of that input.
+    [[gnu::always_inline]] void addRenderable(Renderable* renderable, const RenderInputWatch& buffers)
+    {
+        m_holds.take(renderable, buffers.vertices(), buffers.indices());
+        append(renderable);
     }
     // Erases every entry of it, whose buffer holds go with them. Reads neither it nor its input:
     // both may be gone already.
@@ -93,6 +99,12 @@ public:
     bool keyFiltered = false;
 
 private:
+    [[gnu::always_inline]] void append(Renderable* renderable)
+    {
+        m_renderables.push_back(renderable);
+        // Its link to this queue gives it the queue's slot bit.
+        renderable->setQueue(this);
+    }
     // Makes a queue the current one for a scope, restoring the previous one also on a throw.
     class CurrentScope
     {

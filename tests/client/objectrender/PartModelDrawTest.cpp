@@ -9,12 +9,16 @@
 #include "tests/client/objectrender/PartModelSceneTest.h"
 #include "tests/client/objectrender/PartModelTestSupport.h"
 
+#include "engine/render/GPUBuffer.h"
+#include "engine/render/RenderInput.h"
+#include "engine/render/Renderer.h"
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/scene/Camera.h"
 #include "tests/engine/model/MeshStreamFixture.h"
 
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <string>
 #include <vector>
@@ -344,6 +348,95 @@ TEST_F(PartModelDraw, ALazyFrameAfterItsNodeMovedQueuesTheNodeAsItStands)
         EXPECT_EQ(lazyAgain, asItStands);
         // The scene's root back where it was for the next row.
         root->setLocalPosition(Vector3(0.0f, 0.0f, 0.0f));
+    }
+    world.enableLazyUpdate = false;
+}
+
+// The input's buffers replaced or freed behind the model's back (the model stays clean, so its
+// frames stay lazy): the next lazy frame queues the renderable holding the buffers the input draws
+// from as it stands, as a full frame does, never those the kept queueing copied (a freed one is
+// reached only without the release, which the sanitizer build shows).
+TEST_F(PartModelDraw, ALazyFrameAfterItsInputsBuffersChangedHoldsWhatTheInputDrawsFrom)
+{
+    if (m_pScene == nullptr)
+        GTEST_FAIL();
+    writeKeptMesh();
+    struct Holds
+    {
+        std::uint32_t firstVertices, firstIndices, secondVertices, secondIndices;
+        bool operator==(const Holds&) const = default;
+    };
+    // The input drew from the first buffers when the queueing was kept; the change gives it the
+    // second ones, or frees the first.
+    struct Case
+    {
+        const char* name;
+        std::function<void(RenderInput&, std::unique_ptr<GPUBuffer> (&first)[2], GPUBuffer* const (&second)[2])>
+            change;
+        Holds held;
+    };
+    const Case cases[] = {
+        {"both replaced",
+         [](RenderInput& input, auto&, auto& second) {
+             input.setBuffers(second[0], input.vertexStride, second[1], input.indexStride);
+         },
+         {0, 0, 1, 1}},
+        {"the vertices replaced alone",
+         [](RenderInput& input, auto&, auto& second) { input.setVertexBufferPointer(second[0]); }, {0, 1, 1, 0}},
+        {"the indices replaced alone",
+         [](RenderInput& input, auto&, auto& second) { input.setIndexBufferPointer(second[1]); }, {1, 0, 0, 1}},
+        {"both released and freed",
+         [](RenderInput& input, auto& first, auto&) {
+             input.clearBuffers();
+             first[0].reset();
+             first[1].reset();
+         },
+         {0, 0, 0, 0}},
+    };
+    RenderQueue* queue = ActorManager::Instance()->getRenderQueue(ActorRenderQueue::PartModel);
+    ASSERT_NE(queue, nullptr);
+    WorldRenderSettings& world = Root::Instance()->getRenderSettings().world();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PartModel model("kept.mesh", 1, 1, 1.0f, 0.0f);
+        ASSERT_TRUE(model.isEntityBuilt());
+        ASSERT_EQ(model.getEntity()->getRenderables().size(), 1u);
+        Renderable* renderable = model.getEntity()->getRenderables().front();
+        RenderInput& input = *renderable->renderInput;
+        ASSERT_NE(input.vertexBuffer, nullptr);
+        ASSERT_NE(input.indexBuffer, nullptr);
+        const auto made = [&](std::uint32_t type, const GPUBuffer& like) {
+            return std::unique_ptr<GPUBuffer>(m_pRenderer->createBuffer(type, like.getUsage(), Buffer(like.getSize())));
+        };
+        std::unique_ptr<GPUBuffer> first[2] = {made(GPUBuffer::Vertex, *input.vertexBuffer),
+                                               made(GPUBuffer::Index, *input.indexBuffer)};
+        const std::unique_ptr<GPUBuffer> secondOwned[2] = {made(GPUBuffer::Vertex, *input.vertexBuffer),
+                                                           made(GPUBuffer::Index, *input.indexBuffer)};
+        GPUBuffer* const second[2] = {secondOwned[0].get(), secondOwned[1].get()};
+        input.setBuffers(first[0].get(), input.vertexStride, first[1].get(), input.indexStride);
+        // Read while queued; the frame's entries taken then.
+        const auto frame = [&](bool lazy) {
+            world.enableLazyUpdate = lazy;
+            EXPECT_TRUE(model.render(OpaqueWhite, Matrix4::IDENTITY, nullptr, false, false, true));
+            EXPECT_EQ(queue->getRenderables(), std::vector<Renderable*>{renderable});
+            const Holds holds{first[0] != nullptr ? first[0]->getQueueHolds() : 0u,
+                              first[1] != nullptr ? first[1]->getQueueHolds() : 0u, second[0]->getQueueHolds(),
+                              second[1]->getQueueHolds()};
+            takeQueued(*queue);
+            return holds;
+        };
+        ASSERT_EQ(frame(false), (Holds{1, 1, 0, 0}));
+        // The first lazy frame keeps its queueing, the second queues it again.
+        ASSERT_EQ(frame(true), (Holds{1, 1, 0, 0}));
+        ASSERT_EQ(frame(true), (Holds{1, 1, 0, 0}));
+        c.change(input, first, second);
+        ASSERT_FALSE(model.isDirty());
+        EXPECT_EQ(frame(true), c.held);
+        EXPECT_EQ(frame(true), c.held);
+        EXPECT_EQ(frame(false), c.held);
+        // The buffers go before the model: it draws from none of them.
+        input.clearBuffers();
     }
     world.enableLazyUpdate = false;
 }

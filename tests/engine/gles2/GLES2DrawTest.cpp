@@ -138,7 +138,7 @@ TEST_F(GLES2DrawTest, IndexedAndClientDrawsTakeTheCallersCounts)
     EXPECT_EQ(RenderStatistics::get().drawCalls, 3u);
     EXPECT_EQ(RenderStatistics::get().triangleNum, 2u + 10u + 1u);
 
-    input->vertexBuffer = nullptr;
+    input->setVertexBufferPointer(nullptr);
     m_pRenderer->renderIndexed(input.get(), 6, 0, true, false);
     EXPECT_EQ(recorder.draws().size(), 3u);
     const std::vector<std::string> texts = loggedTexts();

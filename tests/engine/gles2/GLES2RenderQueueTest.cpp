@@ -328,7 +328,7 @@ TEST_F(GLES2RenderQueueTest, RenderablesLeaveTheirQueueAndBuffersKnowTheyAreQueu
     add(queue, "b");
     std::unique_ptr<GPUBuffer> vertices(m_pRenderer->createVertexBuffer(4, Buffer(12)));
     first->renderInput = input();
-    first->renderInput->vertexBuffer = vertices.get();
+    first->renderInput->setVertexBufferPointer(vertices.get());
     queue.clearRenderables();
     EXPECT_FALSE(vertices->isInRenderQueue());
     queue.addRenderable(first);

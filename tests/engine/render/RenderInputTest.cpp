@@ -2,10 +2,14 @@
 
 #include "engine/image/PixelFormat.h"
 #include "engine/math/Matrix4.h"
+#include "engine/render/RenderInputWatch.h"
+#include "tests/engine/render/MarkOnlyBuffer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace ZEPH
@@ -147,5 +151,72 @@ TEST_F(RenderInputTest, LayoutStrideAndDefaults)
     EXPECT_FALSE(fresh.instancing);
     fresh.freeCpuData();
     EXPECT_EQ(fresh.getCpuVertexCount(), 0u);
+}
+
+// Every write of a buffer pointer releases the input's watch, whatever it writes; the input's
+// other writes do not. A released watch keeps nothing of the input.
+TEST(RenderInputWatch, EveryWriteOfTheInputsBufferPointersReleasesItsWatch)
+{
+    MarkOnlyBuffer vertices, indices, other;
+    struct Case
+    {
+        const char* name;
+        std::function<void(RenderInput&)> write;
+        bool releases;
+    } cases[] = {
+        {"both set", [&](RenderInput& i) { i.setBuffers(&other, 12, &other, 2); }, true},
+        {"both set again as they are", [&](RenderInput& i) { i.setBuffers(&vertices, 12, &indices, 2, 0.5f); }, true},
+        {"vertices set with their stride", [&](RenderInput& i) { i.setVertexBuffer(&other, 12); }, true},
+        {"vertex pointer alone", [&](RenderInput& i) { i.setVertexBufferPointer(nullptr); }, true},
+        {"index pointer alone", [&](RenderInput& i) { i.setIndexBufferPointer(&other); }, true},
+        {"cleared", [](RenderInput& i) { i.clearBuffers(); }, true},
+        {"CPU copies", [](RenderInput& i) { i.setCpuVertices(nullptr, 0, 0); }, false},
+        {"line indices", [](RenderInput& i) { i.setLineIndexBuffer(nullptr, 0); }, false},
+        {"counts", [](RenderInput& i) { i.indexCount = 3; }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestRenderInput input;
+        input.setBuffers(&vertices, 12, &indices, 2);
+        RenderInputWatch watch;
+        watch.watch(input);
+        ASSERT_TRUE(watch.isOf(&input));
+        EXPECT_EQ(watch.vertices(), &vertices);
+        EXPECT_EQ(watch.indices(), &indices);
+        c.write(input);
+        EXPECT_EQ(watch.isOf(&input), !c.releases);
+        EXPECT_FALSE(watch.isOf(nullptr));
+    }
+}
+
+// The sanitizer build judges the lifetimes: neither side reaches the other once it is gone.
+TEST(RenderInputWatch, AnInputTellsOnlyItsCurrentWatch)
+{
+    MarkOnlyBuffer vertices;
+    TestRenderInput input;
+    input.setVertexBuffer(&vertices, 12);
+    RenderInputWatch first;
+    first.watch(input);
+    {
+        RenderInputWatch second;
+        second.watch(input);
+        EXPECT_FALSE(first.isOf(&input));
+        EXPECT_TRUE(second.isOf(&input));
+        // Watching another input releases the first one.
+        TestRenderInput next;
+        second.watch(next);
+        EXPECT_TRUE(second.isOf(&next));
+        first.watch(input);
+    }
+    // The second watch went while watching nothing of the input: the input's write reaches the
+    // first only.
+    input.setVertexBufferPointer(nullptr);
+    EXPECT_FALSE(first.isOf(&input));
+    auto gone = std::make_unique<TestRenderInput>();
+    first.watch(*gone);
+    const RenderInput* address = gone.get();
+    gone.reset();
+    EXPECT_FALSE(first.isOf(address));
 }
 }

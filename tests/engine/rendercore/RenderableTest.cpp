@@ -6,6 +6,7 @@
 #include "engine/rendercore/Renderable.h"
 
 #include "tests/engine/gles2/GLES2TestSupport.h"
+#include "tests/engine/render/MarkOnlyBuffer.h"
 #include "tests/engine/log/MessageRecorder.h"
 
 #include <gtest/gtest.h>
@@ -46,17 +47,6 @@ TEST(Renderable, OneThatOutlivesItsQueueForgetsItAndLeavesNothingBehind)
     }
 }
 
-// A buffer that holds nothing: only its queued mark is read.
-class MarkOnlyBuffer : public GPUBuffer
-{
-public:
-    MarkOnlyBuffer() : GPUBuffer(Vertex, 4, 0) {}
-    bool updateData(std::uint32_t, const Buffer&) override { return true; }
-    bool updateSubData(std::uint32_t, std::uint32_t, const void*) override { return true; }
-    bool updateSubData(std::uint32_t, const Buffer&) override { return true; }
-    void setDebugLabel(const String&) override {}
-};
-
 class UnboundInput : public RenderInput
 {
 public:
@@ -75,8 +65,8 @@ public:
         : Renderable(nullptr), m_bLeavesFirst(leavesFirst)
     {
         renderInput = new UnboundInput();
-        renderInput->vertexBuffer = &vertices;
-        renderInput->indexBuffer = &indices;
+        renderInput->setVertexBufferPointer(&vertices);
+        renderInput->setIndexBufferPointer(&indices);
     }
     ~InputOwningRenderable() override
     {
@@ -321,7 +311,7 @@ TEST(RenderQueue, ABufferStaysQueuedUntilNoQueueHoldsIt)
     // The frame ends before the release is carried out, its queues emptied.
     shadows.clearRenderables();
     GPUBuffer::flushDelayRelease();
-    renderable.renderInput->vertexBuffer = nullptr; // gone with the release
+    renderable.renderInput->setVertexBufferPointer(nullptr); // gone with the release
     setQueuedReleaseReported(reportedBefore);
 }
 }
@@ -335,9 +325,9 @@ TEST(RenderQueue, EveryBufferHoldsOnceForEachLiveEntryThatQueuedItThroughMixedFr
 {
     MarkOnlyBuffer a, b, c;
     UnboundInput shared, alone;
-    shared.vertexBuffer = &a;
-    shared.indexBuffer = &b;
-    alone.vertexBuffer = &c;
+    shared.setVertexBufferPointer(&a);
+    shared.setIndexBufferPointer(&b);
+    alone.setVertexBufferPointer(&c);
     Renderable first(nullptr), plain(nullptr);
     auto second = std::make_unique<Renderable>(nullptr);
     Renderable third(nullptr);
@@ -374,11 +364,11 @@ TEST(RenderQueue, EveryBufferHoldsOnceForEachLiveEntryThatQueuedItThroughMixedFr
         // The shared input drawn from other buffers before the clear: what the entry took goes.
         {"the pass cleared after its input changed buffers",
          [&] {
-             shared.vertexBuffer = &c;
-             shared.indexBuffer = nullptr;
+             shared.setVertexBufferPointer(&c);
+             shared.setIndexBufferPointer(nullptr);
              pass.clearRenderables();
-             shared.vertexBuffer = &a;
-             shared.indexBuffer = &b;
+             shared.setVertexBufferPointer(&a);
+             shared.setIndexBufferPointer(&b);
          },
          0, 0, 1},
         {"a queue gone while holding", [&] { RenderQueue("Passing").addRenderable(&first); }, 0, 0, 1},
@@ -404,15 +394,15 @@ TEST(RenderQueue, ABufferDestroyedWhileHeldIsNotReachedByItsQueues)
         MarkOnlyBuffer kept;
         auto gone = std::make_unique<MarkOnlyBuffer>();
         UnboundInput input;
-        input.vertexBuffer = gone.get();
-        input.indexBuffer = &kept;
+        input.setVertexBufferPointer(gone.get());
+        input.setIndexBufferPointer(&kept);
         Renderable renderable(nullptr);
         renderable.renderInput = &input;
         RenderQueue pass("Scene");
         pass.addRenderable(&renderable);
         pass.addRenderable(&renderable);
         gone.reset();
-        input.vertexBuffer = nullptr;
+        input.setVertexBufferPointer(nullptr);
         letGo(pass, renderable);
         EXPECT_EQ(kept.getQueueHolds(), 0u);
     }
