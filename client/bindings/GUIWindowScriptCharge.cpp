@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <span>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace GameClient
@@ -18,14 +19,28 @@ using ZEPH::GUIWindow;
 
 constexpr NativeCharge::EndedBy EndedByWindow = NativeCharge::EndedBy::Owner;
 
+WindowChargeStep resizeWindowCharge(lua_State* L, GUIWindow& window, NativeCharge& (GUIWindow::*which)(),
+                                    std::size_t bytes)
+{
+    return stepWindowCharge(window, which,
+                            [L, bytes](NativeCharge& charge) { return charge.resize(L, bytes, EndedByWindow); });
+}
+
+// False past the limit. A window that a collection in its charge freed has nothing left to charge.
 bool chargeTree(lua_State* L, GUIWindow& window, std::size_t holdsBeyond = 0)
 {
-    if (!window.ScriptMadeCharge().resize(L, sizeof(GUIWindow) + holdsBeyond, EndedByWindow) ||
-        !window.ScriptTextCharge().resize(L, window.HeldTextBytes(), EndedByWindow))
-        return false;
+    const ZEPH::TouchEventWatch watch(&window);
+    for (const auto& [which, bytes] : {std::pair(&GUIWindow::ScriptMadeCharge, sizeof(GUIWindow) + holdsBeyond),
+                                       std::pair(&GUIWindow::ScriptTextCharge, window.HeldTextBytes())})
+        if (const WindowChargeStep step = resizeWindowCharge(L, window, which, bytes); step != WindowChargeStep::Admitted)
+            return step == WindowChargeStep::WindowFreed;
     for (std::int32_t i = 0; i < window.GetChildCount(); ++i)
+    {
         if (GUIWindow* child = window.GetChildByIndex(i); child != nullptr && !chargeTree(L, *child))
             return false;
+        if (!watch.windowKept())
+            return true;
+    }
     return true;
 }
 
@@ -44,9 +59,11 @@ void releaseTree(GUIWindow& window)
     ZEPH::GUIWindowManager* manager = ZEPH::GUIWindowManager::Instance();
     for (GUIWindow* window : made)
     {
+        // A collection while they were charged may have freed some.
+        if (manager == nullptr || !manager->IsLive(window))
+            continue;
         releaseTree(*window);
-        if (manager != nullptr)
-            manager->DestroyGUIWindow(window);
+        manager->DestroyGUIWindow(window);
     }
     NativeCharge::raiseNotEnoughMemory(L);
 }
@@ -78,11 +95,20 @@ int cloneChargingTheClones(lua_State* L)
     for (std::int32_t i = 0; i < window->GetChildCount(); ++i)
         if (GUIWindow* child = window->GetChildByIndex(i); child != nullptr && !children.contains(child))
             clones.push_back(child);
+    ZEPH::GUIWindowManager* manager = ZEPH::GUIWindowManager::Instance();
     for (std::size_t i = 0; i < clones.size(); ++i)
-        if (!chargeTree(L, *clones[i]))
+        // A collection while the last was charged may have freed the rest.
+        if (manager != nullptr && manager->IsLive(clones[i]) && !chargeTree(L, *clones[i]))
             refuseWindowsMade(L, std::span(clones).subspan(i));
     settleWindowTexts(L, {handle, 0});
     return results;
+}
+
+void raiseWindowFreed(lua_State* L)
+{
+    luaL_error(L, "access object by invalid handle. stack index %d", 1);
+    // luaL_error does not return; its declaration does not say so.
+    __builtin_unreachable();
 }
 
 WindowTextsReserved reserveWindowTexts(lua_State* L)

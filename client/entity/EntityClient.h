@@ -213,8 +213,11 @@ public:
     // The smoothing starts where the entity is.
     void resetPrevPosition() { m_prevPosition = getPosition(); }
     bool isOnRide() const { return rideOnId > 0; }
-    // The frames a rider is drawn behind its mount: negative changes nothing, 0 empties the queue.
+    // The frames a rider is drawn behind its mount: negative changes nothing, 0 empties the queue,
+    // past MaxRideOnRenderPosQueueSize it is refused and logged (each frame adds a position).
     void setRideOnRenderPosQueueSize(std::int32_t size);
+    // Two seconds of frames at 60 a second.
+    static constexpr std::int32_t MaxRideOnRenderPosQueueSize = 120;
     // Once a drawn frame: the position of the actor that carries this one's, the oldest dropped
     // once the queue is full.
     void pushRidePosition();

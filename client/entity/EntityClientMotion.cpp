@@ -3,6 +3,7 @@
 #include "client/entity/EntityClientHost.h"
 #include "client/entity/EntityClientTransforms.h"
 #include "engine/actor/ActorObject.h"
+#include "engine/log/Log.h"
 #include "engine/scene/SceneNode.h"
 #include "logic/world/BasePart.h"
 #include "logic/world/ObjectConfigs.h"
@@ -155,6 +156,12 @@ void EntityClient::setRideOnRenderPosQueueSize(std::int32_t size)
 {
     if (size < 0)
         return;
+    if (size > MaxRideOnRenderPosQueueSize)
+    {
+        ZEPH_LOG_ERROR("EntityClient: a ride queue of %d frames is refused, %d at most", size,
+                       MaxRideOnRenderPosQueueSize);
+        return;
+    }
     if (size == 0)
         m_rideOnRenderPosQueue.clear();
     m_rideOnRenderPosQueueSize = size;

@@ -222,6 +222,55 @@ TEST_F(GUIWidgetScript, ATextWhoseChangeFreesTheWindowSettlesNothingOnIt)
     }
 }
 
+// Growing a window's charge past the limit runs a full collection first, whose finalisers are the
+// script's: one may destroy the very window being charged and free it at once. The call then
+// refuses the window as it refuses any freed one, and leaves no charge behind.
+TEST_F(GUIWidgetScript, AWindowTheCollectionOfItsChargeFreesIsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        const char* call;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"SetText", "doomed:SetText(text)", "invalid handle"},
+        {"SetProperty", "doomed:SetProperty('Mine', text)", "invalid handle"},
+        {"setStringUserData", "doomed:setStringUserData(text)", "invalid handle"},
+        {"ImportTemplateData", "doomed:ImportTemplateData(text)", "invalid handle"},
+        {"the clones it is given", "doomed:Clone('c', source)", ""},
+    };
+    lua_State* L = lua.getState();
+    LUA_REGISTER::ScriptBounds& bounds = lua.bounds();
+    run(DefineDestroy);
+    GUIWindow* source = makeChild(root, "source", 0, 0, 10, 10);
+    for (int i = 0; i < 8; ++i)
+        makeChild(source, ("part" + std::to_string(i)).c_str(), 0, 0, 1, 1);
+    setWindow("source", source);
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        setWindow("doomed", makeChild(root, "doomed", 0, 0, 10, 10));
+        // Garbage the collection frees, so that the charge is admitted after it, and a finaliser.
+        lua_gc(L, LUA_GCSTOP, 0);
+        run("text = string.rep('t', 65536) "
+            "junk = string.rep('j', 1 << 20) "
+            "setmetatable({}, {__gc = function() destroy(doomed) end}) junk = nil");
+        const std::size_t charged = bounds.nativeBytesInUse();
+        bounds.setMemoryLimit(bounds.bytesInUse() + charged + 1024);
+        const std::uint64_t deletions = m_pManager->GetDeletionCount();
+        const std::string failure = TestSupport::runLuaInCall(L, test.call);
+        if (*test.refusal == '\0')
+            EXPECT_EQ(failure, "");
+        else
+            EXPECT_THAT(failure, HasSubstr(test.refusal));
+        bounds.setMemoryLimit(0);
+        lua_gc(L, LUA_GCRESTART, 0);
+        EXPECT_GT(m_pManager->GetDeletionCount(), deletions);
+        EXPECT_EQ(bounds.nativeBytesInUse(), charged);
+    }
+}
+
 TEST_F(GUIWidgetScript, ArgumentsCrossByTheirKinds)
 {
     GUIRadioButton* radio = widget<GUIRadioButton>("radio", "RadioButton");

@@ -7,11 +7,13 @@
 #include "logic/world/BlockConfigManager.h"
 #include "logic/world/RootStaticPart.h"
 #include "tests/logic/physics/BlockMap.h"
+#include "tests/engine/system/LogCapture.h"
 #include "tests/logic/world/object/TestEntity.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace EntityClientTest
 {
@@ -419,6 +421,7 @@ TEST_F(EntityRenderTransform, AnEntitySteeredHereFacesWhereItsBodyTurned)
 
 TEST_F(EntityRenderTransform, TheRideQueueHoldsTheLastPositionsOfTheCarryingActor)
 {
+    LogCapture::install();
     EntityClient* mount = make();
     EntityClient* rider = make();
     ASSERT_NE(rider->m_actor, nullptr);
@@ -440,9 +443,18 @@ TEST_F(EntityRenderTransform, TheRideQueueHoldsTheLastPositionsOfTheCarryingActo
     EXPECT_FLOAT_EQ(rider->m_rideOnRenderPosQueue.front().x, 2.0f);
     EXPECT_FLOAT_EQ(rider->m_rideOnRenderPosQueue.back().x, 4.0f);
 
-    rider->setRideOnRenderPosQueueSize(-1);
-    EXPECT_EQ(rider->m_rideOnRenderPosQueue.size(), 3u);
-    EXPECT_EQ(rider->m_rideOnRenderPosQueueSize, 3);
+    // A size past the bound is refused and logged: every frame would add a position up to it.
+    for (const std::int32_t refused :
+         {-1, EntityClient::MaxRideOnRenderPosQueueSize + 1, std::numeric_limits<std::int32_t>::max()})
+    {
+        SCOPED_TRACE(refused);
+        rider->setRideOnRenderPosQueueSize(refused);
+        EXPECT_EQ(rider->m_rideOnRenderPosQueue.size(), 3u);
+        EXPECT_EQ(rider->m_rideOnRenderPosQueueSize, 3);
+    }
+    EXPECT_GT(LogCapture::countContaining("a ride queue of 2147483647 frames is refused"), 0);
+    rider->setRideOnRenderPosQueueSize(EntityClient::MaxRideOnRenderPosQueueSize);
+    EXPECT_EQ(rider->m_rideOnRenderPosQueueSize, EntityClient::MaxRideOnRenderPosQueueSize);
     rider->setRideOnRenderPosQueueSize(0);
     EXPECT_TRUE(rider->m_rideOnRenderPosQueue.empty());
     rider->pushRidePosition();
