@@ -19,11 +19,36 @@ using ZEPH::GUIWindow;
 
 constexpr NativeCharge::EndedBy EndedByWindow = NativeCharge::EndedBy::Owner;
 
+// What a change of one of a window's charges came to.
+enum class WindowChargeStep
+{
+    Admitted,
+    Refused,
+    // A collection the change ran freed the window: its charge went with the change.
+    WindowFreed,
+};
+
+// The window's charge which resized to bytes. Growing may run a full collection whose finalisers
+// may destroy the window and free it at once (cleaning the dead pool): the charge changes apart
+// from the window and goes back only to a window still there.
 WindowChargeStep resizeWindowCharge(lua_State* L, GUIWindow& window, NativeCharge& (GUIWindow::*which)(),
                                     std::size_t bytes)
 {
-    return stepWindowCharge(window, which,
-                            [L, bytes](NativeCharge& charge) { return charge.resize(L, bytes, EndedByWindow); });
+    const ZEPH::TouchEventWatch watch(&window);
+    NativeCharge apart = std::move((window.*which)());
+    const bool admitted = apart.resize(L, bytes, EndedByWindow);
+    if (!watch.windowKept())
+        return WindowChargeStep::WindowFreed;
+    (window.*which)() = std::move(apart);
+    return admitted ? WindowChargeStep::Admitted : WindowChargeStep::Refused;
+}
+
+// A window at index 1 that its charge's collection freed is refused as any freed handle is.
+[[noreturn]] void raiseWindowFreed(lua_State* L)
+{
+    luaL_error(L, "access object by invalid handle. stack index %d", 1);
+    // luaL_error does not return; its declaration does not say so.
+    __builtin_unreachable();
 }
 
 // False past the limit. A window that a collection in its charge freed has nothing left to charge.
@@ -104,11 +129,23 @@ int cloneChargingTheClones(lua_State* L)
     return results;
 }
 
-void raiseWindowFreed(lua_State* L)
+void growGivenTextsCharge(lua_State* L, GUIWindow& window, std::size_t mayHold)
 {
-    luaL_error(L, "access object by invalid handle. stack index %d", 1);
-    // luaL_error does not return; its declaration does not say so.
-    __builtin_unreachable();
+    switch (resizeWindowCharge(L, window, &GUIWindow::ScriptTextCharge, mayHold))
+    {
+    case WindowChargeStep::Admitted:
+        return;
+    case WindowChargeStep::Refused:
+        NativeCharge::raiseNotEnoughMemory(L);
+    case WindowChargeStep::WindowFreed:
+        raiseWindowFreed(L);
+    }
+}
+
+void followHeldTexts(lua_State* L, GUIWindow& window, std::size_t holds)
+{
+    if (resizeWindowCharge(L, window, &GUIWindow::ScriptTextCharge, holds) == WindowChargeStep::Refused)
+        NativeCharge::raiseNotEnoughMemory(L);
 }
 
 WindowTextsReserved reserveWindowTexts(lua_State* L)

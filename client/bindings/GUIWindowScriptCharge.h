@@ -35,61 +35,27 @@ inline std::size_t givenTextBytes(std::size_t units)
     return sizeof(std::pair<const ZEPH::GUIString, ZEPH::GUIString>) + units * sizeof(ZEPH::GUIString::value_type);
 }
 
-// What a step on one of a window's charges came to.
-enum class WindowChargeStep
-{
-    Admitted,
-    Refused,
-    // A collection the step ran freed the window: its charge went with the step.
-    WindowFreed,
-};
-
-// A step (a charge's change, false past the limit) on the window's charge which. Growing may run a
-// full collection whose finalisers, a script's, may destroy the window and free it at once (cleaning
-// the dead pool): the charge changes apart from the window and goes back only to a window still there.
-template <typename Step>
-WindowChargeStep stepWindowCharge(ZEPH::GUIWindow& window, LUA_REGISTER::NativeCharge& (ZEPH::GUIWindow::*which)(),
-                                  Step step)
-{
-    const ZEPH::TouchEventWatch watch(&window);
-    LUA_REGISTER::NativeCharge apart = std::move((window.*which)());
-    const bool admitted = step(apart);
-    if (!watch.windowKept())
-        return WindowChargeStep::WindowFreed;
-    (window.*which)() = std::move(apart);
-    return admitted ? WindowChargeStep::Admitted : WindowChargeStep::Refused;
-}
-
-// A window at index 1 that its charge's collection freed is refused as any freed handle is.
-[[noreturn]] void raiseWindowFreed(lua_State* L);
+// The steps below when the window's text charge must change: out of line, as the change may run
+// a full collection whose finalisers (a script's) may destroy the window and free it at once.
+// Growing raises past the limit, or as for a freed handle when the collection freed the window.
+void growGivenTextsCharge(lua_State* L, ZEPH::GUIWindow& window, std::size_t mayHold);
+// A window its settling freed has nothing left to settle.
+void followHeldTexts(lua_State* L, ZEPH::GUIWindow& window, std::size_t holds);
 
 // Before a call that gives the window texts of given bytes: its text charge grows by them, refused
 // past the limit before the window takes them. After it: the charge follows what the window holds.
+// A charge that already covers them, or still follows what the window holds, changes nothing.
 inline void reserveGivenTexts(lua_State* L, ZEPH::GUIWindow& window, std::size_t given)
 {
     const std::size_t mayHold = window.HeldTextBytes() + given;
-    switch (stepWindowCharge(window, &ZEPH::GUIWindow::ScriptTextCharge,
-                             [L, mayHold](LUA_REGISTER::NativeCharge& charge) {
-                                 return LUA_REGISTER::reserveHeld(L, charge, mayHold);
-                             }))
-    {
-    case WindowChargeStep::Admitted:
-        return;
-    case WindowChargeStep::Refused:
-        LUA_REGISTER::NativeCharge::raiseNotEnoughMemory(L);
-    case WindowChargeStep::WindowFreed:
-        raiseWindowFreed(L);
-    }
+    if (!LUA_REGISTER::coversHeld(window.ScriptTextCharge(), mayHold))
+        growGivenTextsCharge(L, window, mayHold);
 }
-// A window its settling freed has nothing left to settle.
 inline void settleGivenTexts(lua_State* L, ZEPH::GUIWindow& window, std::size_t given)
 {
     const std::size_t holds = window.HeldTextBytes();
-    if (stepWindowCharge(window, &ZEPH::GUIWindow::ScriptTextCharge,
-                         [L, holds, given](LUA_REGISTER::NativeCharge& charge) {
-                             return LUA_REGISTER::settleHeld(L, charge, holds, given);
-                         }) == WindowChargeStep::Refused)
-        LUA_REGISTER::NativeCharge::raiseNotEnoughMemory(L);
+    if (!LUA_REGISTER::followsHeld(window.ScriptTextCharge(), holds, given))
+        followHeldTexts(L, window, holds);
 }
 
 // The two steps around a call that gives the window at index 1 the texts among its arguments,
