@@ -318,7 +318,8 @@ public:
     };
     void setActions(const ActionTable& actions) { m_actions = actions.entries; }
     // The action, actor, bone, part and head texts the entity keeps, its child actors, carried
-    // blocks and passengers, which scripts set, with what an entity keeps.
+    // blocks and passengers, and what its actor keeps for the calls (ActorObject::ScriptKeptBytes),
+    // which scripts set, with what an entity keeps.
     std::size_t setterTextBytes() const override;
     void setIgnoreCheckSelfBaseActions(const ActionTable& actions) { m_ignoreCheckSelfBaseActions = actions.entries; }
     void setActorHide(bool hide) { m_actorHide = hide; }

@@ -38,6 +38,8 @@ std::size_t EntityClient::setterTextBytes() const
              heldTextBytes(m_wantedSkins) + heldTextBytes(m_attachModels) + heldTextBytes(m_bodyPartColors) +
              heldTextBytes(m_bodyPartBloom) + heldTextBytes(m_bodyPartScales) + heldTextBytes(m_bodyPartOffsets) +
              heldEntryBytes(m_blocks) + heldEntryBytes(m_passengers);
+    if (m_actor != nullptr)
+        bytes += m_actor->ScriptKeptBytes();
     return bytes + m_childActors.size() * ChildActorBytes + m_nameInfos.size() * sizeof(CharacterInfoList::value_type) +
            m_messageInfos.size() * sizeof(MessageCharacterList::value_type);
 }

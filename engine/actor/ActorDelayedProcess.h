@@ -6,6 +6,7 @@
 #include "engine/memory/AllocatedObject.h"
 #include "engine/memory/String.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ZEPH
@@ -20,6 +21,8 @@ public:
     ActorDelayedProcess& operator=(const ActorDelayedProcess&) = delete;
     virtual ~ActorDelayedProcess() = default;
     virtual void Run(ActorObject* actor) = 0;
+    // What the process holds, its texts included (ActorObject::ScriptKeptBytes).
+    virtual std::size_t KeptBytes() const { return sizeof(*this); }
 };
 
 class SkillDelayedPlayProcess : public ActorDelayedProcess
@@ -28,6 +31,7 @@ public:
     explicit SkillDelayedPlayProcess(const SkillPlayInfo& info);
     // Replayed from the start with sound on.
     void Run(ActorObject* actor) override;
+    std::size_t KeptBytes() const override { return sizeof(*this) + m_skillName.size() + m_cameraObjectName.size(); }
 
 private:
     bool m_bKeepPreviousEvents;
@@ -64,6 +68,10 @@ public:
 
     bool ProcessEvent() override;
     bool RespondEvent() override;
+    std::size_t KeptBytes() const override
+    {
+        return sizeof(*this) + m_args.name.size() + m_args.socket.size() + m_args.effectFile.size();
+    }
 
 private:
     ActorObject::PluginEffectArgs m_args;
@@ -76,6 +84,7 @@ class EffectDelayedDelProcess : public ActorDelayedProcess
 public:
     EffectDelayedDelProcess(bool fadeOut, const String& name) : m_bFadeOut(fadeOut), m_name(name) {}
     void Run(ActorObject* actor) override { actor->DelPluginEffect(m_name, m_bFadeOut); }
+    std::size_t KeptBytes() const override { return sizeof(*this) + m_name.size(); }
 
 private:
     bool m_bFadeOut;
@@ -90,6 +99,7 @@ public:
     {
     }
     void Run(ActorObject* actor) override { actor->AttachSlave(m_master, m_slave, m_nIndex); }
+    std::size_t KeptBytes() const override { return sizeof(*this) + m_master.size() + m_slave.size(); }
 
 private:
     String m_master;
@@ -130,6 +140,7 @@ class SetOverlayColorDelayProcess : public ActorDelayedProcess
 public:
     SetOverlayColorDelayProcess(const String& meshName, const Color& color) : m_meshName(meshName), m_color(color) {}
     void Run(ActorObject* actor) override { actor->SetOverlayColor(m_meshName, m_color); }
+    std::size_t KeptBytes() const override { return sizeof(*this) + m_meshName.size(); }
 
 private:
     String m_meshName;
@@ -141,6 +152,7 @@ class ActorUnloadBodyPartDelayProcess : public ActorDelayedProcess
 public:
     ActorUnloadBodyPartDelayProcess(const String& master, const String& slave) : m_master(master), m_slave(slave) {}
     void Run(ActorObject* actor) override { actor->UnloadSlave(m_master, m_slave); }
+    std::size_t KeptBytes() const override { return sizeof(*this) + m_master.size() + m_slave.size(); }
 
 private:
     String m_master;

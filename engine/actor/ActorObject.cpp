@@ -444,6 +444,22 @@ void ActorObject::queueDelayedProcess(ActorDelayedProcess* process, bool overlay
     refreshDelayedListsEmpty();
 }
 
+std::size_t ActorObject::ScriptKeptBytes() const
+{
+    std::size_t bytes = 0;
+    for (const std::vector<ActorDelayedProcess*>* list : {&m_delayedProcesses, &m_delayedProcesses2})
+        for (const ActorDelayedProcess* process : *list)
+            bytes += sizeof(process) + process->KeptBytes();
+    for (const std::map<String, Actor_Effect>* effects : {&m_pluginEffects, &m_removedPluginEffects})
+        for (const auto& [name, record] : *effects)
+            bytes += PluginEffectBytes + sizeof(record) + name.size() + record.socket.size() + record.effectFile.size();
+    for (const MeshInfo& info : m_meshInfos)
+        bytes += sizeof(info) + info.bodyPartKey.size() + info.meshName.size();
+    for (const ReplaceableTextureInfo& info : m_replaceableTextures)
+        bytes += sizeof(info) + info.bodyPartKey.size() + info.meshName.size() + info.textureName.size();
+    return bytes;
+}
+
 void ActorObject::refreshDelayedListsEmpty()
 {
     m_bDelayedListsEmpty.store(m_delayedProcesses.empty() && m_delayedProcesses2.empty(), std::memory_order_release);

@@ -396,6 +396,12 @@ public:
     // Synchronous by its own flag or by the engine root's switch.
     bool LoadsSynchronously() const;
     bool IsHidden() const { return m_bHidden || m_bHidden2 || m_nHideState > 0 || m_bHidden3; }
+    // What the actor keeps for the calls made on it, for the charge of a script that makes them:
+    // the calls queued until it is prepared, its plug-in effects (each at PluginEffectBytes, for
+    // its effect system and node) and the per-mesh texture and colour records, with their texts.
+    std::size_t ScriptKeptBytes() const;
+    // A stated size of an effect system with its emitters and scene node: an actor's order.
+    static constexpr std::size_t PluginEffectBytes = 16 * 1024;
     // Read by the overlay event's worker step: both lists empty.
     bool HasNoDelayedProcesses() const { return m_bDelayedListsEmpty.load(std::memory_order_acquire); }
     std::int32_t GetPendingAttachCount() const { return m_nPendingAttachCount.load(std::memory_order_acquire); }

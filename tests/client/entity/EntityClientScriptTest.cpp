@@ -931,6 +931,56 @@ TEST_F(EntityClientScript, ChildActorsAScriptAddsAreChargedToItsState)
     EXPECT_LT(bounds.nativeBytesInUse(), chargedBefore + 1024);
 }
 
+// What an entity's actor keeps for the calls a script makes on it is charged with the entity's
+// texts: the per-mesh records of new (key, mesh) pairs, which no body part bounds, and the calls
+// queued while the actor loads. A kept loop over new names stops at the limit with Lua's own
+// message, and the world's deletion of the entity gives the charge back.
+TEST_F(EntityClientScript, WhatTheActorKeepsForAScriptIsChargedToItsState)
+{
+    struct Case
+    {
+        const char* name;
+        const char* keep; // a Lua function (entity, text) that makes the actor keep a new record
+        bool whileLoading = false;
+    };
+    const Case cases[] = {
+        {"changeMeshTexture", "function(e, s) e:changeMeshTexture('body', s, 'gold.png') end"},
+        {"setTransparentPureColorMode", "function(e, s) e:setTransparentPureColorMode('body', s, 0.5) end"},
+        {"addEffect while loading", "function(e, s) e:addEffect(s, 'glow.effect', false, nil, 0, nil, '') end", true},
+        {"addPluginEffect while loading",
+         "function(e, s) e:addPluginEffect(s, 'glow.effect', 1, 1, false, nil, 0, nil, '') end", true},
+        {"setOverlayColor while loading", "function(e, s) e:setOverlayColor(s, {1, 0, 0, 1}) end", true},
+    };
+    LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* keeper = new QUADRON::EntityClient(configOf("knight.actor"), world.get(), nextId++);
+        ASSERT_NE(keeper->m_actor, nullptr);
+        ZEPH::ActorObject& kept = *keeper->m_actor;
+        kept.SetSyncLoad(!c.whileLoading);
+        ASSERT_FALSE(c.whileLoading && kept.IsPrepared());
+        LUA_REGISTER::pushInstance(L, keeper);
+        lua_setglobal(L, "keeper");
+        ASSERT_EQ(run(std::string("keep = ") + c.keep), "");
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        const std::size_t chargedBefore = bounds.nativeBytesInUse();
+        bounds.setMemoryLimit(bounds.bytesInUse() + chargedBefore + (std::size_t(1) << 20));
+        EXPECT_EQ(TestSupport::runLuaInCall(L, "local s = ('x'):rep(10000) for i = 1, 1000 do keep(keeper, s .. i) end"),
+                  "not enough memory");
+        EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
+        bounds.setMemoryLimit(0);
+        EXPECT_GT(kept.ScriptKeptBytes(), std::size_t(10000));
+        EXPECT_LT(kept.ScriptKeptBytes(), std::size_t(1) << 20);
+        EXPECT_GE(bounds.nativeBytesInUse(), chargedBefore + kept.ScriptKeptBytes());
+        ASSERT_EQ(run("keeper = nil keep = nil"), "");
+        world->removeObject(keeper);
+        world->tick();
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+    }
+}
+
 TEST_F(EntityClientScript, ChildActorsTakeTheirSocketAndGoBackToTheirOwnAction)
 {
     const char* add = "entity:addChildActor('hand', {actor = 'sword.actor', parentPoint = {bone = 'b_hand'}, "

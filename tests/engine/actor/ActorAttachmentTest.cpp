@@ -679,6 +679,9 @@ TEST(ActorPluginEffects, TotalTimesAndRemoval)
         EXPECT_EQ(add(c), c.total);
     }
     EXPECT_EQ(actor->m_pluginEffects.size(), 4u);
+    // What a script's charge counts of them: each effect kept, with its system and node.
+    EXPECT_GE(actor->ScriptKeptBytes(), 4 * ActorObject::PluginEffectBytes);
+    EXPECT_LT(actor->ScriptKeptBytes(), 5 * ActorObject::PluginEffectBytes);
     const ActorObject::Actor_Effect& three = actor->m_pluginEffects.at("three loops");
     EXPECT_EQ(three.socketNode, actor->GetSocketSceneNode("hand"));
     EXPECT_EQ(three.node->getParent(), three.socketNode);
@@ -696,6 +699,7 @@ TEST(ActorPluginEffects, TotalTimesAndRemoval)
     actor->DelPluginEffect("for ever by its loops", false);
     EXPECT_EQ(actor->m_pluginEffects.count("for ever by its loops"), 0u);
     EXPECT_EQ(actor->m_removedPluginEffects.count("for ever by its loops"), 1u);
+    EXPECT_GE(actor->ScriptKeptBytes(), 4 * ActorObject::PluginEffectBytes) << "one stopping is kept until it ends";
     ActorWorld::destroyActor(actor);
 }
 
