@@ -145,6 +145,10 @@ void timeTickingNodesAgainstDirectPositions(benchmark::State& state, Order order
         for (AudioNodeClient* node : nodes.m_nodes)
             benchmark::DoNotOptimize(nodes.m_engine->setSound3DPosition(node->getChannel(), node->getPosition()));
     };
+    // The first batch after the set-up takes its jobs' memory fresh from the heap: one untimed
+    // batch of each side first.
+    timeBatch(nodes, tickNodes);
+    timeBatch(nodes, postPositions);
     Clock::duration ours{}, reference{};
     bool nodesFirst = true;
     for (auto _ : state)
