@@ -83,17 +83,18 @@ std::uint32_t AudioNodeClient::rollOffModeOf(std::int32_t attenuationType)
 
 void AudioNodeClient::notification(std::int32_t code, bool reversed)
 {
+    // The tick comes every logic tick to every sound node and no base class handles it: it goes
+    // straight to the tick, off the base classes' chain and the profiler's scopes.
+    if (code == TickCode) [[likely]]
+    {
+        tick();
+        return;
+    }
     ClientTwin::notifyInOrder<AudioNode>(*this, code, reversed, &AudioNodeClient::handleNotification);
 }
 
 void AudioNodeClient::handleNotification(std::int32_t code)
 {
-    // The tick comes every logic tick to every sound node: it stays off the profiler's scopes.
-    if (code == TickCode)
-    {
-        tick();
-        return;
-    }
     ZEPH_PROFILE_NAMED("QUADRON::AudioNodeClient::handleNotification");
     switch (code)
     {
@@ -138,9 +139,13 @@ void AudioNodeClient::tick()
     if (engine == nullptr)
         return;
     // An id the engine no longer knows is a sound that ended: the commands below then find none.
-    if (!engine->setSound3DPosition(m_nChannel, getPosition()))
+    // The engine never hands out id 0, so a node without a sound asks nothing.
+    if (m_nChannel != 0 && !engine->setSound3DPosition(m_nChannel, getPosition()))
         m_nChannel = 0;
     const std::int32_t command = getCommand();
+    // Most ticks carry no command.
+    if (command == NoCommand) [[likely]]
+        return;
     switch (command)
     {
     case PlayCommand: playAudio(); break;

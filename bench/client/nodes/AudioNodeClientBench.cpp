@@ -2,7 +2,10 @@
 // engine's setSound3DPosition for the same channels directly. Both sides post the same 1,000
 // position jobs; the engine's task thread waits while a batch is timed (on a shared core its
 // passes fell into one batch or another) and catches up between the batches, so only the main
-// thread's cost is compared. Target: at most 1.2.
+// thread's cost is compared. The side timed first in an iteration refills the allocator's free
+// lists the task thread left and reads the nodes back into the cache, so the two sides take
+// turns at going first. Target: at most 1.2. The row that always times the nodes first stays
+// for information.
 #include "bench/support/AudioThreadHold.h"
 #include "bench/support/BenchRootPaths.h"
 #include "bench/support/ScratchFolder.h"
@@ -107,31 +110,62 @@ public:
     std::vector<AudioNodeClient*> m_nodes;
 };
 
-void BM_TickingNodesAgainstDirectPositions(benchmark::State& state)
+using Clock = std::chrono::steady_clock;
+
+// The main thread's time of one batch, the engine's thread held meanwhile; every job the batch
+// posted has run on return.
+template <typename Batch>
+Clock::duration timeBatch(PlayingNodes& nodes, Batch batch)
+{
+    Clock::duration spent{};
+    {
+        const Bench::AudioThreadHold hold(*nodes.m_engine);
+        const auto start = Clock::now();
+        batch();
+        spent = Clock::now() - start;
+    }
+    nodes.settle();
+    return spent;
+}
+
+enum class Order
+{
+    Alternating,
+    NodesFirst
+};
+
+void timeTickingNodesAgainstDirectPositions(benchmark::State& state, Order order)
 {
     PlayingNodes nodes;
-    using Clock = std::chrono::steady_clock;
+    const auto tickNodes = [&nodes] {
+        for (AudioNodeClient* node : nodes.m_nodes)
+            node->notification(AudioNodeClient::TickCode, false);
+    };
+    const auto postPositions = [&nodes] {
+        for (AudioNodeClient* node : nodes.m_nodes)
+            benchmark::DoNotOptimize(nodes.m_engine->setSound3DPosition(node->getChannel(), node->getPosition()));
+    };
+    // The first batch after the set-up takes its jobs' memory fresh from the heap: one untimed
+    // batch of each side first.
+    timeBatch(nodes, tickNodes);
+    timeBatch(nodes, postPositions);
     Clock::duration ours{}, reference{};
-    std::size_t lost = 0;
+    bool nodesFirst = true;
     for (auto _ : state)
     {
+        if (nodesFirst)
         {
-            const Bench::AudioThreadHold hold(*nodes.m_engine);
-            const auto start = Clock::now();
-            for (AudioNodeClient* node : nodes.m_nodes)
-                node->notification(AudioNodeClient::TickCode, false);
-            ours += Clock::now() - start;
+            ours += timeBatch(nodes, tickNodes);
+            reference += timeBatch(nodes, postPositions);
         }
-        nodes.settle();
+        else
         {
-            const Bench::AudioThreadHold hold(*nodes.m_engine);
-            const auto start = Clock::now();
-            for (AudioNodeClient* node : nodes.m_nodes)
-                benchmark::DoNotOptimize(nodes.m_engine->setSound3DPosition(node->getChannel(), node->getPosition()));
-            reference += Clock::now() - start;
+            reference += timeBatch(nodes, postPositions);
+            ours += timeBatch(nodes, tickNodes);
         }
-        nodes.settle();
+        nodesFirst = order == Order::NodesFirst || !nodesFirst;
     }
+    std::size_t lost = 0;
     for (AudioNodeClient* node : nodes.m_nodes)
         lost += node->getChannel() == 0 ? 1 : 0;
     // A node that lost its channel would post nothing and flatter our side.
@@ -139,7 +173,17 @@ void BM_TickingNodesAgainstDirectPositions(benchmark::State& state)
         state.SkipWithError("a node lost its channel");
     Bench::setSideBySideCounters(state, ours, reference, kNodes);
 }
+
+void BM_TickingNodesAgainstDirectPositions(benchmark::State& state)
+{
+    timeTickingNodesAgainstDirectPositions(state, Order::Alternating);
+}
+void BM_NodesTickedFirstAgainstDirectPositions(benchmark::State& state)
+{
+    timeTickingNodesAgainstDirectPositions(state, Order::NodesFirst);
+}
 BENCHMARK(BM_TickingNodesAgainstDirectPositions)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_NodesTickedFirstAgainstDirectPositions)->Unit(benchmark::kMicrosecond)->UseRealTime();
 }
 
 BENCHMARK_MAIN();

@@ -162,6 +162,34 @@ TEST_F(AudioNodeClientTest, CommandsRunOnTheNextTickAndAreClearedWithOrWithoutAC
     EXPECT_TRUE(waitFor([&] { return engine->getPlaySoundNum() == 0; }));
 }
 
+TEST_F(AudioNodeClientTest, EachTickPutsThePlayingSoundWhereTheNodeIs)
+{
+    // Heard in full up to 1 unit from the listener at the origin, silent past 20.
+    AudioNodeClient& node = create("tone.wav", true, false);
+    node.setAttenuationType(0);
+    node.setLosslessDistance(1.0f);
+    node.setMaxDistance(20.0f);
+    node.setScene(scene.get());
+    node.AudioNode::playAudio();
+    tick(node);
+    ASSERT_GT(loudness(), 0.01f);
+
+    // The mix fades to a new place during the render after the move: the next one hears it.
+    const auto heardOnceFaded = [&] {
+        settle();
+        render(4800);
+        return loudness();
+    };
+    // Along the listener's line of sight, so that the left channel hears it as well as the right.
+    node.setPosition(ZEPH::Vector3(0.0f, 0.0f, -100.0f));
+    tick(node);
+    EXPECT_LT(heardOnceFaded(), 1e-4f);
+    node.setPosition(ZEPH::Vector3(0.0f, 0.0f, -0.5f));
+    tick(node);
+    EXPECT_GT(heardOnceFaded(), 0.01f);
+    EXPECT_TRUE(playing(node.getChannel()));
+}
+
 TEST_F(AudioNodeClientTest, TheAttenuationTypeChoosesTheEnginesRollOff)
 {
     struct Case
