@@ -279,7 +279,11 @@ public:
     bool reserveScriptTexts(lua_State* L, std::size_t given);
     bool settleScriptTexts(lua_State* L, std::size_t given);
     // A clone's texts, charged by the script that cloned it.
-    void chargeTextsToScript(LUA_REGISTER::NativeCharge charge) { m_textCharge = std::move(charge); }
+    void chargeTextsToScript(LUA_REGISTER::NativeCharge charge)
+    {
+        m_textCharge = std::move(charge);
+        m_nFollowedTextBytes = NotYetFollowed;
+    }
 
     // Attributes: text values by name, for scripts.
     void setAttribute(const ZEPH::String& name, const ZEPH::String& text);
@@ -395,6 +399,11 @@ private:
     std::map<ZEPH::String, GroupEntry> m_groups;
     LUA_REGISTER::NativeCharge m_scriptCharge;
     LUA_REGISTER::NativeCharge m_textCharge;
+    // What the texts took when the text charge last followed them exactly: every script write
+    // leaves it so, so a setter's reservation needs no walk of what a class keeps (the settle after
+    // the call walks it). Only the program's own writes since can leave it behind.
+    static constexpr std::size_t NotYetFollowed = SIZE_MAX;
+    std::size_t m_nFollowedTextBytes = NotYetFollowed;
 };
 }
 
