@@ -61,15 +61,12 @@ int setActor(lua_State* L)
 
 void openGUIEditBoxScriptClass(lua_State* L)
 {
-    class_def<GUIEditBox>("GUIEditBox", L)
-        .parent<GUIWindow>("GUIWindow")
+    class_def<GUIEditBox> editBox("GUIEditBox", L);
+    editBox.parent<GUIWindow>("GUIWindow")
         .method("CloseKeyboard", &GUIEditBox::CloseKeyboard)
         .method("DrawSelf", &GUIWindow::DrawSelf)
         .constructor(&newWidget<GUIEditBox>)
         .method("GetMaxLength", &GUIEditBox::GetMaxLength)
-        .method("GetProperty", &GUIWindow::GetProperty)
-        .method("GetPropertyList", &GUIWindow::GetPropertyList)
-        .method("GetPropertyType", &GUIWindow::GetPropertyType)
         .method("OnFontChanged", &GUIWindow::OnFontChanged)
         .method("OnInputText", &GUIEditBox::OnInputText)
         .method("OnSized", &GUIWindow::OnSized)
@@ -80,7 +77,6 @@ void openGUIEditBoxScriptClass(lua_State* L)
         .method("SetCaratImage", &GUIEditBox::SetCaratImage)
         .method("SetCaratOffset", &GUIEditBox::SetCaratOffset)
         .method("SetMaxLength", &GUIEditBox::SetMaxLength)
-        .function("SetProperty", chargingWindowTextsMember<&GUIWindow::SetProperty>)
         .function("SetTextHorzAlign", truncatedSetter<GUIEditBox, &GUIEditBox::SetTextHorzAlign>)
         .function("SetTextVertAlign", truncatedSetter<GUIEditBox, &GUIEditBox::SetTextVertAlign>)
         .method("TouchUp", &GUIWindow::TouchUp)
@@ -90,6 +86,7 @@ void openGUIEditBoxScriptClass(lua_State* L)
         .method("SetTextBoader", &GUIEditBox::SetTextBoader)
         .method("SetTextColor", &GUIEditBox::SetTextColor)
         .method("SetWordWrap", &GUIEditBox::SetWordWrap);
+    bindPropertyRows(editBox);
 }
 
 void openGUIEditBoxImplScriptClass(lua_State* L)
@@ -100,14 +97,10 @@ void openGUIEditBoxImplScriptClass(lua_State* L)
 
 void openGUIActorWindowScriptClass(lua_State* L)
 {
-    class_def<GUIActorWindow>("GUIActorWindow", L)
-        .parent<GUIWindow>("GUIWindow")
+    class_def<GUIActorWindow> actorWindow("GUIActorWindow", L);
+    actorWindow.parent<GUIWindow>("GUIWindow")
         .method("DrawSelf", &GUIWindow::DrawSelf)
         .constructor(&newWidget<GUIActorWindow>)
-        .method("GetProperty", &GUIWindow::GetProperty)
-        .method("GetPropertyList", &GUIWindow::GetPropertyList)
-        .method("GetPropertyType", &GUIWindow::GetPropertyType)
-        .function("SetProperty", chargingWindowTextsMember<&GUIWindow::SetProperty>)
         .method("UpdateSelf", &GUIWindow::UpdateSelf)
         // The third argument, a number, is taken and unused.
         .method("UseBodyPart", &GUIActorWindow::UseBodyPart)
@@ -133,5 +126,6 @@ void openGUIActorWindowScriptClass(lua_State* L)
         .function("SetActor", &setActor)
         .method("SetActor1", &GUIActorWindow::SetActor1)
         .method("RemoveActor", &GUIActorWindow::RemoveActor);
+    bindPropertyRows(actorWindow);
 }
 }

@@ -50,8 +50,8 @@ int addBubbleChargingItsWindows(lua_State* L)
 
 void openGUIGridViewScriptClass(lua_State* L)
 {
-    class_def<GUIGridView>("GUIGridView", L)
-        .parent<GUIWindow>("GUIWindow")
+    class_def<GUIGridView> gridView("GUIGridView", L);
+    gridView.parent<GUIWindow>("GUIWindow")
         .method("AddItem", &GUIGridView::AddItem)
         .method("AddItem1", &GUIGridView::AddItem1)
         .method("AddPosOffset", &GUIGridView::AddPosOffset)
@@ -60,9 +60,6 @@ void openGUIGridViewScriptClass(lua_State* L)
         .method("GetItem", &GUIGridView::GetItem)
         .method("GetItemCount", &GUIGridView::GetItemCount)
         .method("GetRowSize", &GUIGridView::GetRowSize)
-        .method("GetProperty", &GUIWindow::GetProperty)
-        .method("GetPropertyList", &GUIWindow::GetPropertyList)
-        .method("GetPropertyType", &GUIWindow::GetPropertyType)
         .method("HasItemHidden", &GUIGridView::HasItemHidden)
         .method("SetAutoColumnCount", &GUIGridView::SetAutoColumnCount)
         .method("InitConfig", &GUIGridView::InitConfig)
@@ -83,7 +80,6 @@ void openGUIGridViewScriptClass(lua_State* L)
         .method("SetScrollOffset", &GUIGridView::SetScrollOffset)
         .method("GetScrollOffset", &GUIGridView::GetScrollOffset)
         .method("GetMinScrollOffset", &GUIGridView::GetMinScrollOffset)
-        .function("SetProperty", chargingWindowTextsMember<&GUIWindow::SetProperty>)
         .method("TouchDown", &GUIWindow::TouchDown)
         .method("TouchMove", &GUIWindow::TouchMove)
         .method("TouchUp", &GUIWindow::TouchUp)
@@ -94,93 +90,82 @@ void openGUIGridViewScriptClass(lua_State* L)
         .method("GoLastScroll", &GUIGridView::GoLastScroll)
         .method("GetVInterval", &GUIGridView::GetVInterval)
         .method("EnableVirtualList", &GUIGridView::EnableVirtualList);
+    bindPropertyRows(gridView);
 }
 
 void openGUIScrollCardScriptClass(lua_State* L)
 {
     using ZEPH::GUIScrollCard;
-    class_def<GUIScrollCard>("GUIScrollCard", L)
-        .parent<GUIWindow>("GUIWindow")
+    class_def<GUIScrollCard> scrollCard("GUIScrollCard", L);
+    scrollCard.parent<GUIWindow>("GUIWindow")
         .method("AddCard", &GUIScrollCard::AddCard)
         .method("ClearAllCard", &GUIScrollCard::ClearAllCard)
         .constructor(&newWidget<GUIScrollCard>)
-        .method("GetProperty", &GUIWindow::GetProperty)
-        .method("GetPropertyList", &GUIWindow::GetPropertyList)
-        .method("GetPropertyType", &GUIWindow::GetPropertyType)
         .method("GetSelectCardIndex", &GUIScrollCard::GetCurrentIndex)
         .method("GetTargetCardIndex", &GUIScrollCard::GetTargetIndex)
         .method("MotionRelease", &GUIWindow::MotionRelease)
         .method("ResetCardPos", &GUIScrollCard::ResetCardPos)
         .method("ScrollToCard", &GUIScrollCard::ScrollToCard)
-        .function("SetProperty", chargingWindowTextsMember<&GUIWindow::SetProperty>)
         .method("TouchDown", &GUIWindow::TouchDown)
         .method("TouchMove", &GUIWindow::TouchMove)
         .method("TouchUp", &GUIWindow::TouchUp)
         .method("UpdateSelf", &GUIWindow::UpdateSelf)
         .method("handleCardClicked", &GUIScrollCard::handleCardClicked);
+    bindPropertyRows(scrollCard);
 }
 
 void openGUIBubbleContainScriptClass(lua_State* L)
 {
-    class_def<GUIBubbleContain>("GUIBubbleContain", L)
-        .parent<GUIWindow>("GUIWindow")
+    class_def<GUIBubbleContain> bubbleContain("GUIBubbleContain", L);
+    bubbleContain.parent<GUIWindow>("GUIWindow")
         .method("AddChild_impl", &GUIBubbleContain::AddChild_impl)
         .method("DrawSelf", &GUIWindow::DrawSelf)
         .constructor(&newWidget<GUIBubbleContain>)
-        .method("GetProperty", &GUIWindow::GetProperty)
-        .method("GetPropertyList", &GUIWindow::GetPropertyList)
-        .method("GetPropertyType", &GUIWindow::GetPropertyType)
-        .function("SetProperty", chargingWindowTextsMember<&GUIWindow::SetProperty>)
         .method("UpdateSelf", &GUIWindow::UpdateSelf)
         .function("addItem", &addBubbleChargingItsWindows)
         .method("setItemBackImageName", &GUIBubbleContain::setItemBackImageName)
         .method("setOverlap", &GUIBubbleContain::setOverlap)
         .method("setSpeedAndStayTime", &GUIBubbleContain::setSpeedAndStayTime);
+    bindPropertyRows(bubbleContain);
 }
 
 void openGUIInputBoxScriptClass(lua_State* L)
 {
     using ZEPH::GUIInputBox;
-    class_def<GUIInputBox>("GUIInputBox", L)
-        .parent<GUIWindow>("GUIWindow")
+    class_def<GUIInputBox> inputBox("GUIInputBox", L);
+    inputBox.parent<GUIWindow>("GUIWindow")
         .method("ADDText", &GUIInputBox::ADDText)
         .method("ClearList", &GUIInputBox::ClearList)
         .method("DrawSelf", &GUIWindow::DrawSelf)
         .constructor(&newWidget<GUIInputBox>)
         .method("GetHeight", &GUIInputBox::GetHeight)
-        .method("GetProperty", &GUIWindow::GetProperty)
-        .method("GetPropertyList", &GUIWindow::GetPropertyList)
-        .method("GetPropertyType", &GUIWindow::GetPropertyType)
         .method("GetWidth", &GUIInputBox::GetWidth)
         .method("Init", &GUIInputBox::Init)
         .method("SetMoveAble", &GUIInputBox::SetMoveAble)
         .method("SetNormalImage", &GUIInputBox::SetNormalImage)
-        .function("SetProperty", chargingWindowTextsMember<&GUIWindow::SetProperty>)
         .method("TouchDown", &GUIWindow::TouchDown)
         .method("TouchMove", &GUIWindow::TouchMove)
         .method("TouchUp", &GUIWindow::TouchUp);
+    bindPropertyRows(inputBox);
 }
 
 void openGUISceneMapScriptClass(lua_State* L)
 {
     using ZEPH::GUISceneMap;
-    class_def<GUISceneMap>("GUISceneMap", L)
-        .parent<GUIWindow>("GUIWindow")
+    class_def<GUISceneMap> sceneMap("GUISceneMap", L);
+    sceneMap.parent<GUIWindow>("GUIWindow")
         .method("ClearAllIcon", &GUISceneMap::ClearAllIcon)
         .constructor(&newWidget<GUISceneMap>)
-        .method("GetProperty", &GUIWindow::GetProperty)
-        .method("GetPropertyList", &GUIWindow::GetPropertyList)
-        .method("GetPropertyType", &GUIWindow::GetPropertyType)
         .method("GetTargetPosition", &GUISceneMap::GetTargetPosition)
         .method("InitSceneMap", &GUISceneMap::InitSceneMap)
         .method("ResetAllWindow", &GUISceneMap::ResetAllWindow)
         .method("SetCenterPostion", &GUISceneMap::SetCenterPostion)
         .method("SetIcon", &GUISceneMap::SetIcon)
-        .function("SetProperty", chargingWindowTextsMember<&GUIWindow::SetProperty>)
         .method("SetScale", &GUISceneMap::SetScale)
         .method("TouchDown", &GUIWindow::TouchDown)
         .method("TouchMove", &GUIWindow::TouchMove)
         .method("TouchUp", &GUIWindow::TouchUp)
         .method("UpdateSelf", &GUIWindow::UpdateSelf);
+    bindPropertyRows(sceneMap);
 }
 }

@@ -66,13 +66,10 @@ void clipTexture(ZEPH::GUIStaticImage* image, std::array<float, 4> uv)
 
 void openGUIButtonScriptClass(lua_State* L)
 {
-    class_def<GUIButton>("GUIButton", L)
-        .parent<GUIWindow>("GUIWindow")
+    class_def<GUIButton> button("GUIButton", L);
+    button.parent<GUIWindow>("GUIWindow")
         .method("DrawSelf", &GUIWindow::DrawSelf)
         .constructor(&newWidget<GUIButton>)
-        .method("GetProperty", &GUIWindow::GetProperty)
-        .method("GetPropertyList", &GUIWindow::GetPropertyList)
-        .method("GetPropertyType", &GUIWindow::GetPropertyType)
         .method("GetTextColor", &GUIButton::GetTextColor)
         .method("MotionRelease", &GUIWindow::MotionRelease)
         .method("OnFontChanged", &GUIWindow::OnFontChanged)
@@ -81,7 +78,6 @@ void openGUIButtonScriptClass(lua_State* L)
         .method("SetHexagonImage", &GUIButton::SetHexagonImage)
         .method("SetHexagonRenderHeight", &GUIButton::SetHexagonRenderHeight)
         .method("SetNormalImage", &GUIButton::SetNormalImage)
-        .function("SetProperty", chargingWindowTextsMember<&GUIWindow::SetProperty>)
         .method("SetPushedImage", &GUIButton::SetPushedImage)
         .method("SetTextColor", &GUIButton::SetTextColor)
         .method("SetTextScale", &GUIButton::SetTextScale)
@@ -91,6 +87,7 @@ void openGUIButtonScriptClass(lua_State* L)
         .function("SetTextHorzAlign", truncatedSetter<GUIButton, &GUIButton::SetTextHorzAlign>)
         .function("SetTextVertAlign", truncatedSetter<GUIButton, &GUIButton::SetTextVertAlign>)
         .function("GetImageName", &FunctionCall<&buttonImageName>::call);
+    bindPropertyRows(button);
 }
 
 void openGUICheckBoxScriptClass(lua_State* L)
@@ -110,38 +107,31 @@ void openGUICheckBoxScriptClass(lua_State* L)
 void openGUIRadioButtonScriptClass(lua_State* L)
 {
     using ZEPH::GUIRadioButton;
-    class_def<GUIRadioButton>("GUIRadioButton", L)
-        .parent<GUIButton>("GUIButton")
+    class_def<GUIRadioButton> radioButton("GUIRadioButton", L);
+    radioButton.parent<GUIButton>("GUIButton")
         .constructor(&newWidget<GUIRadioButton>)
         .function("GetGroupID", &FunctionCall<&radioGroupID>::call)
-        .method("GetProperty", &GUIWindow::GetProperty)
-        .method("GetPropertyList", &GUIWindow::GetPropertyList)
-        .method("GetPropertyType", &GUIWindow::GetPropertyType)
         .method("IsSelected", &GUIRadioButton::IsSelected)
         .method("MotionRelease", &GUIWindow::MotionRelease)
         .method("SetGroupID", &GUIRadioButton::SetGroupID)
-        .function("SetProperty", chargingWindowTextsMember<&GUIWindow::SetProperty>)
         .method("SetSelected", &GUIRadioButton::SetSelected)
         .method("TouchDown", &GUIWindow::TouchDown)
         .method("TouchUp", &GUIWindow::TouchUp);
+    bindPropertyRows(radioButton);
 }
 
 void openGUIStaticTextScriptClass(lua_State* L)
 {
     using ZEPH::GUIStaticText;
-    class_def<GUIStaticText>("GUIStaticText", L)
-        .parent<GUIWindow>("GUIWindow")
+    class_def<GUIStaticText> staticText("GUIStaticText", L);
+    staticText.parent<GUIWindow>("GUIWindow")
         .method("AllShowOneLine", &GUIStaticText::AllShowOneLine)
         .method("DrawSelf", &GUIWindow::DrawSelf)
         .constructor(&newWidget<GUIStaticText>)
-        .method("GetProperty", &GUIWindow::GetProperty)
-        .method("GetPropertyList", &GUIWindow::GetPropertyList)
-        .method("GetPropertyType", &GUIWindow::GetPropertyType)
         .method("GetTextColor", &GUIStaticText::GetTextColor)
         .method("OnFontChanged", &GUIWindow::OnFontChanged)
         .method("OnSized", &GUIWindow::OnSized)
         .method("OnTextChanged", &GUIWindow::OnTextChanged)
-        .function("SetProperty", chargingWindowTextsMember<&GUIWindow::SetProperty>)
         .method("SetSelfAdaptionArea", &GUIStaticText::SetSelfAdaptionArea)
         .method("SetTextBoader", &GUIStaticText::SetTextBoader)
         .method("SetFontSize", &GUIWindow::SetFontSize)
@@ -155,18 +145,16 @@ void openGUIStaticTextScriptClass(lua_State* L)
         .method("SetWordWrap", &GUIStaticText::SetWordWrap)
         .method("GetTextStringHigh", &GUIStaticText::GetTextStringHigh)
         .function("GetRenderText", &staticTextRenderText);
+    bindPropertyRows(staticText);
 }
 
 void openGUIStaticImageScriptClass(lua_State* L)
 {
     using ZEPH::GUIStaticImage;
-    class_def<GUIStaticImage>("GUIStaticImage", L)
-        .parent<GUIWindow>("GUIWindow")
+    class_def<GUIStaticImage> staticImage("GUIStaticImage", L);
+    staticImage.parent<GUIWindow>("GUIWindow")
         .method("DrawSelf", &GUIWindow::DrawSelf)
         .constructor(&newWidget<GUIStaticImage>)
-        .method("GetProperty", &GUIWindow::GetProperty)
-        .method("GetPropertyList", &GUIWindow::GetPropertyList)
-        .method("GetPropertyType", &GUIWindow::GetPropertyType)
         .method("SetHexagonImage", &GUIStaticImage::SetHexagonImage)
         .method("SetHexagonRenderHeight", &GUIStaticImage::SetHexagonRenderHeight)
         .method("SetHexagonSideColor", &GUIStaticImage::SetHexagonSideColor)
@@ -175,62 +163,53 @@ void openGUIStaticImageScriptClass(lua_State* L)
         .method("SetImageUrl", &GUIStaticImage::SetImageUrl)
         .method("SetOverlayColor", &GUIStaticImage::SetOverlayColor)
         .method("SetOverlayImage", &GUIStaticImage::SetOverlayImage)
-        .function("SetProperty", chargingWindowTextsMember<&GUIWindow::SetProperty>)
         .method("SetRenderAsBlock", &GUIStaticImage::SetRenderAsBlock)
         .method("SetVertexData", &GUIStaticImage::SetVertexData)
         .method("ReleaseTexture", &GUIStaticImage::ReleaseTexture)
         .function("ClipTexture", &FunctionCall<&clipTexture>::call)
         .method("GetImageName", &GUIStaticImage::GetImageName);
+    bindPropertyRows(staticImage);
 }
 
 void openGUIProgressBarScriptClass(lua_State* L)
 {
     using ZEPH::GUIProgressBar;
-    class_def<GUIProgressBar>("GUIProgressBar", L)
-        .parent<GUIWindow>("GUIWindow")
+    class_def<GUIProgressBar> progressBar("GUIProgressBar", L);
+    progressBar.parent<GUIWindow>("GUIWindow")
         .method("DrawSelf", &GUIWindow::DrawSelf)
         .constructor(&newWidget<GUIProgressBar>)
         .method("GetProgress", &GUIProgressBar::GetProgress)
-        .method("GetProperty", &GUIWindow::GetProperty)
-        .method("GetPropertyList", &GUIWindow::GetPropertyList)
-        .method("GetPropertyType", &GUIWindow::GetPropertyType)
         .method("SetBackImage", &GUIProgressBar::SetBackImage)
         .method("SetHeaderImage", &GUIProgressBar::SetHeaderImage)
         .method("SetProgress", &GUIProgressBar::SetProgress)
-        .method("SetProgressImage", &GUIProgressBar::SetProgressImage)
-        .function("SetProperty", chargingWindowTextsMember<&GUIWindow::SetProperty>);
+        .method("SetProgressImage", &GUIProgressBar::SetProgressImage);
+    bindPropertyRows(progressBar);
 }
 
 void openGUISliderScriptClass(lua_State* L)
 {
     using ZEPH::GUISlider;
-    class_def<GUISlider>("GUISlider", L)
-        .parent<ZEPH::GUIProgressBar>("GUIProgressBar")
+    class_def<GUISlider> slider("GUISlider", L);
+    slider.parent<ZEPH::GUIProgressBar>("GUIProgressBar")
         .constructor(&newWidget<GUISlider>)
-        .method("GetProperty", &GUIWindow::GetProperty)
-        .method("GetPropertyList", &GUIWindow::GetPropertyList)
-        .method("GetPropertyType", &GUIWindow::GetPropertyType)
         .method("MotionRelease", &GUIWindow::MotionRelease)
-        .function("SetProperty", chargingWindowTextsMember<&GUIWindow::SetProperty>)
         .method("TouchDown", &GUIWindow::TouchDown)
         .method("TouchMove", &GUIWindow::TouchMove)
         .method("TouchUp", &GUIWindow::TouchUp);
+    bindPropertyRows(slider);
 }
 
 void openGUILayoutScriptClass(lua_State* L)
 {
     using ZEPH::GUILayout;
-    class_def<GUILayout>("GUILayout", L)
-        .parent<GUIWindow>("GUIWindow")
+    class_def<GUILayout> layout("GUILayout", L);
+    layout.parent<GUIWindow>("GUIWindow")
         .method("DrawSelf", &GUIWindow::DrawSelf)
         .constructor(&newWidget<GUILayout>)
-        .method("GetProperty", &GUIWindow::GetProperty)
-        .method("GetPropertyList", &GUIWindow::GetPropertyList)
-        .method("GetPropertyType", &GUIWindow::GetPropertyType)
         .method("LayoutChild", &GUILayout::LayoutChild)
         .method("SetBackImage", &GUILayout::SetBackImage)
-        .function("SetProperty", chargingWindowTextsMember<&GUIWindow::SetProperty>)
         .function("SetMirroredWrappingType", truncatedSetter<GUILayout, &GUILayout::SetMirroredWrappingType>);
+    bindPropertyRows(layout);
 }
 
 void openGUICellScriptClass(lua_State* L)
