@@ -54,10 +54,10 @@ AudioNodeClient::~AudioNodeClient()
     NodeIcon::destroy(m_pIcon);
     // Normally gone since the node left its scene; a node destroyed in place must not leave a
     // sound playing or a collider in the world behind it.
-    if (m_nChannel != 0)
+    if (getChannel() != 0)
     {
         if (TdAudioEngine* engine = TdAudioEngine::Instance())
-            engine->stopSound(m_nChannel);
+            engine->stopSound(getChannel());
     }
     removeEditorCollider();
 }
@@ -107,11 +107,11 @@ void AudioNodeClient::handleNotification(std::int32_t code)
         break;
     case 2:
         disableTick(LogicTickGroup);
-        if (m_nChannel != 0)
+        if (getChannel() != 0)
         {
             if (TdAudioEngine* engine = TdAudioEngine::Instance())
-                engine->stopSound(m_nChannel);
-            m_nChannel = 0;
+                engine->stopSound(getChannel());
+            setPlayingSoundId(0);
         }
         TwinSceneMembership::follow(*this, *this, m_bInClientScene, code, TwinSceneMembership::PlainCodes);
         removeEditorCollider();
@@ -140,8 +140,12 @@ void AudioNodeClient::tick()
         return;
     // An id the engine no longer knows is a sound that ended: the commands below then find none.
     // The engine never hands out id 0, so a node without a sound asks nothing.
-    if (m_nChannel != 0 && !engine->setSound3DPosition(m_nChannel, getPosition()))
-        m_nChannel = 0;
+    std::uint32_t channel = getChannel();
+    if (channel != 0 && !engine->setSound3DPosition(channel, getPosition()))
+    {
+        channel = 0;
+        setPlayingSoundId(0);
+    }
     const std::int32_t command = getCommand();
     // Most ticks carry no command.
     if (command == NoCommand) [[likely]]
@@ -150,21 +154,21 @@ void AudioNodeClient::tick()
     {
     case PlayCommand: playAudio(); break;
     case PauseCommand:
-        if (m_nChannel != 0)
-            engine->pauseSound(m_nChannel);
+        if (channel != 0)
+            engine->pauseSound(channel);
         break;
     case ContinueCommand:
-        if (m_nChannel != 0)
-            engine->resumeSound(m_nChannel);
+        if (channel != 0)
+            engine->resumeSound(channel);
         break;
     case StopCommand:
-        if (m_nChannel != 0)
-            engine->stopSound(m_nChannel);
-        m_nChannel = 0;
+        if (channel != 0)
+            engine->stopSound(channel);
+        setPlayingSoundId(0);
         break;
     case SeekCommand:
-        if (m_nChannel != 0)
-            engine->setPosition(m_nChannel, getTimePosition());
+        if (channel != 0)
+            engine->setPosition(channel, getTimePosition());
         break;
     default: return;
     }
@@ -176,14 +180,15 @@ void AudioNodeClient::playAudio()
     TdAudioEngine* engine = TdAudioEngine::Instance();
     if (engine == nullptr)
         return;
-    if (m_nChannel != 0 && engine->isPlaying(m_nChannel))
-        engine->stopSound(m_nChannel);
-    m_nChannel = engine->play3dSound(getAudioFilePath(), getPosition(), getLoopState(), EffectGroup);
-    engine->set3DMinMaxDistance(m_nChannel, getLosslessDistance(), getMaxDistance());
-    engine->set3DRollOffMode(m_nChannel, static_cast<std::int32_t>(rollOffModeOf(getAttenuationType())));
-    engine->setSoundsVolume(m_nChannel, getVolume());
-    engine->setSoundSpeed(m_nChannel, getMultiPly());
-    engine->setPosition(m_nChannel, getTimePosition());
+    if (getChannel() != 0 && engine->isPlaying(getChannel()))
+        engine->stopSound(getChannel());
+    const std::uint32_t channel = engine->play3dSound(getAudioFilePath(), getPosition(), getLoopState(), EffectGroup);
+    setPlayingSoundId(channel);
+    engine->set3DMinMaxDistance(channel, getLosslessDistance(), getMaxDistance());
+    engine->set3DRollOffMode(channel, static_cast<std::int32_t>(rollOffModeOf(getAttenuationType())));
+    engine->setSoundsVolume(channel, getVolume());
+    engine->setSoundSpeed(channel, getMultiPly());
+    engine->setPosition(channel, getTimePosition());
 }
 
 void AudioNodeClient::createEditorCollider()

@@ -51,7 +51,7 @@ public:
     // An attenuation type outside the table rolls off inversely, the engine's default.
     static std::uint32_t rollOffModeOf(std::int32_t attenuationType);
 
-    std::uint32_t getChannel() const { return m_nChannel; }
+    std::uint32_t getChannel() const { return getPlayingSoundId(); }
     const InstanceCollider* getEditorCollider() const { return m_pCollider.get(); }
     ZEPH::StandardRenderable* getIcon() const { return m_pIcon; }
     bool showsIcon() const { return m_bEditorIcon; }
@@ -70,7 +70,6 @@ private:
     // In an editor world of type bit 2 the node is an icon and does not start by itself.
     bool m_bEditorIcon = false;
     ZEPH::StandardRenderable* m_pIcon = nullptr;
-    std::uint32_t m_nChannel = 0;
     bool m_bIconSelected = false;
     bool m_bInClientScene = false;
 };

@@ -62,6 +62,11 @@ public:
     std::int32_t getAttenuationType() const { return m_nAttenuationType; }
     float getVolume() const { return m_fVolume; }
     std::int32_t getTimePosition() const { return m_nTimePosition; }
+    // The sound the client plays for the node; 0 for none.
+    std::uint32_t getPlayingSoundId() const { return m_nPlayingSoundId; }
+
+protected:
+    void setPlayingSoundId(std::uint32_t soundId) { m_nPlayingSoundId = soundId; }
 
 private:
     bool m_bLoopState = false;
@@ -74,5 +79,7 @@ private:
     std::int32_t m_nTimePosition = 0;
     ZEPH::String m_strAudioFilePath;
     std::int32_t m_nCommand = NoCommand;
+    // Beside the command: the client's tick reads both, one line of the node.
+    std::uint32_t m_nPlayingSoundId = 0;
 };
 }
