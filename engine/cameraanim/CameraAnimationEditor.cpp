@@ -230,11 +230,14 @@ void CameraAnimation::rebuildPathLine()
         line.push_back(m_points.front().position);
     else if (m_points.size() >= 2 && m_pSpline)
     {
-        std::int64_t whole = 0;
+        // Whole units a segment, summed as a double: a file's point may lie far out or be no
+        // number, and such a path takes the most samples.
+        double whole = 0.0;
         for (std::size_t i = 1; i < m_points.size(); ++i)
-            whole += static_cast<std::int64_t>((m_points[i].position - m_points[i - 1].position).length());
+            whole += std::trunc(static_cast<double>((m_points[i].position - m_points[i - 1].position).length()));
         // One sample every half unit of the path, bounded by what 16-bit indices reach.
-        const std::int64_t steps = std::min<std::int64_t>(2 * whole, 32766);
+        constexpr std::int64_t kMostSteps = 32766;
+        const std::int64_t steps = 2.0 * whole < kMostSteps ? static_cast<std::int64_t>(2.0 * whole) : kMostSteps;
         if (steps == 0)
             line.push_back(m_pSpline->interpolate(0.0f));
         for (std::int64_t j = 0; steps != 0 && j <= steps; ++j)

@@ -1,5 +1,6 @@
 #include "engine/renderstage/DualKawaseBlurringHelper.h"
 
+#include "engine/log/Log.h"
 #include "engine/math/Vector2.h"
 #include "engine/render/Renderer.h"
 #include "engine/rendercore/RenderTarget.h"
@@ -25,6 +26,8 @@ struct KawaseState
     Vector2 resolution;
     Vector2 offset;
     Vector2 halfPixel;
+    // The last count above the limit that was logged; every frame asks again.
+    std::int32_t loggedIterations = 0;
 };
 
 KawaseState& kawaseState()
@@ -64,6 +67,13 @@ std::uint32_t DualKawaseBlurringHelper::render(std::int32_t iterations, std::int
 {
     StageTiming timing("DualKawaseBlurringHelper::render");
     KawaseState& kawase = kawaseState();
+    if (iterations > MaxIterations)
+    {
+        if (kawase.loggedIterations != iterations)
+            ZEPH_LOG_ERROR("DualKawaseBlurringHelper: %d iterations asked, %d drawn", iterations, MaxIterations);
+        kawase.loggedIterations = iterations;
+        iterations = MaxIterations;
+    }
     renderPass(RTI_BrightPassMap, RTI_BrightPassMap_DownBlur, kawase.down.material.get(), offset);
     renderPass(RTI_BrightPassMap_DownBlur, RTI_BrightPassMap_UpBlur, kawase.up.material.get(), offset);
     for (std::int32_t i = 1; i < iterations; ++i)

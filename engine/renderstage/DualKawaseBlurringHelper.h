@@ -19,7 +19,11 @@ public:
     // With the post-process stage's quad: a material kept past the renderer would free its
     // device objects without a context.
     static void destroy();
-    // Answers 21, the target holding the result. Iterations of 1 or less make one of each pass.
+    // Scripts set the count freely; past this every frame would draw for ever.
+    static constexpr std::int32_t MaxIterations = 16;
+
+    // Answers 21, the target holding the result. Iterations of 1 or less make one of each pass;
+    // more than MaxIterations make MaxIterations, logged once for each such count.
     static std::uint32_t render(std::int32_t iterations, std::int32_t offset);
     static void renderPass(std::uint32_t source, std::uint32_t target, Material* material, std::int32_t offset);
 

@@ -60,8 +60,14 @@ RenderQueue* TerrainRenderSet::getQueue(std::int32_t distanceClass) const { retu
 
 std::int32_t TerrainRenderSet::cameraCell(float coordinate, float batchWidth, std::int32_t count)
 {
-    const std::int32_t cell = std::int32_t(coordinate / batchWidth);
-    return std::min(cell, count - 1);
+    // A camera a script placed far out, or a scene file's very fine grid, puts the quotient
+    // past the integers; 2^28 cells lie beyond every far distance (fog ends at 2^31 at most,
+    // batches have 16 cells at least), so holding the cell there changes no class.
+    constexpr std::int32_t kFarthestCell = std::int32_t(1) << 28;
+    const double cell = std::trunc(double(coordinate) / double(batchWidth));
+    if (!(cell > -kFarthestCell))
+        return -kFarthestCell;
+    return cell < double(count - 1) ? std::int32_t(cell) : count - 1;
 }
 
 std::int32_t TerrainRenderSet::distanceClass(std::int32_t dr, std::int32_t dc, std::int32_t batchSize, float fogEnd)

@@ -39,7 +39,8 @@ public:
     void addBatch(TerrainBatch* batch);
     void removeBatch(const TerrainBatch* batch);
 
-    // The camera's batch cell: each lowered to the last column or row, never raised.
+    // The camera's batch cell: each lowered to the last column or row, never raised, and held
+    // at -2^28 when further behind (or not a number).
     static std::int32_t cameraCell(float coordinate, float batchWidth, std::int32_t count);
     // 0 near, 1 middle, 2 far (not drawn): far where batchSize times min(|dr|, |dc|), as a
     // float, reaches fogEnd.

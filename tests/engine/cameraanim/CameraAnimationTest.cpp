@@ -398,6 +398,41 @@ TEST_F(CameraAnimationTest, EditorMarkersAndThePathLineExistOnlyInEditorMode)
     EXPECT_EQ(m_queries->findQueryObject("animquery"), nullptr);
 }
 
+// A file's points are raw floats: a point far out, one that is no number, or far points whose
+// lengths add up past any integer give the editor's path line its most samples.
+TEST_F(CameraAnimationTest, AFileWithFarOrBrokenPointsGivesThePathLineItsMostSamples)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    m_pRoot->setEditor(true);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        const char* name;
+        std::vector<Vector3> points;
+    } cases[] = {
+        {"a point far out", {{0, 0, 0}, {3e38f, 0, 0}}},
+        {"a point that is no number", {{0, 0, 0}, {nan, 0, 0}}},
+        {"lengths past any integer", {{-4e18f, 0, 0}, {4e18f, 0, 0}, {-4e18f, 0, 0}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CameraAnimBytes bytes;
+        bytes.u32(static_cast<std::uint32_t>(c.points.size()));
+        for (std::size_t i = 0; i < c.points.size(); ++i)
+            bytes.point(c.points[i], static_cast<float>(i), 0.0f, false);
+        bytes.settings(false);
+        CameraAnimation read("far");
+        ASSERT_TRUE(readBinary(read, bytes.str()));
+        read.createSpline();
+        read.createPathVisual();
+        read.rebuild();
+        ASSERT_NE(read.getPathVisual(), nullptr);
+        EXPECT_EQ(read.getPathVisual()->points.size(), 32767u);
+    }
+}
+
 TEST_F(CameraAnimationTest, PropertiesRoundTripThroughTextAndTheAnglesRebuildTheOrientation)
 {
     if (m_pRenderer == nullptr)

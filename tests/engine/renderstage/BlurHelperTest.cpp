@@ -155,6 +155,13 @@ TEST_F(BlurHelperTest, DualKawaseAlternatesItsKernelsBetweenTwentyAndTwentyOneWi
         EXPECT_EQ(begunTargets([&] { DualKawaseBlurringHelper::render(iterations, 1); }),
                   (std::vector<std::uint32_t>{20, 21}));
     }
+    // A script's count reaches the bloom unchecked: 2^31 - 1 of them held the frame for ever.
+    for (const std::int32_t iterations : {DualKawaseBlurringHelper::MaxIterations, 1000})
+    {
+        SCOPED_TRACE(iterations);
+        EXPECT_EQ(begunTargets([&] { DualKawaseBlurringHelper::render(iterations, 1); }).size(),
+                  2u * DualKawaseBlurringHelper::MaxIterations);
+    }
 }
 }
 }

@@ -105,6 +105,33 @@ TEST(TerrainRenderClasses, DistanceClassesAroundTheCameraBatch)
     EXPECT_EQ(TerrainRenderSet::cameraCell(-70.0f, 32.0f, 8), -2);
 }
 
+// A script may place the camera anywhere finite, and a scene file may give a grid as fine as a
+// float holds: the quotient then leaves the integers. The cell stays beyond any far distance
+// (fog ends at 2^31 at most, batches have 16 cells at least), so the classes do not change.
+TEST(TerrainRenderClasses, ACameraFarOutOrOnATinyGridStandsBeyondEveryFarDistance)
+{
+    const std::int32_t farthest = std::int32_t(1) << 28;
+    const struct
+    {
+        const char* name;
+        float coordinate;
+        float batchWidth;
+        std::int32_t expected;
+    } cases[] = {
+        {"far out", 1e30f, 32.0f, 7},
+        {"far out behind", -1e30f, 32.0f, -farthest},
+        {"on a tiny grid", 1.0f, 32e-30f, 7},
+        {"behind on a tiny grid", -1.0f, 32e-30f, -farthest},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TerrainRenderSet::cameraCell(c.coordinate, c.batchWidth, 8), c.expected);
+    }
+    // From the farthest cell the last batch is far at the farthest fog end.
+    EXPECT_EQ(TerrainRenderSet::distanceClass(-farthest - 7, -farthest - 7, 16, 2147483648.0f), 2);
+}
+
 TEST(TerrainRenderClasses, FarDistanceIsTheLeastDistanceWhoseProductReachesTheFogEnd)
 {
     // Far is where the 32-bit product, as a float, reaches the fog end; checked around the answer
