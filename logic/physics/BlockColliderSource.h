@@ -42,6 +42,9 @@ public:
     // nothing.
     virtual bool revisitEmptySpan(EmptyBlockSpan& span, const ChunkPos& low, const ChunkPos& high) = 0;
     virtual BlockCollider* findCollider(const BlockPos& pos) const = 0;
+    // True when the map has no chunk at pos, asked for as a search asks: no block there has a
+    // collider.
+    virtual bool lacksChunk(const ChunkPos& pos) = 0;
     // While held (holds nest), a chunk the map lacked when a search asked for it is taken as
     // lacking without asking the map again: for a run of queries on the main thread that reads
     // the blocks as they stood when it began, such as a path-finding flood, which would

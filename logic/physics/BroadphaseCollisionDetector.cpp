@@ -487,6 +487,12 @@ void BroadphaseCollisionDetector::plainRayTest(const btVector3& rayFrom, const b
 {
     if (m_pBlocks == nullptr || m_bSkipsBlocks)
         return;
+    // A ray within one chunk column (a floor probe straight down) meets no block where the map
+    // lacks that chunk: one ask, not one a crossed cell.
+    const ChunkPos fromChunk{blockCoordinateBelow(rayFrom.x()) >> 4, blockCoordinateBelow(rayFrom.z()) >> 4};
+    const ChunkPos toChunk{blockCoordinateBelow(rayTo.x()) >> 4, blockCoordinateBelow(rayTo.z()) >> 4};
+    if (fromChunk == toChunk && m_pBlocks->lacksChunk(fromChunk))
+        return;
     GridRayIterator walk;
     if (!walk.init(ZEPH::Vector3(rayFrom.x(), rayFrom.y(), rayFrom.z()), ZEPH::Vector3(rayTo.x(), rayTo.y(), rayTo.z())))
         return;

@@ -325,6 +325,8 @@ const Chunk* BlockColliderManager::chunkAt(const ChunkPos& pos)
     return chunk;
 }
 
+bool BlockColliderManager::lacksChunk(const ChunkPos& pos) { return m_pMap == nullptr || chunkAt(pos) == nullptr; }
+
 void BlockColliderManager::holdLackingChunks()
 {
     if (m_nLackingChunkHolds++ == 0)

@@ -60,6 +60,7 @@ public:
     bool revisitEmptySpan(EmptyBlockSpan& span, const ChunkPos& low, const ChunkPos& high) override;
 
     BlockCollider* findCollider(const BlockPos& pos) const override;
+    bool lacksChunk(const ChunkPos& pos) override;
     void holdLackingChunks() override;
     void releaseLackingChunks() override;
     void updateColliderShape(const BlockPos& pos, const ColliderConfig& record) override;

@@ -322,7 +322,8 @@ TEST_F(BlockColliderTest, AMapThatMakesNoChunksFindsTheBlocksOfChunksPutInItsCac
 
 // While the lacking chunks are held, a search asks the storage for a chunk it lacks once, and
 // the blocks of the stored chunks are found as ever; a chunk arriving meanwhile is seen once the
-// last hold ends, and each hold begins by asking again.
+// last hold ends, and each hold begins by asking again. Unheld, a ray within one chunk column
+// asks for its chunk once.
 TEST_F(BlockColliderTest, WhileLackingChunksAreHeldTheStorageIsAskedForEachOnce)
 {
     auto partly = std::make_unique<PartlyStoredBlockMap>(1, world.get());
@@ -369,6 +370,11 @@ TEST_F(BlockColliderTest, WhileLackingChunksAreHeldTheStorageIsAskedForEachOnce)
     }
     EXPECT_TRUE(blocksFoundIn(west, westHigh).empty());
     EXPECT_EQ(stored.asksOfLacking, 4) << "unheld: asked each time";
+    // A ray down a column of the lacking chunk asks for it once, not once a cell it crosses.
+    QUADRON::ClosestCollisionTest<QUADRON::RayTestCallback> down;
+    physics().rayTest(ZEPH::Ray(ZEPH::Vector3(-0.5f, 40.5f, 0.5f), ZEPH::Vector3(0, -1, 0)), 40.0f, down);
+    EXPECT_FALSE(down.hit);
+    EXPECT_EQ(stored.asksOfLacking, 5);
 }
 
 TEST_F(BlockColliderTest, AMovingObjectGetsNoBlockPairs)
