@@ -116,6 +116,11 @@ void GUIBubbleContain::addItem(const GUIString& text, bool tall)
     const bool backIsChild = std::ranges::find(GetChildren(), back) != GetChildren().end();
     if (IsDestroy() || back->IsDestroy() || label->IsDestroy() || !backIsChild)
     {
+        // A window destroyed before it was attached is a child still, which its destruction
+        // does not undo: each link goes before the windows are freed.
+        if (backIsChild)
+            RemoveChildWindow1(back);
+        back->RemoveChildWindow1(label);
         manager->DestroyGUIWindow(back);
         manager->DestroyGUIWindow(label);
         return;

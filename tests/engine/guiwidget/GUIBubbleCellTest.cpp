@@ -222,9 +222,9 @@ TEST_F(GUIBubbleCellTest, AGoingBubblesHandlerThatDestroysTheOthersOrTheContaine
 }
 
 // A new bubble's windows fire events as they are set up, which reach the scripts' event hook: a
-// script destroying the container or the new text there and cleaning the dead pool frees nothing
-// while the bubble is made, and leaves no bubble.
-TEST_F(GUIBubbleCellTest, AScriptDestroyingTheContainerOrTheNewTextWhileABubbleIsMadeLeavesNoBubble)
+// script destroying the container, the new text or the new background there and cleaning the dead
+// pool frees nothing while the bubble is made, and leaves no bubble (nor a freed child).
+TEST_F(GUIBubbleCellTest, AScriptDestroyingTheContainerOrANewWindowWhileABubbleIsMadeLeavesNoBubble)
 {
     static std::function<void(GUIWindow*)> s_heard;
     struct HookScope
@@ -246,15 +246,17 @@ TEST_F(GUIBubbleCellTest, AScriptDestroyingTheContainerOrTheNewTextWhileABubbleI
     struct Case
     {
         const char* label;
+        const char* heardWindow;
         bool container;
     };
-    for (const Case each : {Case{"the container", true}, Case{"the new text", false}})
+    for (const Case each : {Case{"the container", "_Bubb_Text_", true}, Case{"the new text", "_Bubb_Text_", false},
+                            Case{"the new background", "_Bubb_Back_", false}})
     {
         SCOPED_TRACE(each.label);
         GUIBubbleContain* bubbles = container("bubbles");
         bool destroyed = false;
         s_heard = [&](GUIWindow* window) {
-            if (destroyed || window == nullptr || std::strstr(window->GetName().c_str(), "_Bubb_Text_") == nullptr)
+            if (destroyed || window == nullptr || std::strstr(window->GetName().c_str(), each.heardWindow) == nullptr)
                 return;
             destroyed = true;
             m_pManager->DestroyGUIWindow(each.container ? bubbles : window);
@@ -267,6 +269,7 @@ TEST_F(GUIBubbleCellTest, AScriptDestroyingTheContainerOrTheNewTextWhileABubbleI
         {
             EXPECT_TRUE(bubbles->GetBubbles().empty());
             EXPECT_EQ(bubbles->GetChildCount(), 0);
+            m_pManager->DestroyGUIWindow(bubbles);
         }
         m_pManager->CleanDeadPool();
     }
