@@ -5,6 +5,7 @@
 #include "engine/guiwidget/GUIStaticImage.h"
 #include "engine/guiwidget/GUIStaticText.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
+#include "tests/engine/guiwidget/BubbleAimChecks.h"
 #include "tests/engine/guiwindow/GUIWindowFontFixture.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
 
@@ -38,6 +39,15 @@ protected:
     {
         for (int i = 0; i < count; ++i)
             bubbles.UpdateSelf(GUIBubbleContain::StepMilliseconds + 1);
+    }
+    // A step and a draw a frame, as a window is updated and drawn.
+    static void frames(GUIBubbleContain& bubbles, int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            steps(bubbles, 1);
+            bubbles.DrawSelf();
+        }
     }
 };
 
@@ -175,6 +185,82 @@ TEST_F(GUIBubbleCellTest, ABackgroundDestroyedElsewhereTakesItsBubbleAlong)
     EXPECT_EQ(bubbles->GetBubbles()[0].background->GetChildByIndex(0)->GetText(), GUIString("kept"));
     steps(*bubbles, 5);
     bubbles->DrawSelf();
+}
+
+// A bubble that goes out of turn (a script destroyed its background, or the script binding gave it
+// up past the memory limit) no longer raises the older ones: they drop to where the bubbles below
+// them end. A bubble given up while it is made raises none.
+TEST_F(GUIBubbleCellTest, ABubbleGoneOutOfTurnLetsTheOlderOnesDropToTheirPlaces)
+{
+    static std::function<void(GUIWindow*)> s_heard;
+    struct HookScope
+    {
+        EventSet::GlobalEventFunction before = EventSet::GlobalEventCallback;
+        HookScope()
+        {
+            EventSet::GlobalEventCallback = [](EventSet* set, const GUIString&, EventArgs&) {
+                if (s_heard)
+                    s_heard(dynamic_cast<GUIWindow*>(set));
+            };
+        }
+        ~HookScope()
+        {
+            EventSet::GlobalEventCallback = before;
+            s_heard = nullptr;
+        }
+    } hook;
+    struct Case
+    {
+        const char* label;
+        std::function<void(GUIBubbleContain&)> takeOne;
+    };
+    const Case cases[] = {
+        {"the newest bubble's background destroyed",
+         [this](GUIBubbleContain& bubbles) {
+             bubbles.addItem("newest", true);
+             frames(bubbles, 5);
+             m_pManager->DestroyGUIWindow(bubbles.GetBubbles().back().background);
+         }},
+        {"a middle bubble's background destroyed",
+         [this](GUIBubbleContain& bubbles) {
+             bubbles.addItem("newest", true);
+             frames(bubbles, 5);
+             m_pManager->DestroyGUIWindow(bubbles.GetBubbles()[1].background);
+         }},
+        {"a bubble given up while it is made",
+         [this](GUIBubbleContain& bubbles) {
+             s_heard = [this](GUIWindow* window) {
+                 if (window != nullptr && std::strstr(window->GetName().c_str(), "_Bubb_Back_") != nullptr)
+                 {
+                     s_heard = nullptr;
+                     m_pManager->DestroyGUIWindow(window);
+                 }
+             };
+             bubbles.addItem("given up", true);
+             s_heard = nullptr;
+         }},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.label);
+        GUIBubbleContain* bubbles = container("bubbles");
+        bubbles->setSpeedAndStayTime(100.0f, 0);
+        for (const char* text : {"a", "b", "c"})
+            bubbles->addItem(text, false);
+        frames(*bubbles, 5);
+        each.takeOne(*bubbles);
+        m_pManager->CleanDeadPool();
+        ASSERT_EQ(bubbles->GetBubbles().size(), 3u);
+        BubbleAimChecks::expectEachAimsAtTheBubblesBelow(*bubbles);
+        frames(*bubbles, 5);
+        for (const ElemInfo& bubble : bubbles->GetBubbles())
+        {
+            EXPECT_EQ(bubble.state, ElemInfo::Arrived);
+            EXPECT_FLOAT_EQ(bubble.background->GetPosition().y.offset, 300.0f - bubble.target);
+        }
+        m_pManager->DestroyGUIWindow(bubbles);
+        m_pManager->CleanDeadPool();
+    }
 }
 
 // A going bubble's background tells its destruction to its subscribers and to the scripts' event
