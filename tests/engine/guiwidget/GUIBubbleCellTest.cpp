@@ -19,6 +19,27 @@ namespace
 {
 using namespace ZEPH;
 
+// The scripts' event hook while it lives: heard, when set, hears the window of every event fired.
+struct ScriptEventHook
+{
+    static inline std::function<void(GUIWindow*)> heard;
+    EventSet::GlobalEventFunction before = EventSet::GlobalEventCallback;
+    ScriptEventHook()
+    {
+        EventSet::GlobalEventCallback = [](EventSet* set, const GUIString&, EventArgs&) {
+            if (heard)
+                heard(dynamic_cast<GUIWindow*>(set));
+        };
+    }
+    ~ScriptEventHook()
+    {
+        EventSet::GlobalEventCallback = before;
+        heard = nullptr;
+    }
+    ScriptEventHook(const ScriptEventHook&) = delete;
+    ScriptEventHook& operator=(const ScriptEventHook&) = delete;
+};
+
 class GUIBubbleCellTest : public GUIWindowFontFixture
 {
 protected:
@@ -192,23 +213,7 @@ TEST_F(GUIBubbleCellTest, ABackgroundDestroyedElsewhereTakesItsBubbleAlong)
 // them end. A bubble given up while it is made raises none.
 TEST_F(GUIBubbleCellTest, ABubbleGoneOutOfTurnLetsTheOlderOnesDropToTheirPlaces)
 {
-    static std::function<void(GUIWindow*)> s_heard;
-    struct HookScope
-    {
-        EventSet::GlobalEventFunction before = EventSet::GlobalEventCallback;
-        HookScope()
-        {
-            EventSet::GlobalEventCallback = [](EventSet* set, const GUIString&, EventArgs&) {
-                if (s_heard)
-                    s_heard(dynamic_cast<GUIWindow*>(set));
-            };
-        }
-        ~HookScope()
-        {
-            EventSet::GlobalEventCallback = before;
-            s_heard = nullptr;
-        }
-    } hook;
+    const ScriptEventHook hook;
     struct Case
     {
         const char* label;
@@ -229,15 +234,16 @@ TEST_F(GUIBubbleCellTest, ABubbleGoneOutOfTurnLetsTheOlderOnesDropToTheirPlaces)
          }},
         {"a bubble given up while it is made",
          [this](GUIBubbleContain& bubbles) {
-             s_heard = [this](GUIWindow* window) {
-                 if (window != nullptr && std::strstr(window->GetName().c_str(), "_Bubb_Back_") != nullptr)
-                 {
-                     s_heard = nullptr;
-                     m_pManager->DestroyGUIWindow(window);
-                 }
+             bool destroyed = false;
+             ScriptEventHook::heard = [&](GUIWindow* window) {
+                 if (destroyed || window == nullptr || std::strstr(window->GetName().c_str(), "_Bubb_Back_") == nullptr)
+                     return;
+                 destroyed = true;
+                 m_pManager->DestroyGUIWindow(window);
              };
              bubbles.addItem("given up", true);
-             s_heard = nullptr;
+             ScriptEventHook::heard = nullptr;
+             EXPECT_TRUE(destroyed);
          }},
     };
     for (const Case& each : cases)
@@ -312,23 +318,7 @@ TEST_F(GUIBubbleCellTest, AGoingBubblesHandlerThatDestroysTheOthersOrTheContaine
 // pool frees nothing while the bubble is made, and leaves no bubble (nor a freed child).
 TEST_F(GUIBubbleCellTest, AScriptDestroyingTheContainerOrANewWindowWhileABubbleIsMadeLeavesNoBubble)
 {
-    static std::function<void(GUIWindow*)> s_heard;
-    struct HookScope
-    {
-        EventSet::GlobalEventFunction before = EventSet::GlobalEventCallback;
-        HookScope()
-        {
-            EventSet::GlobalEventCallback = [](EventSet* set, const GUIString&, EventArgs&) {
-                if (s_heard)
-                    s_heard(dynamic_cast<GUIWindow*>(set));
-            };
-        }
-        ~HookScope()
-        {
-            EventSet::GlobalEventCallback = before;
-            s_heard = nullptr;
-        }
-    } hook;
+    const ScriptEventHook hook;
     struct Case
     {
         const char* label;
@@ -341,7 +331,7 @@ TEST_F(GUIBubbleCellTest, AScriptDestroyingTheContainerOrANewWindowWhileABubbleI
         SCOPED_TRACE(each.label);
         GUIBubbleContain* bubbles = container("bubbles");
         bool destroyed = false;
-        s_heard = [&](GUIWindow* window) {
+        ScriptEventHook::heard = [&](GUIWindow* window) {
             if (destroyed || window == nullptr || std::strstr(window->GetName().c_str(), each.heardWindow) == nullptr)
                 return;
             destroyed = true;
@@ -349,7 +339,7 @@ TEST_F(GUIBubbleCellTest, AScriptDestroyingTheContainerOrANewWindowWhileABubbleI
             m_pManager->CleanDeadPool();
         };
         bubbles->addItem("made", false);
-        s_heard = nullptr;
+        ScriptEventHook::heard = nullptr;
         ASSERT_TRUE(destroyed);
         if (!each.container)
         {
