@@ -64,6 +64,7 @@ struct MoveBenchWorld : QuadronBench::QuadronWorld
         for (int i = 0; i < PartCount; ++i)
             addPart(ZEPH::Vector3(0.5f + i % GridSide, 0.5f, 0.5f + i / GridSide));
         moved = addPart(ZEPH::Vector3(35.5f, 10.5f, 35.5f));
+        selection = {moved};
         addPlayerAndCamera(ZEPH::Vector3(35.0f, 30.0f, 25.0f), ZEPH::Vector3(0.0f, -0.9f, 0.45f).normalisedCopy())
             ->setActive();
     }
@@ -88,29 +89,39 @@ struct MoveBenchWorld : QuadronBench::QuadronWorld
     QUADRON::SceneManagerClient* manager = nullptr;
     QUADRON::SceneClient* scene = nullptr;
     FiledPart* moved = nullptr;
+    QUADRON::SceneManagerClient::NodeList selection;
 };
 
-void BM_MoveStep(benchmark::State& state)
+// Our step moves the part back and forth between two screen points, against
+// referenceStep(bench, ray) at each point, ray the main camera's through it.
+template <typename ReferenceStep>
+void timeMoveSteps(benchmark::State& state, const char* referenceName, ReferenceStep referenceStep)
 {
     MoveBenchWorld bench;
-    const QUADRON::SceneManagerClient::NodeList selection{bench.moved};
     const ZEPH::Vector2 points[2] = {{30.0f, 40.0f}, {70.0f, 60.0f}};
-    ScriptBench::timePairedRuns(state, 2, "rayTestAndMove", [&](bool ours) {
+    ScriptBench::timePairedRuns(state, 2, referenceName, [&](bool ours) {
         for (const ZEPH::Vector2& point : points)
         {
             if (ours)
             {
-                bench.manager->rayMoveParts(selection, point, 100.0f);
+                bench.manager->rayMoveParts(bench.selection, point, PickLength);
                 continue;
             }
             ZEPH::Ray ray;
             QUADRON::mainCameraRay(point, ray);
-            QUADRON::ClosestCollisionTest<QUADRON::RayTestCallback> closest;
-            bench.map->getPhysicsWorld().rayTest(ray, 1000.0f, closest);
-            const ZEPH::Vector3 target = closest.result.position + ZEPH::Vector3(0.0f, 0.5f, 0.0f);
-            QUADRON::Scene::move(selection, target - bench.moved->getPosition(), true);
+            referenceStep(bench, ray);
         }
         benchmark::DoNotOptimize(bench.moved->getPosition());
+    });
+}
+
+void BM_MoveStep(benchmark::State& state)
+{
+    timeMoveSteps(state, "rayTestAndMove", [](MoveBenchWorld& bench, const ZEPH::Ray& ray) {
+        QUADRON::ClosestCollisionTest<QUADRON::RayTestCallback> closest;
+        bench.map->getPhysicsWorld().rayTest(ray, SurfaceRayLength, closest);
+        const ZEPH::Vector3 target = closest.result.position + ZEPH::Vector3(0.0f, 0.5f, 0.0f);
+        QUADRON::Scene::move(bench.selection, target - bench.moved->getPosition(), true);
     });
 }
 BENCHMARK(BM_MoveStep);
@@ -186,33 +197,19 @@ int touchingParts(MoveBenchWorld& bench)
 
 void BM_MoveStepWithPickAndContacts(benchmark::State& state)
 {
-    MoveBenchWorld bench;
-    const QUADRON::SceneManagerClient::NodeList selection{bench.moved};
-    const ZEPH::Vector2 points[2] = {{30.0f, 40.0f}, {70.0f, 60.0f}};
-    ScriptBench::timePairedRuns(state, 2, "pickMoveAndContacts", [&](bool ours) {
-        for (const ZEPH::Vector2& point : points)
-        {
-            if (ours)
-            {
-                bench.manager->rayMoveParts(selection, point, PickLength);
-                continue;
-            }
-            ZEPH::Ray ray;
-            QUADRON::mainCameraRay(point, ray);
-            QUADRON::PhysicsWorld& physics = bench.map->getPhysicsWorld();
-            PartPick pick(*bench.moved, bench.player.get());
-            physics.rayTest(ray, PickLength, pick);
-            if (!pick.hit)
-                continue;
-            SurfaceRay surface(*bench.moved, bench.player.get());
-            physics.rayTest(ray, SurfaceRayLength, surface);
-            if (!surface.hit)
-                continue;
-            const ZEPH::Vector3 target = surface.result.position + surface.result.normal * 0.5f;
-            QUADRON::Scene::move(selection, target - bench.moved->getPosition(), true);
-            benchmark::DoNotOptimize(touchingParts(bench));
-        }
-        benchmark::DoNotOptimize(bench.moved->getPosition());
+    timeMoveSteps(state, "pickMoveAndContacts", [](MoveBenchWorld& bench, const ZEPH::Ray& ray) {
+        QUADRON::PhysicsWorld& physics = bench.map->getPhysicsWorld();
+        PartPick pick(*bench.moved, bench.player.get());
+        physics.rayTest(ray, PickLength, pick);
+        if (!pick.hit)
+            return;
+        SurfaceRay surface(*bench.moved, bench.player.get());
+        physics.rayTest(ray, SurfaceRayLength, surface);
+        if (!surface.hit)
+            return;
+        const ZEPH::Vector3 target = surface.result.position + surface.result.normal * 0.5f;
+        QUADRON::Scene::move(bench.selection, target - bench.moved->getPosition(), true);
+        benchmark::DoNotOptimize(touchingParts(bench));
     });
 }
 BENCHMARK(BM_MoveStepWithPickAndContacts);
