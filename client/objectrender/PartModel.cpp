@@ -95,8 +95,8 @@ bool PartModel::render(std::uint32_t argb, const ZEPH::Matrix4& world, ZEPH::Cam
     const auto guard = lockEntity();
     if (!m_dirty && (m_skipUpdate || (worldSettings().enableLazyUpdate && argb == m_lastArgb &&
                                       ZEPH::floatsEqual(world, m_lastWorld) && flagA == m_lastFlagA && flagB == m_lastFlagB)))
-        // The kept queueing first, in place: without it the queueing's own try (which finds the
-        // same) lies three calls deeper.
+        // The kept queueing is tried here, in place (three calls deeper it cost a frame of
+        // unchanged models more), and once: the reusing queueing after a miss does not try it.
         return requeueKept(argb, flagC) || queueEntity(argb, camera, flagA, flagC, true);
     ZEPH::SceneNode* node = m_entity->getSceneNode();
     if (node == nullptr)
@@ -187,8 +187,6 @@ bool PartModel::addToRenderQueue(std::uint32_t argb, bool flagC, bool flagA, boo
     if (m_entity == nullptr)
         return false;
     const auto guard = lockEntity();
-    if (reuse && requeueKept(argb, flagC))
-        return true;
     const QueuePlace place = queuePlace(argb, flagC, m_entity->getDiscardAlpha());
     ZEPH::RenderQueue* target = place.target;
     const std::uint8_t value = place.value;
@@ -220,7 +218,9 @@ bool PartModel::renderDefault(const ZEPH::Matrix4& world)
         return false;
     node->setWorldMatrix(world);
     applyDrawValues(ZEPH::Vector4(0.6f, 0.6f, 0.6f, 1.0f), m_alpha);
-    addToRenderQueue(0xFF999999u, false, false, true);
+    constexpr std::uint32_t Grey = 0xFF999999u;
+    if (!requeueKept(Grey, false))
+        addToRenderQueue(Grey, false, false, true);
     return true;
 }
 

@@ -60,6 +60,8 @@ public:
     bool render(std::uint32_t argb, const ZEPH::Matrix4& world, ZEPH::Camera* camera, bool flagA, bool flagB,
                 bool flagC) override;
     bool renderDefault(const ZEPH::Matrix4& world) override;
+    // With reuse, the renderables as the last full update left them; the kept queueing, which
+    // queues the same, is for the callers to try first.
     bool addToRenderQueue(std::uint32_t argb, bool flagC, bool flagA, bool reuse) override;
     bool applyBakedLightmap(std::uint64_t ownerId) override;
     void setBakedLightOverride(bool on) override;

@@ -3,8 +3,9 @@
 #include "logic/instance/Instance.h"
 #include "logic/physics/CollisionTestCollectors.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <unordered_set>
+#include <span>
 
 namespace QUADRON
 {
@@ -14,9 +15,11 @@ class NowRayCallBack : public ClosestCollisionTest<RayTestCallback>
 public:
     bool needsCollisionWithInstance(Instance* instance, btBroadphaseProxy*) const override
     {
-        return instance == nullptr || ignoredInstanceIds.count(instance->getInstanceID()) == 0;
+        return instance == nullptr ||
+               !std::binary_search(ignoredInstanceIds.begin(), ignoredInstanceIds.end(), instance->getInstanceID());
     }
 
-    std::unordered_set<std::int64_t> ignoredInstanceIds;
+    // Sorted; the caller keeps them while the ray runs.
+    std::span<const std::int64_t> ignoredInstanceIds;
 };
 }

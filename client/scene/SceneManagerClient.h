@@ -150,6 +150,9 @@ private:
     EditorWorldLink* m_pEditorLink = nullptr;
     SceneClient* m_curScene = nullptr;
     std::vector<std::int64_t> m_curMovePartIds;
+    // A move step's lists of what its rays pass through, kept so that a step allocates none.
+    std::vector<std::int64_t> m_pickPassIds;
+    std::vector<std::int64_t> m_surfacePassIds;
     ZEPH::Vector3 m_grabOffset = ZEPH::Vector3::INVALID;
     ZEPH::GizmoTransformBase* m_gizmo = nullptr;
     std::vector<ZEPH::GizmoLight*> m_lightGizmos;

@@ -15,8 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
-#include <utility>
+#include <optional>
 
 namespace QUADRON
 {
@@ -145,12 +146,13 @@ void SceneManagerClient::moveStep(const NodeList& parts, const ZEPH::Vector2& sc
 {
     if (parts.empty() || m_pEditorLink == nullptr)
         return;
-    std::vector<std::int64_t> refused;
+    static const std::vector<ZEPH::String> PickPassesThroughRegions{ZEPH::String("RegionPart")};
+    m_pickPassIds.clear();
     for (MovableNode* part : parts)
         if (part != nullptr)
-            refused.push_back(part->getRuntimeID());
+            m_pickPassIds.push_back(part->getRuntimeID());
     const EditorWorldLink::ScreenHit pick =
-        m_pEditorLink->rayTestOnScreen(screenPos, distance, {ZEPH::String("RegionPart")}, refused);
+        m_pEditorLink->rayTestOnScreen(screenPos, distance, PickPassesThroughRegions, m_pickPassIds);
     if (!pick.hitAnything)
         return;
     ZEPH::Vector3 offset;
@@ -200,12 +202,15 @@ ZEPH::Vector3 SceneManagerClient::offsetOntoSurface(const NodeList& parts, const
     PhysicsWorld* physics = m_curScene->getPhysicsWorld();
     if (physics == nullptr || !currentCameraRay(screenPos, ray))
         return offset;
-    NowRayCallBack callback;
+    m_surfacePassIds.clear();
     for (MovableNode* part : parts)
         if (part != nullptr)
-            callback.ignoredInstanceIds.insert(part->getInstanceID());
+            m_surfacePassIds.push_back(part->getInstanceID());
     if (const std::int64_t player = m_pEditorLink->getMainPlayerInstanceId(); player != 0)
-        callback.ignoredInstanceIds.insert(player);
+        m_surfacePassIds.push_back(player);
+    std::sort(m_surfacePassIds.begin(), m_surfacePassIds.end());
+    NowRayCallBack callback;
+    callback.ignoredInstanceIds = m_surfacePassIds;
     physics->rayTest(ray, MovePhysicsRayLength, callback);
     if (!callback.hit)
         return offset;
@@ -292,7 +297,8 @@ void SceneManagerClient::updateTouchFaces(const NodeList& nodes)
     const ZEPH::Vector3 growth(TouchBoxGrowth, TouchBoxGrowth, TouchBoxGrowth);
     grown.setExtents(grown.vMin - growth, grown.vMax + growth);
     const Scene::NodeList candidates = m_curScene->getPartByRange(grown);
-    m_touchFaces.clear();
+    // The faces listed last time are written over, so a refresh of as many keeps their storage.
+    std::size_t listedFaces = 0;
     PhysicsWorld* physics = m_curScene->getPhysicsWorld();
     for (MovableNode* moved : nodes)
     {
@@ -300,8 +306,9 @@ void SceneManagerClient::updateTouchFaces(const NodeList& nodes)
             continue;
         // Large selections among many nodes run no pairwise contact tests.
         if (candidates.size() > 2 && nodes.size() > 2)
-            return;
+            break;
         BasePart* movedPart = BasePart::fromInstance(moved);
+        std::optional<TouchFace::SidedBox> movedBox;
         for (Instance* candidate : candidates)
         {
             MovableNode* other = MovableNode::fromInstance(candidate);
@@ -319,10 +326,15 @@ void SceneManagerClient::updateTouchFaces(const NodeList& nodes)
             physics->contactPairTest(movedBody, otherBody, contact);
             if (!contact.hit)
                 continue;
-            auto [onOther, onMoved] = TouchFace::findBoth(other->getWorldOBB(), moved->getWorldOBB());
-            m_touchFaces.push_back(std::move(onOther));
-            m_touchFaces.push_back(std::move(onMoved));
+            if (!movedBox)
+                movedBox.emplace(moved->getWorldOBB());
+            listedFaces += 2;
+            if (m_touchFaces.size() < listedFaces)
+                m_touchFaces.resize(listedFaces);
+            TouchFace::findBoth(other->getWorldOBB(), *movedBox, m_touchFaces[listedFaces - 2],
+                                m_touchFaces[listedFaces - 1]);
         }
     }
+    m_touchFaces.resize(listedFaces);
 }
 }

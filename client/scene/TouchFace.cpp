@@ -10,12 +10,6 @@ namespace
 // The corners of each side, in the order of the sides' planes.
 constexpr int FaceCorners[6][4] = {{4, 6, 7, 5}, {1, 3, 2, 0}, {2, 6, 7, 3}, {0, 4, 5, 1}, {1, 5, 7, 3}, {0, 4, 6, 2}};
 
-struct FacePlane
-{
-    ZEPH::Vector3 normal;
-    float d = 0.0f;
-};
-
 // Normals straight from the axes, so aligned boxes compare exactly.
 std::array<FacePlane, 6> planesOf(const ZEPH::OrientedBox& box, const std::array<ZEPH::Vector3, 8>& corners)
 {
@@ -48,19 +42,8 @@ bool alignedWith(const ZEPH::OrientedBox& box, const ZEPH::Vector3& firstOfOther
     return true;
 }
 
-struct BoxSides
-{
-    explicit BoxSides(const ZEPH::OrientedBox& box)
-        : corners(box.getCorners())
-        , planes(planesOf(box, corners))
-    {
-    }
-    std::array<ZEPH::Vector3, 8> corners;
-    std::array<FacePlane, 6> planes;
-};
-
-// The first side of a whose outward plane is an inward plane of b.
-std::vector<ZEPH::Vector3> restingSide(const BoxSides& a, const BoxSides& b)
+// The first side of a whose outward plane is an inward plane of b, into side.
+void restingSide(const SidedBox& a, const SidedBox& b, Face& side)
 {
     for (int i = 0; i < 6; ++i)
         for (int j = 0; j < 6; ++j)
@@ -70,11 +53,19 @@ std::vector<ZEPH::Vector3> restingSide(const BoxSides& a, const BoxSides& b)
             if (a.planes[i].normal.dot(b.planes[j].normal) != -1.0f ||
                 std::fabs(a.planes[i].d + b.planes[j].d) >= PlaneTolerance)
                 continue;
-            return {a.corners[FaceCorners[i][0]], a.corners[FaceCorners[i][1]], a.corners[FaceCorners[i][2]],
-                    a.corners[FaceCorners[i][3]]};
+            side.assign({a.corners[FaceCorners[i][0]], a.corners[FaceCorners[i][1]], a.corners[FaceCorners[i][2]],
+                         a.corners[FaceCorners[i][3]]});
+            return;
         }
-    return {};
+    side.clear();
 }
+}
+
+SidedBox::SidedBox(const ZEPH::OrientedBox& sided)
+    : box(sided)
+    , corners(sided.getCorners())
+    , planes(planesOf(sided, corners))
+{
 }
 
 bool overlap(const ZEPH::OrientedBox& a, const ZEPH::OrientedBox& b, float growth)
@@ -95,26 +86,29 @@ bool overlap(const ZEPH::OrientedBox& a, const ZEPH::OrientedBox& b, float growt
     return true;
 }
 
-std::vector<ZEPH::Vector3> find(const ZEPH::OrientedBox& a, const ZEPH::OrientedBox& b)
+Face find(const ZEPH::OrientedBox& a, const ZEPH::OrientedBox& b)
 {
-    if (!overlap(a, b, OverlapGrowth) || !alignedWith(a, b.axes.getRow(0)))
-        return {};
-    return restingSide(BoxSides(a), BoxSides(b));
+    Face side;
+    if (overlap(a, b, OverlapGrowth) && alignedWith(a, b.axes.getRow(0)))
+        restingSide(SidedBox(a), SidedBox(b), side);
+    return side;
 }
 
-std::pair<std::vector<ZEPH::Vector3>, std::vector<ZEPH::Vector3>> findBoth(const ZEPH::OrientedBox& a,
-                                                                           const ZEPH::OrientedBox& b)
+void findBoth(const ZEPH::OrientedBox& a, const SidedBox& b, Face& aOnB, Face& bOnA)
 {
+    aOnB.clear();
+    bOnA.clear();
     // The overlap test is symmetric: its axes and gaps for (b, a) are those of (a, b) negated.
-    if (!overlap(a, b, OverlapGrowth))
-        return {};
-    const bool aOnB = alignedWith(a, b.axes.getRow(0));
-    const bool bOnA = alignedWith(b, a.axes.getRow(0));
-    if (!aOnB && !bOnA)
-        return {};
-    const BoxSides sidesA(a);
-    const BoxSides sidesB(b);
-    return {aOnB ? restingSide(sidesA, sidesB) : std::vector<ZEPH::Vector3>(),
-            bOnA ? restingSide(sidesB, sidesA) : std::vector<ZEPH::Vector3>()};
+    if (!overlap(a, b.box, OverlapGrowth))
+        return;
+    const bool aOnBAligned = alignedWith(a, b.box.axes.getRow(0));
+    const bool bOnAAligned = alignedWith(b.box, a.axes.getRow(0));
+    if (!aOnBAligned && !bOnAAligned)
+        return;
+    const SidedBox sidedA(a);
+    if (aOnBAligned)
+        restingSide(sidedA, b, aOnB);
+    if (bOnAAligned)
+        restingSide(b, sidedA, bOnA);
 }
 }

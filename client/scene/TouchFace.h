@@ -3,7 +3,7 @@
 #include "engine/math/OrientedBox.h"
 #include "engine/math/Vector3.h"
 
-#include <utility>
+#include <array>
 #include <vector>
 
 namespace QUADRON
@@ -12,10 +12,28 @@ namespace QUADRON
 // one side of a box, or empty.
 namespace TouchFace
 {
+using Face = std::vector<ZEPH::Vector3>;
+
 // The half extents grow by this factor before the overlap test, so boxes that merely touch count.
 constexpr float OverlapGrowth = 1.01f;
 // Two opposite planes closer than this are one plane.
 constexpr float PlaneTolerance = 0.01f;
+
+struct FacePlane
+{
+    ZEPH::Vector3 normal;
+    float d = 0.0f;
+};
+
+// A box with its corners and the planes of its sides, worked out once for every box it meets.
+struct SidedBox
+{
+    explicit SidedBox(const ZEPH::OrientedBox& box);
+
+    ZEPH::OrientedBox box;
+    std::array<ZEPH::Vector3, 8> corners;
+    std::array<FacePlane, 6> planes;
+};
 
 // The separating-axis test of the two boxes with every half extent multiplied by growth.
 bool overlap(const ZEPH::OrientedBox& a, const ZEPH::OrientedBox& b, float growth);
@@ -23,9 +41,9 @@ bool overlap(const ZEPH::OrientedBox& a, const ZEPH::OrientedBox& b, float growt
 // The side of a that lies on a side of b: boxes that overlap when grown, with a's axes each
 // exactly along or across b's first axis, and an outward plane of a that is an inward plane of
 // b; the first such side in the order +a0, -a0, +a1, -a1, +a2, -a2. Empty otherwise.
-std::vector<ZEPH::Vector3> find(const ZEPH::OrientedBox& a, const ZEPH::OrientedBox& b);
-// {find(a, b), find(b, a)}, with the overlap test and each box's planes worked out once.
-std::pair<std::vector<ZEPH::Vector3>, std::vector<ZEPH::Vector3>> findBoth(const ZEPH::OrientedBox& a,
-                                                                           const ZEPH::OrientedBox& b);
+Face find(const ZEPH::OrientedBox& a, const ZEPH::OrientedBox& b);
+// find(a, b.box) into aOnB and find(b.box, a) into bOnA, with the overlap test and a's planes
+// worked out once; the faces' storage is reused.
+void findBoth(const ZEPH::OrientedBox& a, const SidedBox& b, Face& aOnB, Face& bOnA);
 }
 }

@@ -116,6 +116,11 @@ void GUIBubbleContain::addItem(const GUIString& text, bool tall)
     const bool backIsChild = std::ranges::find(GetChildren(), back) != GetChildren().end();
     if (IsDestroy() || back->IsDestroy() || label->IsDestroy() || !backIsChild)
     {
+        // A window destroyed before it was attached is a child still, which its destruction
+        // does not undo: each link goes before the windows are freed.
+        if (backIsChild)
+            RemoveChildWindow1(back);
+        back->RemoveChildWindow1(label);
         manager->DestroyGUIWindow(back);
         manager->DestroyGUIWindow(label);
         return;
@@ -124,9 +129,18 @@ void GUIBubbleContain::addItem(const GUIString& text, bool tall)
     const float height = back->GetPixelSize().y;
     m_bubbles.push_back({back, 0.0f, height, 0, ElemInfo::Rising});
     // Every older bubble now rises one bubble higher.
-    for (std::size_t k = m_bubbles.size() - 1; k-- > 0;)
-        m_bubbles[k].target = m_bubbles[k + 1].target + m_bubbles[k].background->GetPixelSize().y;
+    aimBubblesOlderThan(m_bubbles.size() - 1);
     back->SetYPosition(UDim(0.0f, height + GetPixelSize().y));
+}
+
+void GUIBubbleContain::aimBubblesOlderThan(std::size_t index)
+{
+    float below = index < m_bubbles.size() ? m_bubbles[index].target : 0.0f;
+    for (std::size_t k = index; k-- > 0;)
+    {
+        below += m_bubbles[k].background->GetPixelSize().y;
+        m_bubbles[k].target = below;
+    }
 }
 
 GUIWindow* GUIBubbleContainEx::addItem(const GUIString& text, const String& templateName)
@@ -149,7 +163,16 @@ void GUIBubbleContain::removeBubble(std::size_t index)
 
 void GUIBubbleContain::RemoveChild(GUIWindow* child)
 {
-    std::erase_if(m_bubbles, [child](const ElemInfo& bubble) { return bubble.background == child; });
+    const auto found =
+        std::ranges::find_if(m_bubbles, [child](const ElemInfo& bubble) { return bubble.background == child; });
+    if (found != m_bubbles.end())
+    {
+        // A bubble that goes out of turn (the step lets its own go first) no longer raises the
+        // older ones. The container's end takes the oldest first, which leaves none to aim.
+        const auto index = static_cast<std::size_t>(found - m_bubbles.begin());
+        m_bubbles.erase(found);
+        aimBubblesOlderThan(index);
+    }
     GUIWindow::RemoveChild(child);
 }
 
@@ -177,6 +200,13 @@ void GUIBubbleContain::UpdateSelf(std::uint32_t elapsed)
         if (bubble.rise < bubble.target)
         {
             bubble.rise = bubble.target <= bubble.rise + m_speed ? bubble.target : bubble.rise + m_speed;
+            bubble.state = ElemInfo::Rising;
+            continue;
+        }
+        if (bubble.rise > bubble.target)
+        {
+            // Its aim was lowered: it drops there, placed by the next draw as a rising one is.
+            bubble.rise = bubble.target;
             bubble.state = ElemInfo::Rising;
             continue;
         }

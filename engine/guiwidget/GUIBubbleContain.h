@@ -66,6 +66,9 @@ protected:
     static std::uint32_t nextBubbleNumber();
 
 private:
+    // Each bubble older than the one at index (or than all, past the end) aims at its own height
+    // above that one's aim.
+    void aimBubblesOlderThan(std::size_t index);
     void removeBubble(std::size_t index);
 
     std::vector<ElemInfo> m_bubbles;

@@ -41,16 +41,18 @@ NativeCharge& NativeCharge::operator=(NativeCharge&& other) noexcept
 
 NativeCharge NativeCharge::take(lua_State* L, std::size_t bytes, EndedBy endedBy)
 {
-    NativeCharge charge;
-    if (!charge.change(L, bytes, endedBy, 0))
-        raiseNotEnoughMemory(L);
-    return charge;
+    return taken(L, bytes, endedBy, 0);
 }
 
 NativeCharge NativeCharge::takeBehindProxy(lua_State* L, std::size_t bytes, std::size_t proxyBytes)
 {
+    return taken(L, bytes, EndedBy::Collector, proxyBytes);
+}
+
+NativeCharge NativeCharge::taken(lua_State* L, std::size_t bytes, EndedBy endedBy, std::size_t pacedByProxy)
+{
     NativeCharge charge;
-    if (!charge.change(L, bytes, EndedBy::Collector, proxyBytes))
+    if (!charge.change(L, bytes, endedBy, pacedByProxy))
         raiseNotEnoughMemory(L);
     return charge;
 }

@@ -75,6 +75,8 @@ public:
     };
 
 private:
+    // What take and takeBehindProxy share: a new charge, or the script's "not enough memory".
+    static NativeCharge taken(lua_State* L, std::size_t bytes, EndedBy endedBy, std::size_t pacedByProxy);
     bool change(lua_State* L, std::size_t bytes, EndedBy endedBy, std::size_t pacedByProxy);
     // Whether this thread holds the state that counter counts for.
     static bool heldHere(const ScriptBounds::NativeBytes* counter);

@@ -73,27 +73,31 @@ StaticMeshShapeInfo& MeshPartManager::getShapeInfo(const ZEPH::String& mesh) { r
 
 std::shared_ptr<CollisionInfo>& MeshPartManager::recordOf(const ZEPH::String& mesh)
 {
-    std::shared_ptr<CollisionInfo>& record = m_collisionInfos[mesh];
+    std::shared_ptr<CollisionInfo>& record = m_collisionInfos[mesh].record;
     if (!record)
         record = std::make_shared<CollisionInfo>();
     return record;
 }
 
+const CollisionInfo& MeshPartManager::findCollisionInfo(const ZEPH::String& mesh) const
+{
+    static const CollisionInfo s_none;
+    const auto found = m_collisionInfos.find(mesh);
+    return found != m_collisionInfos.end() ? *found->second.record : s_none;
+}
+
 const CollisionInfo& MeshPartManager::getCollisionInfo(const ZEPH::String& mesh)
 {
     const auto found = m_collisionInfos.find(mesh);
-    if (found != m_collisionInfos.end() && found->second->loaded)
-        return *found->second;
+    if (found != m_collisionInfos.end() && found->second.record->loaded)
+        return *found->second.record;
     const ZEPH::String path = collisionFilePath(mesh);
     CollisionInfo read;
     const bool readFile = !path.empty() && MeshPartCollisionDataStream(path).readData(read);
     // A name with neither record nor file keeps none: each name a script gives its parts would
     // otherwise stay here for the manager's life.
     if (!readFile && found == m_collisionInfos.end())
-    {
-        static const CollisionInfo s_none;
-        return s_none;
-    }
+        return findCollisionInfo(mesh);
     std::shared_ptr<CollisionInfo>& record = recordOf(mesh);
     // A record a shape may read is never written into: the file's data makes a new one.
     if (readFile)
@@ -120,37 +124,31 @@ void MeshPartManager::saveCollisionInfo(const ZEPH::String& mesh, const Collisio
 
 void MeshPartManager::addLocalCollisionInfo(const ZEPH::String& mesh, CollisionInfo record)
 {
-    std::shared_ptr<CollisionInfo>& stored = m_collisionInfos[mesh];
-    if (stored)
-        return;
-    record.reserved = 0.0f;
-    record.loaded = true;
-    stored = std::make_shared<CollisionInfo>(std::move(record));
-}
-
-void MeshPartManager::chargeNewRecord(lua_State* L, const ZEPH::String& mesh, const CollisionInfo& record)
-{
-    // The name is kept twice: by the record and by its charge.
-    const std::size_t bytes = sizeof(CollisionInfo) + 2 * (sizeof(std::pair<const ZEPH::String, CollisionInfo*>) + mesh.size()) +
-                              record.vertices.size() * sizeof(ZEPH::Vector3) + record.indices.size() * sizeof(std::int32_t);
-    // Taken before its entry is made: a refusal raises out of here.
-    LUA_REGISTER::NativeCharge charge =
-        LUA_REGISTER::NativeCharge::take(L, bytes, LUA_REGISTER::NativeCharge::EndedBy::Owner);
-    m_scriptRecordCharges[mesh] = std::move(charge);
-}
-
-const CollisionInfo& MeshPartManager::findOrAddCollisionInfo(lua_State* L, const ZEPH::String& mesh)
-{
-    if (m_collisionInfos.count(mesh) == 0)
-        chargeNewRecord(L, mesh, CollisionInfo());
-    return findOrAddCollisionInfo(mesh);
+    keepLocalRecord(mesh, std::move(record), LUA_REGISTER::NativeCharge());
 }
 
 void MeshPartManager::addLocalCollisionInfo(lua_State* L, const ZEPH::String& mesh, CollisionInfo record)
 {
-    if (m_collisionInfos.count(mesh) == 0)
-        chargeNewRecord(L, mesh, record);
-    addLocalCollisionInfo(mesh, std::move(record));
+    if (m_collisionInfos.contains(mesh))
+        return;
+    const std::size_t bytes = sizeof(CollisionInfo) + sizeof(std::pair<const ZEPH::String, KeptRecord>) + mesh.size() +
+                              record.vertices.size() * sizeof(ZEPH::Vector3) + record.indices.size() * sizeof(std::int32_t);
+    // Taken before the record is kept: a refusal raises out of here.
+    LUA_REGISTER::NativeCharge charge =
+        LUA_REGISTER::NativeCharge::take(L, bytes, LUA_REGISTER::NativeCharge::EndedBy::Owner);
+    keepLocalRecord(mesh, std::move(record), std::move(charge));
+}
+
+void MeshPartManager::keepLocalRecord(const ZEPH::String& mesh, CollisionInfo record,
+                                      LUA_REGISTER::NativeCharge scriptCharge)
+{
+    KeptRecord& kept = m_collisionInfos[mesh];
+    if (kept.record)
+        return;
+    record.reserved = 0.0f;
+    record.loaded = true;
+    kept.record = std::make_shared<CollisionInfo>(std::move(record));
+    kept.scriptCharge = std::move(scriptCharge);
 }
 
 std::shared_ptr<btCollisionShape> MeshPartManager::createScaledMeshShape(const ZEPH::String& mesh,
@@ -241,7 +239,6 @@ void MeshPartManager::onMeshFileRemoved(const ZEPH::String& mesh)
 void MeshPartManager::eraseMeshCaches(const ZEPH::String& mesh)
 {
     m_collisionInfos.erase(mesh);
-    m_scriptRecordCharges.erase(mesh);
     m_shapes.erase(mesh);
 }
 

@@ -59,14 +59,13 @@ public:
     // mesh's (a new record, so a shape built from the old one keeps reading the old one) and is
     // written to the cache file in the editor or with "forceWriteVHACDData".
     void saveCollisionInfo(const ZEPH::String& mesh, const CollisionInfo& record);
-    // Created empty when absent, without looking for its file.
-    const CollisionInfo& findOrAddCollisionInfo(const ZEPH::String& mesh) { return *recordOf(mesh); }
+    // The kept record, else an empty one: keeps nothing and reads no file.
+    const CollisionInfo& findCollisionInfo(const ZEPH::String& mesh) const;
     // Keeps an existing record, loaded or not; writes nothing.
     void addLocalCollisionInfo(const ZEPH::String& mesh, CollisionInfo record);
-    // The same two for a script of L: a record they make is charged to its state while the
-    // manager keeps it, and past its limit Lua's "not enough memory" is raised before anything is
-    // kept (a script naming ever new meshes would otherwise fill the manager without bound).
-    const CollisionInfo& findOrAddCollisionInfo(lua_State* L, const ZEPH::String& mesh);
+    // The same for a script of L: a record it makes is charged to its state while the manager
+    // keeps it, and past its limit Lua's "not enough memory" is raised before anything is kept (a
+    // script naming ever new meshes would otherwise fill the manager without bound).
     void addLocalCollisionInfo(lua_State* L, const ZEPH::String& mesh, CollisionInfo record);
     bool hasCollisionInfos() const { return !m_collisionInfos.empty(); }
 
@@ -93,17 +92,22 @@ public:
     ZEPH::String collisionFilePath(const ZEPH::String& mesh) const;
 
 private:
+    // A mesh's record and, for one a script made, its charge, which goes with it.
+    struct KeptRecord
+    {
+        std::shared_ptr<CollisionInfo> record;
+        LUA_REGISTER::NativeCharge scriptCharge;
+    };
+
     static void onResourceChange(const ZEPH::ResourceChangeEvent& event);
+    // Created empty when absent, without looking for its file.
     std::shared_ptr<CollisionInfo>& recordOf(const ZEPH::String& mesh);
-    // Charges L's state with a new record of mesh like record, before it is made.
-    void chargeNewRecord(lua_State* L, const ZEPH::String& mesh, const CollisionInfo& record);
+    void keepLocalRecord(const ZEPH::String& mesh, CollisionInfo record, LUA_REGISTER::NativeCharge scriptCharge);
     void deleteCacheFile(const ZEPH::String& mesh) const;
 
     ZEPH::String m_strRootPath;
     std::map<ZEPH::String, StaticMeshShapeInfo> m_shapes;
-    std::map<ZEPH::String, std::shared_ptr<CollisionInfo>> m_collisionInfos;
-    // The charges of the records scripts made, by mesh; they go with their records.
-    std::map<ZEPH::String, LUA_REGISTER::NativeCharge> m_scriptRecordCharges;
+    std::map<ZEPH::String, KeptRecord> m_collisionInfos;
     std::set<MeshPart*> m_liveParts;
 };
 }

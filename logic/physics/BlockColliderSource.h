@@ -42,12 +42,43 @@ public:
     // nothing.
     virtual bool revisitEmptySpan(EmptyBlockSpan& span, const ChunkPos& low, const ChunkPos& high) = 0;
     virtual BlockCollider* findCollider(const BlockPos& pos) const = 0;
+    // True when the map has no chunk at pos, asked for as a search asks: no block there has a
+    // collider.
+    virtual bool lacksChunk(const ChunkPos& pos) = 0;
+    // While held (holds nest), a chunk the map lacked when a search asked for it is taken as
+    // lacking without asking the map again: for a run of queries on the main thread that reads
+    // the blocks as they stood when it began, such as a path-finding flood, which would
+    // otherwise ask the storage for the same lacking chunk at every probe. A chunk arriving
+    // from another thread meanwhile is seen once the last hold ends.
+    virtual void holdLackingChunks() = 0;
+    virtual void releaseLackingChunks() = 0;
     virtual void updateColliderShape(const BlockPos& pos, const ColliderConfig& record) = 0;
     virtual void updateCollidersOfBlockId(int blockId, const ColliderConfig& record) = 0;
     // Empty for an id outside the table.
     virtual const ColliderSet& collidersOfBlockId(int blockId) const = 0;
     virtual void drawDebug(btCollisionWorld* world) = 0;
     virtual std::size_t getColliderCount() const = 0;
+
+    // Holds the lacking chunks of a source, if any, for its own lifetime.
+    class LackingChunksHeld
+    {
+    public:
+        explicit LackingChunksHeld(BlockColliderSource* source) : m_pSource(source)
+        {
+            if (m_pSource != nullptr)
+                m_pSource->holdLackingChunks();
+        }
+        ~LackingChunksHeld()
+        {
+            if (m_pSource != nullptr)
+                m_pSource->releaseLackingChunks();
+        }
+        LackingChunksHeld(const LackingChunksHeld&) = delete;
+        LackingChunksHeld& operator=(const LackingChunksHeld&) = delete;
+
+    private:
+        BlockColliderSource* m_pSource;
+    };
 
 protected:
     friend class BlockCollider;

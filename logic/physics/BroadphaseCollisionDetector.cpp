@@ -349,10 +349,19 @@ void BroadphaseCollisionDetector::forAllBlockCollidersInRange(const btVector3& a
 {
     BlockPos minimum;
     BlockPos maximum;
-    if (!blockRangeOf(aabbMin, aabbMax, minimum, maximum))
+    // A probe's box inside one chunk the map lacks: one ask, and no search to set up.
+    if (!blockRangeOf(aabbMin, aabbMax, minimum, maximum) ||
+        lacksTheOneChunkOf(minimum.x, minimum.z, maximum.x, maximum.z))
         return;
     PhysicsCpuTiming timing("forAllBlockCollidersInRange");
     m_pBlocks->lockCollidersInRange(minimum, maximum, action);
+}
+
+bool BroadphaseCollisionDetector::lacksTheOneChunkOf(std::int32_t blockX, std::int32_t blockZ, std::int32_t otherBlockX,
+                                                     std::int32_t otherBlockZ)
+{
+    const ChunkPos chunk{blockX >> 4, blockZ >> 4};
+    return chunk == ChunkPos{otherBlockX >> 4, otherBlockZ >> 4} && m_pBlocks->lacksChunk(chunk);
 }
 
 void BroadphaseCollisionDetector::addNearbyBlockProxy(btBroadphaseProxy* proxy, const btVector3& aabbMin,
@@ -486,6 +495,11 @@ void BroadphaseCollisionDetector::plainRayTest(const btVector3& rayFrom, const b
                                                btBroadphaseRayCallback& callback)
 {
     if (m_pBlocks == nullptr || m_bSkipsBlocks)
+        return;
+    // A ray within one chunk column the map lacks (a floor probe straight down): one ask, not
+    // one a crossed cell.
+    if (lacksTheOneChunkOf(blockCoordinateBelow(rayFrom.x()), blockCoordinateBelow(rayFrom.z()),
+                           blockCoordinateBelow(rayTo.x()), blockCoordinateBelow(rayTo.z())))
         return;
     GridRayIterator walk;
     if (!walk.init(ZEPH::Vector3(rayFrom.x(), rayFrom.y(), rayFrom.z()), ZEPH::Vector3(rayTo.x(), rayTo.y(), rayTo.z())))

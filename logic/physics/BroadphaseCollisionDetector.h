@@ -98,6 +98,10 @@ private:
     // True when a kept span answers the box: its search would only ask for chunks and find nothing.
     bool answeredByEmptySpan(const btVector3& aabbMin, const btVector3& aabbMax);
     void keepEmptySpan(const EmptyBlockSpan& span);
+    // True when the block columns of both corners lie in one chunk and the map lacks it: no
+    // block between them has a collider, which one ask tells where a search or walk would ask
+    // for the chunk at each cell.
+    bool lacksTheOneChunkOf(std::int32_t blockX, std::int32_t blockZ, std::int32_t otherBlockX, std::int32_t otherBlockZ);
     void plainRayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback);
     void sweptBoxRayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback,
                          const btVector3& aabbMin, const btVector3& aabbMax);

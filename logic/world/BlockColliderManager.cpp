@@ -80,7 +80,7 @@ BlockCollider* BlockColliderManager::getAndLockCollider(const BlockPos& pos)
 {
     if (pos.y < 0 || pos.y > kTopBlockY || m_pMap == nullptr)
         return nullptr;
-    const Chunk* chunk = m_pMap->getChunk(chunkPosOf(pos));
+    const Chunk* chunk = chunkAt(chunkPosOf(pos));
     if (chunk == nullptr)
         return nullptr;
     return getAndLockCollider(pos, configOf(chunk->getBlockId(packBlockPos(pos))));
@@ -212,7 +212,7 @@ void BlockColliderManager::searchRange(const BlockPos& min, const BlockPos& max,
     {
         for (std::int32_t chunkX = lowChunkX; chunkX <= max.x >> 4; ++chunkX)
         {
-            const Chunk* chunk = m_pMap->getChunk(ChunkPos{chunkX, chunkZ});
+            const Chunk* chunk = chunkAt(ChunkPos{chunkX, chunkZ});
             if (chunk == nullptr)
             {
                 empty = false;
@@ -294,7 +294,7 @@ bool BlockColliderManager::revisitEmptySpanChunks(EmptyBlockSpan& span, const Ch
     // The chunks the box's search would ask for, in its order.
     if (chunks == 1u << spanChunkSlot(span, low))
     {
-        if (m_pMap->getChunk(low) != span.chunks[spanChunkSlot(span, low)])
+        if (chunkAt(low) != span.chunks[spanChunkSlot(span, low)])
             return false;
     }
     else
@@ -304,13 +304,39 @@ bool BlockColliderManager::revisitEmptySpanChunks(EmptyBlockSpan& span, const Ch
             for (std::int32_t chunkX = low.x; chunkX <= high.x; ++chunkX)
             {
                 const ChunkPos pos{chunkX, chunkZ};
-                if (m_pMap->getChunk(pos) != span.chunks[spanChunkSlot(span, pos)])
+                if (chunkAt(pos) != span.chunks[spanChunkSlot(span, pos)])
                     return false;
             }
         }
     }
     // After the chunks: one that another thread published with data moved the generation before.
     return span.generation == ChunkSection::contentGeneration();
+}
+
+const Chunk* BlockColliderManager::chunkAt(const ChunkPos& pos)
+{
+    if (m_nLackingChunkHolds == 0)
+        return m_pMap->getChunk(pos);
+    if (m_lackingChunks.knowsLacking(pos))
+        return nullptr;
+    const Chunk* chunk = m_pMap->getChunk(pos);
+    if (chunk == nullptr)
+        m_lackingChunks.noteLacking(pos);
+    return chunk;
+}
+
+bool BlockColliderManager::lacksChunk(const ChunkPos& pos) { return m_pMap == nullptr || chunkAt(pos) == nullptr; }
+
+void BlockColliderManager::holdLackingChunks()
+{
+    if (m_nLackingChunkHolds++ == 0)
+        m_lackingChunks.clear();
+}
+
+void BlockColliderManager::releaseLackingChunks()
+{
+    if (m_nLackingChunkHolds > 0)
+        --m_nLackingChunkHolds;
 }
 
 BlockCollider* BlockColliderManager::findCollider(const BlockPos& pos) const

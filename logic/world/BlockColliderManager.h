@@ -4,6 +4,7 @@
 #include "logic/physics/BlockCollider.h"
 #include "logic/physics/BlockColliderSource.h"
 #include "logic/physics/BlockPosHash.h"
+#include "logic/world/LackingChunkMemo.h"
 
 #include <array>
 #include <cstddef>
@@ -18,6 +19,7 @@ class btCollisionWorld;
 
 namespace QUADRON
 {
+class Chunk;
 struct BlockConfig;
 struct ColliderConfig;
 class MapInstance;
@@ -58,6 +60,9 @@ public:
     bool revisitEmptySpan(EmptyBlockSpan& span, const ChunkPos& low, const ChunkPos& high) override;
 
     BlockCollider* findCollider(const BlockPos& pos) const override;
+    bool lacksChunk(const ChunkPos& pos) override;
+    void holdLackingChunks() override;
+    void releaseLackingChunks() override;
     void updateColliderShape(const BlockPos& pos, const ColliderConfig& record) override;
     void updateCollidersOfBlockId(int blockId, const ColliderConfig& record) override;
     // Empty for an id outside the table.
@@ -69,6 +74,8 @@ public:
     MapInstance* getMap() const { return m_pMap; }
 
 private:
+    // The map's chunk at pos; while lacking chunks are held, one it lacked is not asked for again.
+    const Chunk* chunkAt(const ChunkPos& pos);
     // The configuration of a block id; null for air and without a configuration table.
     const BlockConfig* configOf(std::uint32_t blockId) const;
     BlockCollider* makeCollider(const BlockPos& pos, const BlockConfig& config);
@@ -95,6 +102,8 @@ private:
     std::vector<ColliderMap::node_type> m_spareColliders;
     std::vector<ColliderSet::node_type> m_spareIdNodes;
     MapInstance* m_pMap;
+    int m_nLackingChunkHolds = 0;
+    LackingChunkMemo m_lackingChunks;
     bool m_bBoxLimitReported = false;
 };
 }

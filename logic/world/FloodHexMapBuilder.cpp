@@ -1,4 +1,6 @@
 #include "engine/log/Log.h"
+#include "logic/physics/BlockColliderSource.h"
+#include "logic/physics/PhysicsWorld.h"
 #include "logic/world/TileBits.h"
 #include "logic/world/TileMapImpl.h"
 #include "logic/world/TileMapProbes.h"
@@ -247,6 +249,8 @@ std::unique_ptr<TileMap2d> TileMap2d::bfsBuildHexMap(PhysicsWorld& physics, cons
     const auto limit = static_cast<std::uint16_t>(maxSpendGrids - 1);
     const std::int32_t mask = collisionMaskOf(collisionGroup);
     const TileMapProbes probes(physics, radius, mask);
+    // Each tile's probes reach the chunks its neighbours' did: a lacking one is asked for once.
+    const BlockColliderSource::LackingChunksHeld lackingChunks(physics.getBlockColliderManager());
     ZEPH::Vector3 adjusted = start;
     if (!adjustStartPos(probes, adjusted, radius))
         return emptyTileMap(radius);

@@ -27,8 +27,8 @@ void pushArray(lua_State* L, const std::vector<T>& values, Push push)
     }
 }
 
-// (self, out, mesh): out.surface = {vertices, indices}, out.boxInfo = {boxVMax, boxVMin}; an
-// empty manager leaves out untouched.
+// (self, out, mesh): out.surface = {vertices, indices}, out.boxInfo = {boxVMax, boxVMin}, empty
+// for a mesh without a record; an empty manager leaves out untouched.
 int getCollisionInfoAsTable(lua_State* L)
 {
     MeshPartManager* manager = LUA_REGISTER::ObjectConversion<MeshPartManager>::read(L, 1);
@@ -36,7 +36,7 @@ int getCollisionInfoAsTable(lua_State* L)
     const ZEPH::String mesh = LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 3);
     if (manager == nullptr || !manager->hasCollisionInfos())
         return 0;
-    const CollisionInfo record = manager->findOrAddCollisionInfo(L, mesh);
+    const CollisionInfo record = manager->findCollisionInfo(mesh);
     lua_newtable(L);
     pushArray(L, record.vertices, &LUA_REGISTER::pushVector3Table);
     lua_setfield(L, -2, "vertices");

@@ -13,6 +13,7 @@
 #include "engine/guiwidget/GUIScrollCard.h"
 #include "engine/guiwidget/GUIWidgetEvents.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
+#include "tests/engine/guiwidget/BubbleAimChecks.h"
 #include "tests/support/LuaEval.h"
 
 #include <gmock/gmock.h>
@@ -247,6 +248,12 @@ TEST_F(GUIListWidgetScript, BubblesAScriptAddsAreChargedToItsStateUntilTheyGo)
     EXPECT_LE(bubbles->GetBubbles().size() * bubbleBytes, Room);
     EXPECT_EQ(bubbles->GetChildCount(), static_cast<std::int32_t>(bubbles->GetBubbles().size()))
         << "the refused bubble went";
+    // One more refused by its own charge: made and gone again, it raises none of the older ones.
+    const std::size_t before = bubbles->GetBubbles().size();
+    bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + bubbleBytes / 2);
+    EXPECT_EQ(TestSupport::runLuaInCall(L, "bubbles:addItem(text, true)"), "not enough memory");
+    EXPECT_EQ(bubbles->GetBubbles().size(), before);
+    BubbleAimChecks::expectEachAimsAtTheBubblesBelow(*bubbles);
     bounds.setMemoryLimit(0);
     m_pManager->DestroyGUIWindow(bubbles);
     m_pManager->CleanDeadPool();

@@ -279,6 +279,14 @@ TEST_F(MovePartsTest, TouchFacesOfStackedCubesAndLargeSelections)
          upper->getWorldOBB().getCorner(1)}};
     EXPECT_EQ(manager->getTouchFaces(), expected);
 
+    // A refresh written over a longer list lists only its own faces.
+    FiledPart* beside = addFiledPart(Vector3(9.0f, 1.5f, 10.0f));
+    manager->updateTouchFaces({upper});
+    EXPECT_EQ(manager->getTouchFaces().size(), 4u);
+    beside->setPosition(Vector3(9.0f, 5.5f, 10.0f));
+    manager->updateTouchFaces({upper});
+    EXPECT_EQ(manager->getTouchFaces(), expected);
+
     // An empty list keeps the faces; three moved parts among more than two nodes leave none.
     manager->updateTouchFaces({});
     EXPECT_EQ(manager->getTouchFaces(), expected);

@@ -30,6 +30,18 @@ std::vector<Vector3> corners(const OrientedBox& box, std::vector<int> indices)
     return out;
 }
 
+// findBoth of a and b, its faces kept for another pair to be written over.
+struct BothWays
+{
+    BothWays(const OrientedBox& a, const OrientedBox& b) { find(a, b); }
+    void find(const OrientedBox& a, const OrientedBox& b)
+    {
+        QUADRON::TouchFace::findBoth(a, QUADRON::TouchFace::SidedBox(b), aOnB, bOnA);
+    }
+    QUADRON::TouchFace::Face aOnB;
+    QUADRON::TouchFace::Face bOnA;
+};
+
 TEST(TouchFace, FindsTheSideWhereTwoBoxesRest)
 {
     struct Case
@@ -63,9 +75,9 @@ TEST(TouchFace, FindsTheSideWhereTwoBoxesRest)
     {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(QUADRON::TouchFace::find(c.a, c.b), corners(c.a, c.expected));
-        const auto both = QUADRON::TouchFace::findBoth(c.a, c.b);
-        EXPECT_EQ(both.first, QUADRON::TouchFace::find(c.a, c.b));
-        EXPECT_EQ(both.second, QUADRON::TouchFace::find(c.b, c.a));
+        const BothWays both(c.a, c.b);
+        EXPECT_EQ(both.aOnB, QUADRON::TouchFace::find(c.a, c.b));
+        EXPECT_EQ(both.bOnA, QUADRON::TouchFace::find(c.b, c.a));
     }
 }
 
@@ -95,10 +107,15 @@ TEST(TouchFace, BothWaysAgreeWithEachWay)
         SCOPED_TRACE(i);
         ASSERT_EQ(QUADRON::TouchFace::overlap(a, b, QUADRON::TouchFace::OverlapGrowth),
                   QUADRON::TouchFace::overlap(b, a, QUADRON::TouchFace::OverlapGrowth));
-        const auto both = QUADRON::TouchFace::findBoth(a, b);
-        ASSERT_EQ(both.first, QUADRON::TouchFace::find(a, b));
-        ASSERT_EQ(both.second, QUADRON::TouchFace::find(b, a));
-        faces += both.first.empty() ? 0 : 1;
+        BothWays both(a, b);
+        ASSERT_EQ(both.aOnB, QUADRON::TouchFace::find(a, b));
+        ASSERT_EQ(both.bOnA, QUADRON::TouchFace::find(b, a));
+        faces += both.aOnB.empty() ? 0 : 1;
+        // Faces written over what an earlier pair left, as a refresh writes them, read the same.
+        const OrientedBox c = box(0.0f);
+        both.find(c, b);
+        ASSERT_EQ(both.aOnB, QUADRON::TouchFace::find(c, b));
+        ASSERT_EQ(both.bOnA, QUADRON::TouchFace::find(b, c));
     }
     // Resting boxes are common enough to mean something.
     EXPECT_GT(faces, 50);

@@ -5,6 +5,7 @@
 #include "engine/guiwidget/GUIStaticImage.h"
 #include "engine/guiwidget/GUIStaticText.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
+#include "tests/engine/guiwidget/BubbleAimChecks.h"
 #include "tests/engine/guiwindow/GUIWindowFontFixture.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
 
@@ -17,6 +18,27 @@
 namespace
 {
 using namespace ZEPH;
+
+// The scripts' event hook while it lives: heard, when set, hears the window of every event fired.
+struct ScriptEventHook
+{
+    static inline std::function<void(GUIWindow*)> heard;
+    EventSet::GlobalEventFunction before = EventSet::GlobalEventCallback;
+    ScriptEventHook()
+    {
+        EventSet::GlobalEventCallback = [](EventSet* set, const GUIString&, EventArgs&) {
+            if (heard)
+                heard(dynamic_cast<GUIWindow*>(set));
+        };
+    }
+    ~ScriptEventHook()
+    {
+        EventSet::GlobalEventCallback = before;
+        heard = nullptr;
+    }
+    ScriptEventHook(const ScriptEventHook&) = delete;
+    ScriptEventHook& operator=(const ScriptEventHook&) = delete;
+};
 
 class GUIBubbleCellTest : public GUIWindowFontFixture
 {
@@ -38,6 +60,15 @@ protected:
     {
         for (int i = 0; i < count; ++i)
             bubbles.UpdateSelf(GUIBubbleContain::StepMilliseconds + 1);
+    }
+    // A step and a draw a frame, as a window is updated and drawn.
+    static void frames(GUIBubbleContain& bubbles, int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            steps(bubbles, 1);
+            bubbles.DrawSelf();
+        }
     }
 };
 
@@ -177,6 +208,67 @@ TEST_F(GUIBubbleCellTest, ABackgroundDestroyedElsewhereTakesItsBubbleAlong)
     bubbles->DrawSelf();
 }
 
+// A bubble that goes out of turn (a script destroyed its background, or the script binding gave it
+// up past the memory limit) no longer raises the older ones: they drop to where the bubbles below
+// them end. A bubble given up while it is made raises none.
+TEST_F(GUIBubbleCellTest, ABubbleGoneOutOfTurnLetsTheOlderOnesDropToTheirPlaces)
+{
+    const ScriptEventHook hook;
+    struct Case
+    {
+        const char* label;
+        std::function<void(GUIBubbleContain&)> takeOne;
+    };
+    const Case cases[] = {
+        {"the newest bubble's background destroyed",
+         [this](GUIBubbleContain& bubbles) {
+             bubbles.addItem("newest", true);
+             frames(bubbles, 5);
+             m_pManager->DestroyGUIWindow(bubbles.GetBubbles().back().background);
+         }},
+        {"a middle bubble's background destroyed",
+         [this](GUIBubbleContain& bubbles) {
+             bubbles.addItem("newest", true);
+             frames(bubbles, 5);
+             m_pManager->DestroyGUIWindow(bubbles.GetBubbles()[1].background);
+         }},
+        {"a bubble given up while it is made",
+         [this](GUIBubbleContain& bubbles) {
+             bool destroyed = false;
+             ScriptEventHook::heard = [&](GUIWindow* window) {
+                 if (destroyed || window == nullptr || std::strstr(window->GetName().c_str(), "_Bubb_Back_") == nullptr)
+                     return;
+                 destroyed = true;
+                 m_pManager->DestroyGUIWindow(window);
+             };
+             bubbles.addItem("given up", true);
+             ScriptEventHook::heard = nullptr;
+             EXPECT_TRUE(destroyed);
+         }},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.label);
+        GUIBubbleContain* bubbles = container("bubbles");
+        bubbles->setSpeedAndStayTime(100.0f, 0);
+        for (const char* text : {"a", "b", "c"})
+            bubbles->addItem(text, false);
+        frames(*bubbles, 5);
+        each.takeOne(*bubbles);
+        m_pManager->CleanDeadPool();
+        ASSERT_EQ(bubbles->GetBubbles().size(), 3u);
+        BubbleAimChecks::expectEachAimsAtTheBubblesBelow(*bubbles);
+        frames(*bubbles, 5);
+        for (const ElemInfo& bubble : bubbles->GetBubbles())
+        {
+            EXPECT_EQ(bubble.state, ElemInfo::Arrived);
+            EXPECT_FLOAT_EQ(bubble.background->GetPosition().y.offset, 300.0f - bubble.target);
+        }
+        m_pManager->DestroyGUIWindow(bubbles);
+        m_pManager->CleanDeadPool();
+    }
+}
+
 // A going bubble's background tells its destruction to its subscribers and to the scripts' event
 // hook, which may destroy the other bubbles or the container, and free it, during the step.
 TEST_F(GUIBubbleCellTest, AGoingBubblesHandlerThatDestroysTheOthersOrTheContainerEndsTheStep)
@@ -222,51 +314,38 @@ TEST_F(GUIBubbleCellTest, AGoingBubblesHandlerThatDestroysTheOthersOrTheContaine
 }
 
 // A new bubble's windows fire events as they are set up, which reach the scripts' event hook: a
-// script destroying the container or the new text there and cleaning the dead pool frees nothing
-// while the bubble is made, and leaves no bubble.
-TEST_F(GUIBubbleCellTest, AScriptDestroyingTheContainerOrTheNewTextWhileABubbleIsMadeLeavesNoBubble)
+// script destroying the container, the new text or the new background there and cleaning the dead
+// pool frees nothing while the bubble is made, and leaves no bubble (nor a freed child).
+TEST_F(GUIBubbleCellTest, AScriptDestroyingTheContainerOrANewWindowWhileABubbleIsMadeLeavesNoBubble)
 {
-    static std::function<void(GUIWindow*)> s_heard;
-    struct HookScope
-    {
-        EventSet::GlobalEventFunction before = EventSet::GlobalEventCallback;
-        HookScope()
-        {
-            EventSet::GlobalEventCallback = [](EventSet* set, const GUIString&, EventArgs&) {
-                if (s_heard)
-                    s_heard(dynamic_cast<GUIWindow*>(set));
-            };
-        }
-        ~HookScope()
-        {
-            EventSet::GlobalEventCallback = before;
-            s_heard = nullptr;
-        }
-    } hook;
+    const ScriptEventHook hook;
     struct Case
     {
         const char* label;
+        const char* heardWindow;
         bool container;
     };
-    for (const Case each : {Case{"the container", true}, Case{"the new text", false}})
+    for (const Case each : {Case{"the container", "_Bubb_Text_", true}, Case{"the new text", "_Bubb_Text_", false},
+                            Case{"the new background", "_Bubb_Back_", false}})
     {
         SCOPED_TRACE(each.label);
         GUIBubbleContain* bubbles = container("bubbles");
         bool destroyed = false;
-        s_heard = [&](GUIWindow* window) {
-            if (destroyed || window == nullptr || std::strstr(window->GetName().c_str(), "_Bubb_Text_") == nullptr)
+        ScriptEventHook::heard = [&](GUIWindow* window) {
+            if (destroyed || window == nullptr || std::strstr(window->GetName().c_str(), each.heardWindow) == nullptr)
                 return;
             destroyed = true;
             m_pManager->DestroyGUIWindow(each.container ? bubbles : window);
             m_pManager->CleanDeadPool();
         };
         bubbles->addItem("made", false);
-        s_heard = nullptr;
+        ScriptEventHook::heard = nullptr;
         ASSERT_TRUE(destroyed);
         if (!each.container)
         {
             EXPECT_TRUE(bubbles->GetBubbles().empty());
             EXPECT_EQ(bubbles->GetChildCount(), 0);
+            m_pManager->DestroyGUIWindow(bubbles);
         }
         m_pManager->CleanDeadPool();
     }

@@ -14,7 +14,9 @@ protected:
     void TearDown() override { ZEPH::Singleton<QUADRON::MeshPartManager>::destroy(); }
 };
 
-TEST_F(MeshPartManagerScriptClass, AnUnknownNameIsCachedEmptyAndTheFirstRecordOfANameStays)
+// A query of an unknown name answers empty tables and keeps nothing, so a record given later for
+// that name is taken; the first record of a name stays.
+TEST_F(MeshPartManagerScriptClass, AnUnknownNameReadsEmptyAndALaterRecordOfItIsTaken)
 {
     QUADRON::MeshPartManager* manager = QUADRON::MeshPartManager::Instance();
     EXPECT_EQ(run("local t = {} MeshPartManager.Instance():getCollisionInfoAsTable(t, 'none') return tostring(t.surface)"),
@@ -22,10 +24,10 @@ TEST_F(MeshPartManagerScriptClass, AnUnknownNameIsCachedEmptyAndTheFirstRecordOf
     EXPECT_FALSE(manager->hasCollisionInfos());
 
     EXPECT_EQ(run(R"(
-        local function record(x) return {meshPartName = 'cube', surface = {vertices = {{x = x, y = 0, z = 0}},
+        function record(name, x) return {meshPartName = name, surface = {vertices = {{x = x, y = 0, z = 0}},
             indices = {0}}, boxInfo = {boxVMax = {x = x, y = 1, z = 1}, boxVMin = {x = 0, y = 0, z = 0}}} end
         local m = MeshPartManager.Instance()
-        m:loadLocalMeshPartData({record(1), record(2)})
+        m:loadLocalMeshPartData({record('cube', 1), record('cube', 2)})
         local t = {}
         m:getCollisionInfoAsTable(t, 'cube')
         local u = {}
@@ -34,13 +36,13 @@ TEST_F(MeshPartManagerScriptClass, AnUnknownNameIsCachedEmptyAndTheFirstRecordOf
         return string.format('%g %g %d %d %g %g %g %g %g %g %s', t.surface.vertices[1].x, t.boxInfo.boxVMax.x,
             #u.surface.vertices, #u.surface.indices, max.x, max.y, max.z, min.x, min.y, min.z, tostring(u.meshPartName)))"),
               "1 1 0 0 0 0 0 0 0 0 nil");
-    // The unknown name stays in the cache, empty: a later record of it is not taken.
-    QUADRON::CollisionInfo later;
-    later.vertices.push_back(ZEPH::Vector3(1.0f, 2.0f, 3.0f));
-    later.indices.push_back(0);
-    manager->addLocalCollisionInfo("unknown", later);
-    const QUADRON::CollisionInfo& unknown = manager->findOrAddCollisionInfo("unknown");
-    EXPECT_TRUE(unknown.vertices.empty());
-    EXPECT_TRUE(unknown.indices.empty());
+    EXPECT_EQ(run(R"(
+        local m = MeshPartManager.Instance()
+        m:loadLocalMeshPartData({record('unknown', 3)})
+        local u = {}
+        m:getCollisionInfoAsTable(u, 'unknown')
+        return string.format('%d %g %g', #u.surface.vertices, u.surface.vertices[1].x, u.boxInfo.boxVMax.x))"),
+              "1 3 3");
+    EXPECT_TRUE(manager->getCollisionInfo("unknown").loaded);
 }
 }

@@ -256,12 +256,15 @@ TEST(MeshPartManagerShapes, ErasedCachesLeaveALiveBodysShapeIntact)
     world.removeCollisionObject(&ground);
 }
 
+// A look-up of an unknown name keeps nothing, so a local record given after it is taken.
 TEST(MeshPartManagerRecords, ALocalRecordNeverReplacesAnExistingOne)
 {
     MeshPartManager manager("");
-    manager.findOrAddCollisionInfo("empty.mesh");
-    manager.addLocalCollisionInfo("empty.mesh", squareRecord());
-    EXPECT_FALSE(manager.getCollisionInfo("empty.mesh").loaded);
+    EXPECT_TRUE(manager.findCollisionInfo("queried.mesh").vertices.empty());
+    EXPECT_FALSE(manager.hasCollisionInfos());
+    manager.addLocalCollisionInfo("queried.mesh", squareRecord());
+    EXPECT_EQ(manager.findCollisionInfo("queried.mesh").vertices.size(), 4u);
+    EXPECT_TRUE(manager.getCollisionInfo("queried.mesh").loaded);
     manager.addLocalCollisionInfo("square.mesh", squareRecord());
     CollisionInfo other = squareRecord();
     other.vertices.resize(3);

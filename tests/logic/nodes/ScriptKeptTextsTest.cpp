@@ -74,36 +74,35 @@ TEST_F(ScriptKeptTexts, TextsAScriptKeepsOnPartsAndNodesAreChargedToItsState)
     }
 }
 
-// The collision records a script's queries and local data make in the mesh part manager are
-// charged to its state while the manager keeps them: a kept loop over new names stops at the limit
-// with Lua's own message, and the charges go with the manager.
+// The collision records a script's local data makes in the mesh part manager are charged to its
+// state while the manager keeps them: a kept loop over new names stops at the limit with Lua's own
+// message, and the charges go with the manager. Its queries of new names keep nothing.
 TEST_F(ScriptKeptTexts, MeshRecordsAScriptMakesAreChargedToItsState)
 {
-    const char* const growths[] = {
-        "local m, s = MeshPartManager.Instance(), ('x'):rep(10000) "
-        "for i = 1, 1000 do m:getCollisionInfoAsTable({}, s .. i) end",
-        "local m, v = MeshPartManager.Instance(), {} for i = 1, 3000 do v[i] = {x = i, y = 0, z = 0} end "
-        "for i = 1, 1000 do m:loadLocalMeshPartData({{meshPartName = 'm' .. i, surface = {vertices = v, "
-        "indices = {0}}, boxInfo = {boxVMax = {x = 1, y = 1, z = 1}, boxVMin = {x = 0, y = 0, z = 0}}}}) end",
-    };
     LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
-    for (const char* grow : growths)
-    {
-        SCOPED_TRACE(grow);
-        QUADRON::MeshPartManager::replace(ZEPH::String());
-        lua_gc(L, LUA_GCCOLLECT, 0);
-        const std::size_t chargedBefore = bounds.nativeBytesInUse();
-        // A first record, so that queries of unknown names are cached as the manager does.
-        ASSERT_EQ(TestSupport::runLua(L, "MeshPartManager.Instance():loadLocalMeshPartData({{meshPartName = 'cube', "
-                                         "surface = {vertices = {}, indices = {}}, boxInfo = {boxVMax = "
-                                         "{x = 1, y = 1, z = 1}, boxVMin = {x = 0, y = 0, z = 0}}}})"),
-                  "");
-        bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + (std::size_t(1) << 20));
-        EXPECT_EQ(TestSupport::runLuaInCall(L, grow), "not enough memory");
-        EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
-        bounds.setMemoryLimit(0);
-        EXPECT_GT(bounds.nativeBytesInUse(), chargedBefore);
-        QUADRON::MeshPartManager::replace(ZEPH::String());
-        EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
-    }
+    QUADRON::MeshPartManager::replace(ZEPH::String());
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    const std::size_t chargedBefore = bounds.nativeBytesInUse();
+    // A first record, so that queries of unknown names answer as the manager does.
+    ASSERT_EQ(TestSupport::runLua(L, "MeshPartManager.Instance():loadLocalMeshPartData({{meshPartName = 'cube', "
+                                     "surface = {vertices = {}, indices = {}}, boxInfo = {boxVMax = "
+                                     "{x = 1, y = 1, z = 1}, boxVMin = {x = 0, y = 0, z = 0}}}})"),
+              "");
+    const std::size_t chargedWithCube = bounds.nativeBytesInUse();
+    EXPECT_GT(chargedWithCube, chargedBefore);
+    bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + (std::size_t(1) << 20));
+    EXPECT_EQ(TestSupport::runLuaInCall(L, "local m, s = MeshPartManager.Instance(), ('x'):rep(10000) "
+                                           "for i = 1, 1000 do m:getCollisionInfoAsTable({}, s .. i) end"),
+              "");
+    EXPECT_EQ(bounds.nativeBytesInUse(), chargedWithCube) << "queries of new names keep nothing";
+    EXPECT_EQ(TestSupport::runLuaInCall(
+                  L, "local m, v = MeshPartManager.Instance(), {} for i = 1, 3000 do v[i] = {x = i, y = 0, z = 0} end "
+                     "for i = 1, 1000 do m:loadLocalMeshPartData({{meshPartName = 'm' .. i, surface = {vertices = v, "
+                     "indices = {0}}, boxInfo = {boxVMax = {x = 1, y = 1, z = 1}, boxVMin = {x = 0, y = 0, z = 0}}}}) end"),
+              "not enough memory");
+    EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
+    bounds.setMemoryLimit(0);
+    EXPECT_GT(bounds.nativeBytesInUse(), chargedWithCube);
+    QUADRON::MeshPartManager::replace(ZEPH::String());
+    EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
 }

@@ -320,6 +320,63 @@ TEST_F(BlockColliderTest, AMapThatMakesNoChunksFindsTheBlocksOfChunksPutInItsCac
     EXPECT_EQ(blocks().getColliderCount(), 0u);
 }
 
+// While the lacking chunks are held, a search asks the storage for a chunk it lacks once, and
+// the blocks of the stored chunks are found as ever; a chunk arriving meanwhile is seen once the
+// last hold ends, and each hold begins by asking again. Unheld, a ray within one chunk column
+// asks for its chunk once.
+TEST_F(BlockColliderTest, WhileLackingChunksAreHeldTheStorageIsAskedForEachOnce)
+{
+    auto partly = std::make_unique<PartlyStoredBlockMap>(1, world.get());
+    PartlyStoredBlockMap& stored = *partly;
+    map = std::move(partly);
+    stored.lacking.insert(QUADRON::ChunkPos{1, 0}.key());
+    setBlock({15, 0, 1}, 1);
+    // Across chunks (0, 0) and (1, 0), and a ray down in (1, 0).
+    const btVector3 low(14.2f, 0.2f, 0.2f);
+    const btVector3 high(17.8f, 0.8f, 2.8f);
+    const auto rayDownInTheLackingChunk = [this] {
+        QUADRON::ClosestCollisionTest<QUADRON::RayTestCallback> ray;
+        physics().rayTest(ZEPH::Ray(ZEPH::Vector3(16.5f, 1.5f, 1.5f), ZEPH::Vector3(0, -1, 0)), 2.0f, ray);
+        return ray.hit;
+    };
+    const BlockSet foundThere{{15, 0, 1}};
+    {
+        const QUADRON::BlockColliderSource::LackingChunksHeld outer(&blocks());
+        EXPECT_EQ(blocksFoundIn(low, high), foundThere);
+        EXPECT_EQ(stored.asksOfLacking, 1);
+        {
+            const QUADRON::BlockColliderSource::LackingChunksHeld inner(&blocks());
+            EXPECT_FALSE(rayDownInTheLackingChunk());
+            EXPECT_EQ(blocksFoundIn(low, high), foundThere);
+        }
+        EXPECT_EQ(blocksFoundIn(low, high), foundThere);
+        EXPECT_EQ(stored.asksOfLacking, 1);
+        stored.lacking.clear();
+        setBlock({16, 0, 1}, 1);
+        EXPECT_EQ(blocksFoundIn(low, high), foundThere) << "held: the chunk arrived behind the hold";
+    }
+    EXPECT_EQ(blocksFoundIn(low, high), (BlockSet{{15, 0, 1}, {16, 0, 1}}));
+    EXPECT_TRUE(rayDownInTheLackingChunk());
+
+    stored.lacking.insert(QUADRON::ChunkPos{-1, 0}.key());
+    const btVector3 west(-1.8f, 0.2f, 0.2f);
+    const btVector3 westHigh(-0.2f, 0.8f, 0.8f);
+    for (int hold = 1; hold <= 2; ++hold)
+    {
+        const QUADRON::BlockColliderSource::LackingChunksHeld held(&blocks());
+        EXPECT_TRUE(blocksFoundIn(west, westHigh).empty());
+        EXPECT_TRUE(blocksFoundIn(west, westHigh).empty());
+        EXPECT_EQ(stored.asksOfLacking, 1 + hold);
+    }
+    EXPECT_TRUE(blocksFoundIn(west, westHigh).empty());
+    EXPECT_EQ(stored.asksOfLacking, 4) << "unheld: asked each time";
+    // A ray down a column of the lacking chunk asks for it once, not once a cell it crosses.
+    QUADRON::ClosestCollisionTest<QUADRON::RayTestCallback> down;
+    physics().rayTest(ZEPH::Ray(ZEPH::Vector3(-0.5f, 40.5f, 0.5f), ZEPH::Vector3(0, -1, 0)), 40.0f, down);
+    EXPECT_FALSE(down.hit);
+    EXPECT_EQ(stored.asksOfLacking, 5);
+}
+
 TEST_F(BlockColliderTest, AMovingObjectGetsNoBlockPairs)
 {
     floorOfBlocks(4);

@@ -3,6 +3,7 @@
 #include "logic/world/MapInstance.h"
 
 #include <memory>
+#include <set>
 
 namespace PhysicsTest
 {
@@ -26,5 +27,22 @@ public:
         return std::make_unique<BlockChunk>(pos, QUADRON::ChunkSectionData{});
     }
     std::unique_ptr<QUADRON::Chunk> createEmptyChunk(const QUADRON::ChunkPos& pos) override { return createChunk(pos); }
+};
+
+// A block map whose storage lacks the chunks listed, counting how often it is asked for them.
+class PartlyStoredBlockMap : public BlockMap
+{
+public:
+    using BlockMap::BlockMap;
+    std::unique_ptr<QUADRON::Chunk> createChunk(const QUADRON::ChunkPos& pos) override
+    {
+        if (lacking.count(pos.key()) == 0)
+            return BlockMap::createChunk(pos);
+        ++asksOfLacking;
+        return nullptr;
+    }
+
+    std::set<QUADRON::ChunkKey> lacking;
+    int asksOfLacking = 0;
 };
 }

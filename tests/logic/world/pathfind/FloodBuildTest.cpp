@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace PathFindTest;
 using QUADRON::TileMap2d;
 
@@ -22,6 +24,19 @@ PosT startTileOf(const TileMap2d& map, const ZEPH::Vector3& start)
     PosT tile;
     EXPECT_TRUE(map.worldToPos(ZEPH::Vector3(start.x + 0.01f, start.y, start.z), tile));
     return tile;
+}
+
+// The map's tiles, a row a line from y = 0: '.' free, '#' not.
+std::string drawn(const TileMap2d& map)
+{
+    std::string rows;
+    for (int y = 0; y < map.getHeight(); ++y)
+    {
+        for (int x = 0; x < map.getWidth(); ++x)
+            rows += map.getTiles()[y * map.getWidth() + x] == 0 ? '.' : '#';
+        rows += '\n';
+    }
+    return rows;
 }
 }
 
@@ -146,4 +161,68 @@ TEST_F(FloodBuildTest, StepsLowerThanTheClimbAreClimbedAndWallsDropTheirTiles)
         EXPECT_EQ(free.count({3, 0}), 1u);
         EXPECT_EQ(free.count({-9, 0}), 1u);
     }
+}
+
+// Block terrain over stored chunks beside chunks the storage lacks, a box floor under the ones
+// at x < 0: a step up the climb takes, a pit half one step down and half too deep, a wall too
+// high, and no floor at all past x = 16. The map is the one drawn, and the flood asks the
+// storage for each chunk it lacks once.
+TEST_F(FloodBuildTest, OverBlocksBesideLackingChunksTheMapIsTheOneDrawn)
+{
+    useBlocks();
+    auto partly = std::make_unique<PhysicsTest::PartlyStoredBlockMap>(1, world.get());
+    PhysicsTest::PartlyStoredBlockMap& stored = *partly;
+    map = std::move(partly);
+    for (int chunkZ : {-1, 0})
+        for (int chunkX : {-1, 1})
+            stored.lacking.insert(QUADRON::ChunkPos{chunkX, chunkZ}.key());
+    staticBox(btVector3(-20, 5, 0), btVector3(20, 1, 40));
+    for (int x = 0; x < 16; ++x)
+        for (int z = -16; z < 16; ++z)
+            setBlock({x, 5, z}, 1);
+    for (int x = 3; x <= 5; ++x)
+        for (int z = -6; z <= -4; ++z)
+        {
+            setBlock({x, 5, z}, 0);
+            if (x < 5)
+                setBlock({x, 4, z}, 1);
+        }
+    for (int x = 2; x <= 5; ++x)
+        for (int z = 3; z <= 6; ++z)
+            setBlock({x, 6, z}, 1);
+    for (int z = -3; z <= 8; ++z)
+        for (int y = 6; y <= 12; ++y)
+            setBlock({11, y, z}, 1);
+
+    auto made = TileMap2d::bfsBuildHexMap(physics(), ZEPH::Vector3(8, 6, 1), 1, 0.5f, 6.0f, 12);
+    ASSERT_NE(made, nullptr);
+    // Hex rows from z = -7.66 up; a row's tiles lie half a tile further along x than the row's below.
+    const char* const expected =
+        "##########...........\n"
+        "#########............\n"
+        "######....#..........\n"
+        "#####.....#..........\n"
+        "####.....#..........#\n"
+        "###......#.....#....#\n"
+        "##............##...##\n"
+        "#.................###\n"
+        ".............#...####\n"
+        "..............#######\n"
+        "............#########\n"
+        ".............########\n"
+        "...........##########\n"
+        "............#########\n"
+        "..........###########\n"
+        "...........##########\n"
+        ".........############\n"
+        "..........###########\n"
+        "........#############\n"
+        ".........############\n"
+        "........#############\n"
+        ".......##############\n";
+    EXPECT_EQ(drawn(*made), expected);
+    EXPECT_FLOAT_EQ(made->getOrigin().x, -6.0f);
+    EXPECT_FLOAT_EQ(made->getOrigin().y, 6.0f);
+    EXPECT_NEAR(made->getOrigin().z, 1.0f - 10.0f * 0.8660254f, 1e-5);
+    EXPECT_EQ(stored.asksOfLacking, 3);
 }
