@@ -362,6 +362,8 @@ public:
     float addPluginEffect(const ZEPH::String& name, const ZEPH::String& file, float timeScale, float second, bool once,
                           const ZEPH::Vector3& position, float yaw, const ZEPH::Vector3& scale,
                           const ZEPH::String& socket);
+    // What a script's addEffect of name and file would make its actor keep beyond the texts.
+    std::size_t effectAddBytes(const ZEPH::String& name, const ZEPH::String& file) const;
     void delEffect(const ZEPH::String& name, bool fadeOut);
     // Corners 0 to 7 of the actor's box of skins and meshes, the number truncated; INVALID for
     // another number.
@@ -435,6 +437,8 @@ public:
     // What a child actor counts among what the entity keeps for scripts: an entity's own charge,
     // which holds one actor (each new socket makes one).
     static constexpr std::size_t ChildActorBytes = ScriptChargeBytes;
+    // What addChildActor would add to it: a new socket's child actor, and the action it keeps.
+    std::size_t childActorAddBytes(const ZEPH::String& socket, const LUA_REGISTER::TableVisitor& parameters) const;
     void delChildActor(const ZEPH::String& socket);
     // A different action than the child's own plays for at least 10 ticks, then the own one again.
     void playChildBaseAction(const ZEPH::String& socket, const ZEPH::String& action);

@@ -100,6 +100,20 @@ ZEPH::ActorObject::AttachPointConfig readAttachPoint(const ParameterFields& poin
 }
 }
 
+std::size_t EntityClient::childActorAddBytes(const ZEPH::String& socket, const LUA_REGISTER::TableVisitor& parameters) const
+{
+    lua_State* L = parameters.getState();
+    if (L == nullptr || m_actor == nullptr)
+        return 0;
+    parameters.push(L);
+    ZEPH::String action;
+    if (lua_istable(L, -1))
+        ParameterFields(L, -1).readString("action", action);
+    lua_pop(L, 1);
+    const std::size_t made = m_childActors.count(socket) != 0 ? 0 : ChildActorBytes + sizeof(ChildActor);
+    return made + action.size();
+}
+
 void EntityClient::addChildActor(const ZEPH::String& socket, const LUA_REGISTER::TableVisitor& parameters)
 {
     lua_State* L = parameters.getState();

@@ -402,6 +402,10 @@ public:
     std::size_t ScriptKeptBytes() const;
     // A stated size of an effect system with its emitters and scene node: an actor's order.
     static constexpr std::size_t PluginEffectBytes = 16 * 1024;
+    // What AddPluginEffect of name and file may add to ScriptKeptBytes beyond its texts: a new
+    // name's effect on a prepared actor, or the call queued until it is; a name it plays costs
+    // nothing.
+    std::size_t PluginEffectAddBytes(const String& name, const String& effectFile) const;
     // Read by the overlay event's worker step: both lists empty.
     bool HasNoDelayedProcesses() const { return m_bDelayedListsEmpty.load(std::memory_order_acquire); }
     std::int32_t GetPendingAttachCount() const { return m_nPendingAttachCount.load(std::memory_order_acquire); }

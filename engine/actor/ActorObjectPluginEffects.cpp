@@ -136,6 +136,15 @@ float ActorObject::AddPluginEffect(const PluginEffectArgs& args, std::int32_t el
     return pluginEffectTotalTime(effect, args.loops);
 }
 
+std::size_t ActorObject::PluginEffectAddBytes(const String& name, const String& effectFile) const
+{
+    if (effectFile.empty())
+        return 0;
+    if (!IsPrepared())
+        return LoadsSynchronously() ? 0 : sizeof(ActorDelayedProcess*) + sizeof(EffectDelayedAddProcess);
+    return m_pluginEffects.count(name) != 0 ? 0 : PluginEffectBytes + sizeof(Actor_Effect);
+}
+
 void ActorObject::DelPluginEffect(const String& name, bool fadeOut)
 {
     if (!IsPrepared())
