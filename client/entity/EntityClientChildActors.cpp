@@ -161,7 +161,7 @@ void EntityClient::addChildActor(const ZEPH::String& socket, const LUA_REGISTER:
     child->SetLightFactor(EntityRender::lightFactorOf(*child));
     m_actor->AttachChild(child, parentPoint, childPoint);
     const auto now = static_cast<std::int32_t>(getTickCount());
-    m_childActors[socket] = ChildActor{action, now, now};
+    m_childActors.insert_or_assign(socket, ChildActor{action, now, now});
 }
 
 void EntityClient::delChildActor(const ZEPH::String& socket)
@@ -200,6 +200,8 @@ void EntityClient::playChildAction(const ZEPH::String& socket, const ZEPH::Strin
     // The child's own action never needs playing again; another gives way to it once over.
     const std::int32_t ticks = action == found->second.action ? -1 : longest;
     const std::int32_t endTick = static_cast<std::int32_t>(getTickCount()) + ticks;
-    (upper ? found->second.upperEndTick : found->second.baseEndTick) = endTick;
+    m_childActors.edit(socket, ChildActor{}, [upper, endTick](ChildActor& child) {
+        (upper ? child.upperEndTick : child.baseEndTick) = endTick;
+    });
 }
 }

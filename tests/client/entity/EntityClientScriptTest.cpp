@@ -574,7 +574,7 @@ TEST_F(EntityClientScript, EveryMethodAnswersFromScriptsAsItsRowSays)
     EXPECT_EQ(entity->m_blocks.count(ZEPH::Vector3(-0.5f, 1.0f, -0.5f)), 0u);
     EXPECT_EQ(blocks.calls, (std::vector<std::string>{"start 100 1,2,3 4", "cast 100", "stop 100"}));
     EXPECT_EQ(entity->m_alwaysAction, "swim");
-    EXPECT_EQ(entity->m_actions, (std::map<ZEPH::String, ZEPH::String>{{"base", "sit"}, {"walk", "ride"}}));
+    EXPECT_EQ(entity->m_actions.entries(), (std::map<ZEPH::String, ZEPH::String>{{"base", "sit"}, {"walk", "ride"}}));
     EXPECT_EQ(entity->m_ignoreCheckSelfBaseActions.count("swim"), 1u);
     EXPECT_TRUE(actor().m_abKeyFrameRepeats.empty());
     EXPECT_EQ(entity->m_holdModelId, 12);
@@ -708,6 +708,22 @@ TEST_F(EntityClientScript, EntitiesAScriptMakesAreChargedToItsStateUntilTheWorld
     world->removeObject(unpushed);
     advanceTicks(1);
     EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+}
+
+// What the program itself keeps on an entity counts at the reservation of a script's next call
+// on it: a call the room no longer covers is refused before it changes anything.
+TEST_F(EntityClientScript, AProgramWriteCountsAtTheNextCallsReservation)
+{
+    LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
+    ASSERT_EQ(run("entity:setBaseAction('walk')"), "");
+    EntityClient::ActionTable actions;
+    actions.entries.emplace("long", ZEPH::String(std::size_t(1) << 20, 'x'));
+    entity->setActions(actions);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + (std::size_t(1) << 16));
+    EXPECT_EQ(TestSupport::runLuaInCall(L, "entity:setBaseAction('run')"), "not enough memory");
+    bounds.setMemoryLimit(0);
+    EXPECT_EQ(entity->m_baseAction, "walk");
 }
 
 // The texts a script keeps on entities through their setters and fields are charged to its state,
