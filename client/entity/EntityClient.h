@@ -12,6 +12,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
+#include "logic/instance/KeptTextTable.h"
 #include "logic/scriptlib/misc/Random.h"
 #include "logic/world/Entity.h"
 
@@ -362,6 +363,8 @@ public:
     float addPluginEffect(const ZEPH::String& name, const ZEPH::String& file, float timeScale, float second, bool once,
                           const ZEPH::Vector3& position, float yaw, const ZEPH::Vector3& scale,
                           const ZEPH::String& socket);
+    // What a script's addEffect of name and file would make its actor keep beyond the texts.
+    std::size_t effectAddBytes(const ZEPH::String& name, const ZEPH::String& file) const;
     void delEffect(const ZEPH::String& name, bool fadeOut);
     // Corners 0 to 7 of the actor's box of skins and meshes, the number truncated; INVALID for
     // another number.
@@ -435,6 +438,8 @@ public:
     // What a child actor counts among what the entity keeps for scripts: an entity's own charge,
     // which holds one actor (each new socket makes one).
     static constexpr std::size_t ChildActorBytes = ScriptChargeBytes;
+    // What addChildActor would add to it: a new socket's child actor, and the action it keeps.
+    std::size_t childActorAddBytes(const ZEPH::String& socket, const LUA_REGISTER::TableVisitor& parameters) const;
     void delChildActor(const ZEPH::String& socket);
     // A different action than the child's own plays for at least 10 ticks, then the own one again.
     void playChildBaseAction(const ZEPH::String& socket, const ZEPH::String& action);
@@ -485,7 +490,7 @@ public:
     // fields at the class's end. The class keeps the ordinary alignment: aligned to lines, the
     // allocator's padding gives entities a stride that maps a field of thousands of them onto
     // too few cache sets.
-    std::map<ZEPH::String, ChildActor> m_childActors;
+    KeptTextTable<std::map<ZEPH::String, ChildActor>> m_childActors;
     std::int32_t m_upperActionEndTick = 0;
     std::int32_t m_upperActionElapsedMs = 0;
     float m_moveStartTick = 0.0f;
@@ -500,7 +505,7 @@ public:
     ControlBase* m_control = nullptr;
     // Owned by the entity renderer's holder of this entity.
     ZEPH::ActorObject* m_actor = nullptr;
-    std::map<ZEPH::String, ZEPH::String> m_actions;
+    KeptTextTable<std::map<ZEPH::String, ZEPH::String>> m_actions;
 
     // Fields, in their order; the entity renderer, the render global and the head-text layout
     // read them directly.
@@ -509,7 +514,8 @@ public:
     float m_renderPitchStart = 0.0f;
     float m_renderRollStart = 0.0f;
     ZEPH::String m_editorHideHp;
-    std::unordered_map<ZEPH::String, std::pair<ZEPH::String, bool>, ZEPH::Fnv1aHash, std::equal_to<>> m_actionMapping;
+    KeptTextTable<std::unordered_map<ZEPH::String, std::pair<ZEPH::String, bool>, ZEPH::Fnv1aHash, std::equal_to<>>>
+        m_actionMapping;
     ActionEntryBound m_actionMappingBound;
     // The bound on the actor's A-B key frame repeats, which the entity's scripts set.
     ActionEntryBound m_abKeyFrameRepeatsBound;
@@ -523,7 +529,7 @@ public:
     bool m_drawGuide = false;
     std::int32_t m_guide2TargetId = 0;
     float m_guide2LineSpeed = 0.0f;
-    std::map<ZEPH::String, ZEPH::String> m_ignoreCheckSelfBaseActions;
+    KeptTextTable<std::map<ZEPH::String, ZEPH::String>> m_ignoreCheckSelfBaseActions;
     ZEPH::Vector3 m_handItemRenderOffset{0.0f, 0.0f, 0.0f};
     ZEPH::String m_prevUpperAction;
     bool m_upperActionDirty = false;
@@ -531,7 +537,7 @@ public:
     std::int32_t m_upperActionTicks = 0;
     float m_upperActionSpeed = 1.0f;
     bool m_upperActionLoop = false;
-    std::unordered_map<ZEPH::String, float, ZEPH::Fnv1aHash, std::equal_to<>> m_actionTimeScales;
+    KeptTextTable<std::unordered_map<ZEPH::String, float, ZEPH::Fnv1aHash, std::equal_to<>>> m_actionTimeScales;
     ActionEntryBound m_actionTimeScalesBound;
     ZEPH::String m_actorName;
     ZEPH::String m_firstPersonActorName;
@@ -549,12 +555,12 @@ public:
     float m_headMessageScale = 0.5f;
     ZEPH::String m_nameText;
     ZEPH::String m_nameFont;
-    std::map<ZEPH::String, ZEPH::String> m_wantedSkins;
-    std::map<ZEPH::String, ZEPH::String> m_attachModels;
-    std::map<ZEPH::String, ZEPH::Color> m_bodyPartColors;
-    std::map<ZEPH::String, bool> m_bodyPartBloom;
-    std::map<ZEPH::String, ZEPH::Vector3> m_bodyPartScales;
-    std::map<ZEPH::String, ZEPH::Vector3> m_bodyPartOffsets;
+    KeptTextTable<std::map<ZEPH::String, ZEPH::String>> m_wantedSkins;
+    KeptTextTable<std::map<ZEPH::String, ZEPH::String>> m_attachModels;
+    KeptTextTable<std::map<ZEPH::String, ZEPH::Color>> m_bodyPartColors;
+    KeptTextTable<std::map<ZEPH::String, bool>> m_bodyPartBloom;
+    KeptTextTable<std::map<ZEPH::String, ZEPH::Vector3>> m_bodyPartScales;
+    KeptTextTable<std::map<ZEPH::String, ZEPH::Vector3>> m_bodyPartOffsets;
     std::int32_t m_showHpColor = -1;
     std::int32_t m_showHpTextColor = -1;
     std::int32_t m_showHpMode = 0;

@@ -57,6 +57,11 @@ float EntityClient::addPluginEffect(const ZEPH::String& name, const ZEPH::String
     return m_actor->AddPluginEffect(args, 0);
 }
 
+std::size_t EntityClient::effectAddBytes(const ZEPH::String& name, const ZEPH::String& file) const
+{
+    return m_actor != nullptr ? m_actor->PluginEffectAddBytes(name, file) : 0;
+}
+
 void EntityClient::delEffect(const ZEPH::String& name, bool fadeOut)
 {
     if (m_actor != nullptr)

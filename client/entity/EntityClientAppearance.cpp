@@ -23,33 +23,33 @@ void EntityClient::markAppearanceChanged() { m_bAppearanceChanged = true; }
 
 void EntityClient::updateAttachModel(const ZEPH::String& part, const ZEPH::String& model)
 {
-    ZEPH::String& stored = m_attachModels[part];
-    stored = model == "0" ? ZEPH::String() : model;
-    m_wantedSkins[part] = stored;
+    const ZEPH::String stored = model == "0" ? ZEPH::String() : model;
+    m_attachModels.insert_or_assign(part, stored);
+    m_wantedSkins.insert_or_assign(part, stored);
     markAppearanceChanged();
 }
 
 void EntityClient::updateModelScale(const ZEPH::String& part, const ZEPH::Vector3& scale)
 {
-    m_bodyPartScales[part] = scale;
+    m_bodyPartScales.insert_or_assign(part, scale);
     markAppearanceChanged();
 }
 
 void EntityClient::updateModelOffset(const ZEPH::String& part, const ZEPH::Vector3& offset)
 {
-    m_bodyPartOffsets[part] = offset;
+    m_bodyPartOffsets.insert_or_assign(part, offset);
     markAppearanceChanged();
 }
 
 void EntityClient::updateBodyPartsColor(const ZEPH::String& part, const ZEPH::Color& colour)
 {
-    m_bodyPartColors[part] = colour;
+    m_bodyPartColors.insert_or_assign(part, colour);
     markAppearanceChanged();
 }
 
 void EntityClient::updateBodyPartsBloom(const ZEPH::String& part, bool on)
 {
-    m_bodyPartBloom[part] = on;
+    m_bodyPartBloom.insert_or_assign(part, on);
     markAppearanceChanged();
 }
 

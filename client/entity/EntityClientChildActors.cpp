@@ -100,6 +100,20 @@ ZEPH::ActorObject::AttachPointConfig readAttachPoint(const ParameterFields& poin
 }
 }
 
+std::size_t EntityClient::childActorAddBytes(const ZEPH::String& socket, const LUA_REGISTER::TableVisitor& parameters) const
+{
+    lua_State* L = parameters.getState();
+    if (L == nullptr || m_actor == nullptr)
+        return 0;
+    parameters.push(L);
+    ZEPH::String action;
+    if (lua_istable(L, -1))
+        ParameterFields(L, -1).readString("action", action);
+    lua_pop(L, 1);
+    const std::size_t made = m_childActors.count(socket) != 0 ? 0 : ChildActorBytes + sizeof(ChildActor);
+    return made + action.size();
+}
+
 void EntityClient::addChildActor(const ZEPH::String& socket, const LUA_REGISTER::TableVisitor& parameters)
 {
     lua_State* L = parameters.getState();
@@ -147,7 +161,7 @@ void EntityClient::addChildActor(const ZEPH::String& socket, const LUA_REGISTER:
     child->SetLightFactor(EntityRender::lightFactorOf(*child));
     m_actor->AttachChild(child, parentPoint, childPoint);
     const auto now = static_cast<std::int32_t>(getTickCount());
-    m_childActors[socket] = ChildActor{action, now, now};
+    m_childActors.insert_or_assign(socket, ChildActor{action, now, now});
 }
 
 void EntityClient::delChildActor(const ZEPH::String& socket)
@@ -186,6 +200,8 @@ void EntityClient::playChildAction(const ZEPH::String& socket, const ZEPH::Strin
     // The child's own action never needs playing again; another gives way to it once over.
     const std::int32_t ticks = action == found->second.action ? -1 : longest;
     const std::int32_t endTick = static_cast<std::int32_t>(getTickCount()) + ticks;
-    (upper ? found->second.upperEndTick : found->second.baseEndTick) = endTick;
+    m_childActors.edit(socket, ChildActor{}, [upper, endTick](ChildActor& child) {
+        (upper ? child.upperEndTick : child.baseEndTick) = endTick;
+    });
 }
 }

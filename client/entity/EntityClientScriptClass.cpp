@@ -61,6 +61,35 @@ struct QUADRON::ScriptTextBytes<QUADRON::EntityClient::ActionTable>
     static std::size_t of(const QUADRON::EntityClient::ActionTable& table) { return heldTextBytes(table.entries); }
 };
 
+// A new effect's record and system, and a new socket's child actor, are counted before the call
+// that makes them (EntityClient::effectAddBytes, childActorAddBytes).
+template <>
+struct LUA_REGISTER::CallMakes<&QUADRON::EntityClient::addEffect>
+{
+    static constexpr bool Counts = true;
+    template <typename... Rest>
+    static std::size_t of(const QUADRON::EntityClient& entity, const ZEPH::String& name, const ZEPH::String& file,
+                          const Rest&...)
+    {
+        return entity.effectAddBytes(name, file);
+    }
+};
+template <>
+struct LUA_REGISTER::CallMakes<&QUADRON::EntityClient::addPluginEffect>
+    : LUA_REGISTER::CallMakes<&QUADRON::EntityClient::addEffect>
+{
+};
+template <>
+struct LUA_REGISTER::CallMakes<&QUADRON::EntityClient::addChildActor>
+{
+    static constexpr bool Counts = true;
+    static std::size_t of(const QUADRON::EntityClient& entity, const ZEPH::String& socket,
+                          const LUA_REGISTER::TableVisitor& parameters)
+    {
+        return entity.childActorAddBytes(socket, parameters);
+    }
+};
+
 namespace QUADRON
 {
 namespace

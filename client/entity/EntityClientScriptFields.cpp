@@ -33,11 +33,10 @@ std::size_t EntityClient::setterTextBytes() const
                                      &m_editorHideHp, &m_actorName, &m_firstPersonActorName, &m_nameText, &m_nameFont,
                                      &m_handItemBoneName, &m_firstPersonHandItemBoneName})
         bytes += text->size();
-    bytes += heldTextBytes(m_childActors) + heldTextBytes(m_actions) + heldTextBytes(m_actionMapping) +
-             heldTextBytes(m_ignoreCheckSelfBaseActions) + heldTextBytes(m_actionTimeScales) +
-             heldTextBytes(m_wantedSkins) + heldTextBytes(m_attachModels) + heldTextBytes(m_bodyPartColors) +
-             heldTextBytes(m_bodyPartBloom) + heldTextBytes(m_bodyPartScales) + heldTextBytes(m_bodyPartOffsets) +
-             heldEntryBytes(m_blocks) + heldEntryBytes(m_passengers);
+    bytes += m_childActors.bytes() + m_actions.bytes() + m_actionMapping.bytes() + m_ignoreCheckSelfBaseActions.bytes() +
+             m_actionTimeScales.bytes() + m_wantedSkins.bytes() + m_attachModels.bytes() + m_bodyPartColors.bytes() +
+             m_bodyPartBloom.bytes() + m_bodyPartScales.bytes() + m_bodyPartOffsets.bytes() + heldEntryBytes(m_blocks) +
+             heldEntryBytes(m_passengers);
     if (m_actor != nullptr)
         bytes += m_actor->ScriptKeptBytes();
     return bytes + m_childActors.size() * ChildActorBytes + m_nameInfos.size() * sizeof(CharacterInfoList::value_type) +
@@ -196,7 +195,7 @@ float* EntityClient::actionTimeScaleEntry(const ZEPH::String& action, float scal
 {
     if (!m_actionTimeScalesBound.admits(m_actionTimeScales, action, getObjID(), "time scale"))
         return nullptr;
-    return &m_actionTimeScales.try_emplace(action, scale).first->second;
+    return &m_actionTimeScales.numberAt(action, scale);
 }
 
 void EntityClient::setActionTimeScale(const ZEPH::String& action, float scale)

@@ -416,10 +416,9 @@ void ActorObject::initSkillSystem()
 
 void ActorObject::replayDelayedProcesses()
 {
-    for (std::vector<ActorDelayedProcess*>* list : {&m_delayedProcesses, &m_delayedProcesses2})
+    for (ActorDelayedProcessList* list : {&m_delayedProcesses, &m_delayedProcesses2})
     {
-        std::vector<ActorDelayedProcess*> processes;
-        processes.swap(*list);
+        const std::vector<ActorDelayedProcess*> processes = list->take();
         refreshDelayedListsEmpty();
         for (ActorDelayedProcess* process : processes)
         {
@@ -429,10 +428,9 @@ void ActorObject::replayDelayedProcesses()
     }
 }
 
-void ActorObject::deleteDelayedProcesses(std::vector<ActorDelayedProcess*>& list)
+void ActorObject::deleteDelayedProcesses(ActorDelayedProcessList& list)
 {
-    std::vector<ActorDelayedProcess*> processes;
-    processes.swap(list);
+    const std::vector<ActorDelayedProcess*> processes = list.take();
     refreshDelayedListsEmpty();
     for (ActorDelayedProcess* process : processes)
         delete process;
@@ -440,24 +438,8 @@ void ActorObject::deleteDelayedProcesses(std::vector<ActorDelayedProcess*>& list
 
 void ActorObject::queueDelayedProcess(ActorDelayedProcess* process, bool overlayList)
 {
-    (overlayList ? m_delayedProcesses2 : m_delayedProcesses).push_back(process);
+    (overlayList ? m_delayedProcesses2 : m_delayedProcesses).push(process);
     refreshDelayedListsEmpty();
-}
-
-std::size_t ActorObject::ScriptKeptBytes() const
-{
-    std::size_t bytes = 0;
-    for (const std::vector<ActorDelayedProcess*>* list : {&m_delayedProcesses, &m_delayedProcesses2})
-        for (const ActorDelayedProcess* process : *list)
-            bytes += sizeof(process) + process->KeptBytes();
-    for (const std::map<String, Actor_Effect>* effects : {&m_pluginEffects, &m_removedPluginEffects})
-        for (const auto& [name, record] : *effects)
-            bytes += PluginEffectBytes + sizeof(record) + name.size() + record.socket.size() + record.effectFile.size();
-    for (const MeshInfo& info : m_meshInfos)
-        bytes += sizeof(info) + info.bodyPartKey.size() + info.meshName.size();
-    for (const ReplaceableTextureInfo& info : m_replaceableTextures)
-        bytes += sizeof(info) + info.bodyPartKey.size() + info.meshName.size() + info.textureName.size();
-    return bytes;
 }
 
 void ActorObject::refreshDelayedListsEmpty()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/actor/ActorDelayedProcessList.h"
 #include "engine/actor/ActorFace.h"
 #include "engine/actor/ActorFrameRenderLists.h"
 #include "engine/actor/ActorTemplateData.h"
@@ -399,9 +400,16 @@ public:
     // What the actor keeps for the calls made on it, for the charge of a script that makes them:
     // the calls queued until it is prepared, its plug-in effects (each at PluginEffectBytes, for
     // its effect system and node) and the per-mesh texture and colour records, with their texts.
-    std::size_t ScriptKeptBytes() const;
+    std::size_t ScriptKeptBytes() const
+    {
+        return m_delayedProcesses.keptBytes() + m_delayedProcesses2.keptBytes() + m_nScriptRecordBytes;
+    }
     // A stated size of an effect system with its emitters and scene node: an actor's order.
     static constexpr std::size_t PluginEffectBytes = 16 * 1024;
+    // What AddPluginEffect of name and file may add to ScriptKeptBytes beyond its texts: a new
+    // name's effect on a prepared actor, or the call queued until it is; a name it plays costs
+    // nothing.
+    std::size_t PluginEffectAddBytes(const String& name, const String& effectFile) const;
     // Read by the overlay event's worker step: both lists empty.
     bool HasNoDelayedProcesses() const { return m_bDelayedListsEmpty.load(std::memory_order_acquire); }
     std::int32_t GetPendingAttachCount() const { return m_nPendingAttachCount.load(std::memory_order_acquire); }
@@ -554,8 +562,8 @@ public:
     // Worker events and queued calls.
     ActorThreadEventSet m_threadEvents;
     std::map<Equip_Effect*, ActorLoadEquipEffectEvent*> m_equipEffectEvents;
-    std::vector<ActorDelayedProcess*> m_delayedProcesses;
-    std::vector<ActorDelayedProcess*> m_delayedProcesses2;
+    ActorDelayedProcessList m_delayedProcesses;
+    ActorDelayedProcessList m_delayedProcesses2;
 
     // Attack targets.
     std::vector<Attack_Event_Info> m_attackEvents;
@@ -634,6 +642,9 @@ public:
     std::map<String, bool> m_bodyPartBloom;
     std::vector<MeshInfo> m_meshInfos;
     std::vector<ReplaceableTextureInfo> m_replaceableTextures;
+    // What the plug-in effects (each at PluginEffectBytes) and the per-mesh records take with
+    // their texts (ScriptKeptBytes), kept by their writers.
+    std::size_t m_nScriptRecordBytes = 0;
 
     // Composed from the "merge_face:<part>" slaves; painted into the merged atlas once merged.
     ActorFace m_face{this};
@@ -781,6 +792,12 @@ private:
     bool replaceSlaves(const String& master, const String& slave, bool keepOthers, Vector3& scale, Vector3& offset);
     void releasePluginEffects();
     void destroyPluginEffect(Actor_Effect& record);
+    // The writers of the plug-in effect maps, which keep m_nScriptRecordBytes.
+    using PluginEffectMap = std::map<String, Actor_Effect>;
+    void keepPluginEffect(PluginEffectMap& effects, const String& name, const Actor_Effect& record);
+    PluginEffectMap::iterator erasePluginEffect(PluginEffectMap& effects, PluginEffectMap::iterator entry);
+    // Empties the map, its records given to the caller to stop or destroy.
+    PluginEffectMap takePluginEffects(PluginEffectMap& effects);
     // Into the stopping map under its name.
     void stopPluginEffect(const String& name, const Actor_Effect& record);
     SceneNode* pluginSocketNode(const String& socket);
@@ -794,7 +811,7 @@ private:
     // The format with the name, cut to the box's 260-byte text, in a box titled "Error".
     static void showErrorBox(const char* format, const String& name);
     void cancelEquipEffectLoad(Equip_Effect& record);
-    void deleteDelayedProcesses(std::vector<ActorDelayedProcess*>& list);
+    void deleteDelayedProcesses(ActorDelayedProcessList& list);
     // Appends to a list and keeps the emptiness flag the worker steps read.
     void queueDelayedProcess(ActorDelayedProcess* process, bool overlayList);
     void refreshDelayedListsEmpty();

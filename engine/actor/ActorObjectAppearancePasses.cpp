@@ -83,6 +83,7 @@ void ActorObject::SetTransparentPureColorMode(const String& key, const String& m
     if (!matched && alpha < 1.0f)
     {
         m_meshInfos.push_back({key, mesh, alpha, true});
+        m_nScriptRecordBytes += sizeof(MeshInfo) + key.size() + mesh.size();
         changed = true;
     }
     if (changed && IsPrepared())
@@ -132,6 +133,7 @@ void ActorObject::ChangeMeshTexture(const String& key, const String& mesh, const
             continue;
         matched = true;
         changed = changed || info.textureName != texture;
+        m_nScriptRecordBytes = m_nScriptRecordBytes - info.textureName.size() + texture.size();
         info.textureName = texture;
     }
     if (matched && !changed)
@@ -141,6 +143,7 @@ void ActorObject::ChangeMeshTexture(const String& key, const String& mesh, const
         if (texture.empty())
             return;
         m_replaceableTextures.push_back({key, mesh, texture});
+        m_nScriptRecordBytes += sizeof(ReplaceableTextureInfo) + key.size() + mesh.size() + texture.size();
     }
     if (!IsPrepared())
         return;

@@ -75,8 +75,8 @@ float ActorObject::AddPluginEffect(const PluginEffectArgs& args, std::int32_t el
     }
     if (const auto stopping = m_removedPluginEffects.find(args.effectFile); stopping != m_removedPluginEffects.end())
     {
-        m_pluginEffects[stopping->first] = stopping->second;
-        m_removedPluginEffects.erase(stopping);
+        keepPluginEffect(m_pluginEffects, stopping->first, stopping->second);
+        erasePluginEffect(m_removedPluginEffects, stopping);
         return 0.0f;
     }
     if (m_pSceneNode == nullptr)
@@ -132,8 +132,17 @@ float ActorObject::AddPluginEffect(const PluginEffectArgs& args, std::int32_t el
     effect->setCurrentCamera(actorEffectCameraSlot(m_bUIActor));
     effect->prepare(true);
     effect->start();
-    m_pluginEffects[args.name] = record;
+    keepPluginEffect(m_pluginEffects, args.name, record);
     return pluginEffectTotalTime(effect, args.loops);
+}
+
+std::size_t ActorObject::PluginEffectAddBytes(const String& name, const String& effectFile) const
+{
+    if (effectFile.empty())
+        return 0;
+    if (!IsPrepared())
+        return LoadsSynchronously() ? 0 : sizeof(ActorDelayedProcess*) + sizeof(EffectDelayedAddProcess);
+    return m_pluginEffects.count(name) != 0 ? 0 : PluginEffectBytes + sizeof(Actor_Effect);
 }
 
 void ActorObject::DelPluginEffect(const String& name, bool fadeOut)
@@ -153,15 +162,14 @@ void ActorObject::DelPluginEffect(const String& name, bool fadeOut)
         return;
     }
     stopPluginEffect(name, found->second);
-    m_pluginEffects.erase(found);
+    erasePluginEffect(m_pluginEffects, found);
 }
 
 void ActorObject::MovePluginEffects(ActorObject* other)
 {
     if (other == nullptr || !IsPrepared() || !other->IsPrepared())
         return;
-    std::map<String, Actor_Effect> moved;
-    moved.swap(m_pluginEffects);
+    const PluginEffectMap moved = takePluginEffects(m_pluginEffects);
     for (const auto& [name, record] : moved)
     {
         PluginEffectArgs args;
@@ -186,7 +194,41 @@ void ActorObject::stopPluginEffect(const String& name, const Actor_Effect& recor
     const auto earlier = m_removedPluginEffects.find(name);
     if (earlier != m_removedPluginEffects.end() && earlier->second.effect != record.effect)
         destroyPluginEffect(earlier->second);
-    m_removedPluginEffects[name] = record;
+    keepPluginEffect(m_removedPluginEffects, name, record);
+}
+
+namespace
+{
+std::size_t pluginEffectBytes(const String& name, const ActorObject::Actor_Effect& record)
+{
+    return ActorObject::PluginEffectBytes + sizeof(record) + name.size() + record.socket.size() +
+           record.effectFile.size();
+}
+}
+
+void ActorObject::keepPluginEffect(PluginEffectMap& effects, const String& name, const Actor_Effect& record)
+{
+    auto [entry, added] = effects.try_emplace(name);
+    if (!added)
+        m_nScriptRecordBytes -= pluginEffectBytes(entry->first, entry->second);
+    entry->second = record;
+    m_nScriptRecordBytes += pluginEffectBytes(entry->first, entry->second);
+}
+
+ActorObject::PluginEffectMap::iterator ActorObject::erasePluginEffect(PluginEffectMap& effects,
+                                                                      PluginEffectMap::iterator entry)
+{
+    m_nScriptRecordBytes -= pluginEffectBytes(entry->first, entry->second);
+    return effects.erase(entry);
+}
+
+ActorObject::PluginEffectMap ActorObject::takePluginEffects(PluginEffectMap& effects)
+{
+    PluginEffectMap taken;
+    taken.swap(effects);
+    for (const auto& [name, record] : taken)
+        m_nScriptRecordBytes -= pluginEffectBytes(name, record);
+    return taken;
 }
 
 void ActorObject::destroyPluginEffect(Actor_Effect& record)
@@ -202,12 +244,9 @@ void ActorObject::destroyPluginEffect(Actor_Effect& record)
 
 void ActorObject::releasePluginEffects()
 {
-    for (std::map<String, Actor_Effect>* effects : {&m_pluginEffects, &m_removedPluginEffects})
-    {
-        for (auto& [name, record] : *effects)
+    for (PluginEffectMap* effects : {&m_pluginEffects, &m_removedPluginEffects})
+        for (auto& [name, record] : takePluginEffects(*effects))
             destroyPluginEffect(record);
-        effects->clear();
-    }
     destroyActorSceneNode(m_pBuffEffectNode);
     destroyActorSceneNode(m_pAoeEffectNode);
 }

@@ -173,13 +173,12 @@ void ActorObject::updateEquipEffects(std::uint32_t animMs)
 
 void ActorObject::updatePluginEffects(std::uint32_t animMs)
 {
-    for (auto& [name, record] : m_removedPluginEffects)
+    for (auto& [name, record] : takePluginEffects(m_removedPluginEffects))
     {
         if (record.finishCallback)
             record.finishCallback();
         destroyPluginEffect(record);
     }
-    m_removedPluginEffects.clear();
     m_renderLists.pluginEffects.clear();
     if (!effectsUpdateOn())
         return;
@@ -224,7 +223,7 @@ void ActorObject::updatePluginEffects(std::uint32_t animMs)
             continue;
         }
         destroyPluginEffect(it->second);
-        it = m_pluginEffects.erase(it);
+        it = erasePluginEffect(m_pluginEffects, it);
     }
 }
 

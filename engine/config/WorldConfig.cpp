@@ -214,7 +214,7 @@ bool WorldConfig::ReLoad()
     return Load(text);
 }
 
-bool WorldConfig::Load(const String& text)
+bool WorldConfig::Load(const String& text, bool holdCollisionFiltering)
 {
     rapidjson::MemoryPoolAllocator<> allocator(65536);
     rapidjson::Document document(&allocator, 1024);
@@ -226,6 +226,14 @@ bool WorldConfig::Load(const String& text)
         ZEPH_LOG_ERROR("Failed to parse game setting.json: offset %u, %s",
                        static_cast<unsigned>(document.GetErrorOffset()),
                        rapidjson::GetParseError_En(document.GetParseError()));
+        return false;
+    }
+    const rapidjson::Value* filtering = findMember(document, "useNewCollisionFiltering");
+    if (holdCollisionFiltering && filtering != nullptr && filtering->IsBool() &&
+        filtering->GetBool() != s_values.useNewCollisionFiltering)
+    {
+        ZEPH_LOG_ERROR("WorldConfig: useNewCollisionFiltering cannot switch while bodies are in a physics world; "
+                       "the settings are not loaded");
         return false;
     }
 

@@ -80,8 +80,10 @@ public:
     // Resets every switch to its default, then overlays the game's "setting.json"; false when
     // the file is missing or not valid JSON.
     static bool ReLoad();
-    // Overlays the switches that the text names; the others keep their values.
-    static bool Load(const String& text);
+    // Overlays the switches that the text names; the others keep their values. With
+    // holdCollisionFiltering, a text that would switch "useNewCollisionFiltering" is refused
+    // whole: the groups and masks of live bodies were made under the present mode.
+    static bool Load(const String& text, bool holdCollisionFiltering = false);
     // Logs "key = value" of one switch; false for a name that is not a switch.
     static bool Print(const String& name);
 

@@ -43,14 +43,17 @@ void CatenaryState::solve(const Vector3& spanVector, float ropeLength)
     endY = spanVector.y;
     rise = spanVector.y;
     length = ropeLength;
-    if (!(span > SpanTolerance && length * length > span * span + rise * rise + SpanTolerance))
-    {
-        a = shift = offset = 0.0f;
+    a = shift = offset = 0.0f;
+    folded = span <= SpanTolerance;
+    if (folded || !(length * length > span * span + rise * rise + SpanTolerance))
         return;
-    }
     const float r = std::sqrt(length * length - rise * rise) / span;
     if (sinhTable.empty())
         buildTable();
+    // Past the table the inversion would extrapolate, and the exponentials below overflow.
+    folded = !(r <= sinhTable.back());
+    if (folded)
+        return;
     const float bigA = invertSinhRatio(r);
     a = span / (2.0f * bigA);
     const float p = std::exp(span / a);
@@ -66,7 +69,7 @@ Vector3 CatenaryState::point(float f) const
     float y;
     if (a != 0.0f)
         y = a * std::cosh((x + shift) / a) + offset;
-    else if (span <= SpanTolerance)
+    else if (folded)
         // Down by half the slack, then up to the end.
         y = length * f > (length - rise) / 2.0f ? endY - (1.0f - f) * length : startY - length * f;
     else
@@ -85,7 +88,7 @@ Vector3 CatenaryState::tangent(float t) const
             direction = direction * (1.0f / len);
         return direction;
     }
-    if (span <= SpanTolerance)
+    if (folded)
     {
         const float threshold = startY >= endY ? rise + (length - rise) / 2.0f : (length - rise) / 2.0f;
         return length * t > threshold ? Vector3(0.0f, 1.0f, 0.0f) : Vector3(0.0f, -1.0f, 0.0f);

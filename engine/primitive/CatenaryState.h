@@ -11,7 +11,8 @@ namespace ZEPH
 // up): y = a cosh((x + shift) / a) + offset through the start (0, 0) and the end (span, rise).
 // A rope not longer than its straight distance is drawn straight (a = 0), one whose span is
 // 0.01 or less folded vertically. The parameter a comes from inverting sinh(A) / A through a
-// table built once. Shared by all ropes; main thread only.
+// table built once; a rope so long for its span that the ratio lies past the table hangs
+// nearly vertically anyway and is folded as well. Shared by all ropes; main thread only.
 struct CatenaryState
 {
     static constexpr float SpanTolerance = 0.01f;
@@ -28,6 +29,8 @@ struct CatenaryState
     float span = 0.0f;
     float length = 0.0f;
     float rise = 0.0f;
+    // Drawn down by half the slack and up to the end rather than as a curve.
+    bool folded = false;
     std::vector<float> sinhTable;
 
     // For the span vector from the start to the end and the rope length.

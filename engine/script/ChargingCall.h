@@ -58,6 +58,15 @@ int chargingResults(lua_State* L)
     return results;
 }
 
+// What a bound member makes beyond the texts it is given, at a size stated before the call (a new
+// effect or child actor): nothing, unless the member's class says here what of(self, arguments...)
+// it would make, so that the reservation covers it and a call past the limit makes nothing.
+template <auto Method>
+struct CallMakes
+{
+    static constexpr bool Counts = false;
+};
+
 // A member that takes texts, bound with the two steps of its object's text charge around it, for
 // the objects of a kind as Policy<C> (C the member's class) says: readSelf(L) finds the object (a
 // null one makes no call, and the call answers nothing), given(argument) counts what a converted argument may add to it, reserve(L, self, bytes) raises
@@ -89,7 +98,14 @@ private:
             return answerRefusedCall(L);
         if (self == nullptr)
             return 0;
-        const std::size_t givenBytes = (std::size_t(0) + ... + Charged::given(std::get<I>(arguments)));
+        std::size_t givenBytes = (std::size_t(0) + ... + Charged::given(std::get<I>(arguments)));
+        if constexpr (CallMakes<Method>::Counts)
+        {
+            // get() leaves a reference or a number to the call as it was.
+            static_assert(((std::is_reference_v<Ps> || std::is_scalar_v<Ps>) && ...),
+                          "a member that makes something takes its class values by reference");
+            givenBytes += CallMakes<Method>::of(std::as_const(*self), std::get<I>(arguments).get()...);
+        }
         Charged::reserve(L, *self, givenBytes);
         const auto watch = Charged::watch(self);
         if constexpr (std::is_void_v<R>)

@@ -441,18 +441,20 @@ void StringUtil::DoubleByteToUtf8(const char* source, std::uint32_t length, char
 
 String StringUtil::Format(const char* format, ...)
 {
-    char buffer[kMaxFormatLength + 1];
+    // Room for the mark of a cut text after its first kMaxFormatLength characters, so the text is
+    // made in one piece.
+    static constexpr std::string_view kCutMark = "...";
+    char buffer[kMaxFormatLength + kCutMark.size() + 1];
     va_list arguments;
     va_start(arguments, format);
-    const int length = std::vsnprintf(buffer, sizeof(buffer), format, arguments);
+    const int length = std::vsnprintf(buffer, kMaxFormatLength + 1, format, arguments);
     va_end(arguments);
     if (length < 0)
         return String();
     if (static_cast<std::size_t>(length) <= kMaxFormatLength)
         return String(buffer, static_cast<std::size_t>(length));
-    String cut(buffer, kMaxFormatLength);
-    cut += "...";
-    return cut;
+    kCutMark.copy(buffer + kMaxFormatLength, kCutMark.size());
+    return String(buffer, kMaxFormatLength + kCutMark.size());
 }
 
 String StringUtil::FormatJoined(const String& first, std::string_view separator, const String& second)

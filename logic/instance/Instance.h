@@ -272,18 +272,15 @@ public:
     bool setNameFromScript(lua_State* L, const ZEPH::String& name);
     // What a class below keeps natively from the setters scripts call on it (an entity's display
     // name, its action and part names: every text and table entry; InstanceTextsCharge.h binds
-    // them), counted in scriptTextBytes.
+    // them), counted in scriptTextBytes. Its writers keep the count (KeptTextTable.h), so that the
+    // charge around each such call reads it without a walk, program writes included.
     virtual std::size_t setterTextBytes() const { return 0; }
     // The two steps of the text charge around a script's call of such a setter that is given texts
     // of given bytes (engine/script/ChargingCall.h): false past the state's limit.
     bool reserveScriptTexts(lua_State* L, std::size_t given);
     bool settleScriptTexts(lua_State* L, std::size_t given);
     // A clone's texts, charged by the script that cloned it.
-    void chargeTextsToScript(LUA_REGISTER::NativeCharge charge)
-    {
-        m_textCharge = std::move(charge);
-        m_nFollowedTextBytes = NotYetFollowed;
-    }
+    void chargeTextsToScript(LUA_REGISTER::NativeCharge charge) { m_textCharge = std::move(charge); }
 
     // Attributes: text values by name, for scripts.
     void setAttribute(const ZEPH::String& name, const ZEPH::String& text);
@@ -399,11 +396,6 @@ private:
     std::map<ZEPH::String, GroupEntry> m_groups;
     LUA_REGISTER::NativeCharge m_scriptCharge;
     LUA_REGISTER::NativeCharge m_textCharge;
-    // What the texts took when the text charge last followed them exactly: every script write
-    // leaves it so, so a setter's reservation needs no walk of what a class keeps (the settle after
-    // the call walks it). Only the program's own writes since can leave it behind.
-    static constexpr std::size_t NotYetFollowed = SIZE_MAX;
-    std::size_t m_nFollowedTextBytes = NotYetFollowed;
 };
 }
 

@@ -411,22 +411,17 @@ bool Instance::chargesCustomValueWrite(lua_State* L, const ZEPH::String& name, c
 
 bool Instance::chargesScriptTexts(lua_State* L, std::size_t bytes)
 {
-    if (!m_textCharge.resize(L, bytes, LUA_REGISTER::NativeCharge::EndedBy::Owner))
-        return false;
-    m_nFollowedTextBytes = bytes;
-    return true;
+    return m_textCharge.resize(L, bytes, LUA_REGISTER::NativeCharge::EndedBy::Owner);
 }
 
 bool Instance::reserveScriptTexts(lua_State* L, std::size_t given)
 {
-    const std::size_t held = m_nFollowedTextBytes == NotYetFollowed ? scriptTextBytes() : m_nFollowedTextBytes;
-    return LUA_REGISTER::reserveHeld(L, m_textCharge, held + given);
+    return LUA_REGISTER::reserveHeld(L, m_textCharge, scriptTextBytes() + given);
 }
 
 bool Instance::settleScriptTexts(lua_State* L, std::size_t given)
 {
-    m_nFollowedTextBytes = scriptTextBytes();
-    return LUA_REGISTER::settleHeld(L, m_textCharge, m_nFollowedTextBytes, given);
+    return LUA_REGISTER::settleHeld(L, m_textCharge, scriptTextBytes(), given);
 }
 
 bool Instance::setNameFromScript(lua_State* L, const ZEPH::String& name)

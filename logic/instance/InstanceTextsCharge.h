@@ -7,6 +7,7 @@
 #include "engine/script/NativeCharge.h"
 #include "engine/script/ObjectConversion.h"
 #include "logic/instance/Instance.h"
+#include "logic/instance/KeptTextTable.h"
 
 #include <lua.hpp>
 
@@ -56,40 +57,6 @@ struct ScriptTextBytes<std::vector<ZEPH::String>>
         return bytes;
     }
 };
-
-// What a class's setterTextBytes counts of what it keeps: a text, and a table's entries with the
-// texts of their keys and values (a value of another kind counts its entry alone, unless it has a
-// textLength of its own).
-inline std::size_t textLength(const ZEPH::String& text)
-{
-    return text.size();
-}
-template <typename V>
-std::size_t textLength(const V&)
-{
-    return 0;
-}
-template <typename V, typename Flag>
-std::size_t textLength(const std::pair<V, Flag>& value)
-{
-    return textLength(value.first);
-}
-// A table's entries alone, for one that holds no texts: each value in a node of the table's
-// links (a tree's three and its colour, or a hash table's next link and hash).
-template <typename Map>
-std::size_t heldEntryBytes(const Map& entries)
-{
-    constexpr std::size_t NodeLinkBytes = 4 * sizeof(void*);
-    return entries.size() * (sizeof(typename Map::value_type) + NodeLinkBytes);
-}
-template <typename Map>
-std::size_t heldTextBytes(const Map& entries)
-{
-    std::size_t bytes = heldEntryBytes(entries);
-    for (const auto& [key, value] : entries)
-        bytes += textLength(key) + textLength(value);
-    return bytes;
-}
 
 // The two steps of an instance's text charge around a script's call that gives it texts of given
 // bytes; both raise "not enough memory" past the state's limit.

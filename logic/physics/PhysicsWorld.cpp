@@ -55,6 +55,12 @@ btVector3 widenedCorner(const btVector3& corner, btScalar offset)
 int g_nFallbackRate = 120;
 int g_nFallbackSubstepLimit = 6;
 
+std::vector<const PhysicsWorld*>& liveWorlds()
+{
+    static std::vector<const PhysicsWorld*> worlds;
+    return worlds;
+}
+
 btDefaultCollisionConstructionInfo constructionInfo(btPoolAllocator* manifoldPool)
 {
     btDefaultCollisionConstructionInfo info;
@@ -161,10 +167,13 @@ PhysicsWorld::PhysicsWorld(MapInstance* map, World* world, std::unique_ptr<Block
     m_pBroadphase->getOverlappingPairCache()->setOverlapFilterCallback(&CollisionFilter::instance());
     // Scripts reach a map's physics world through its class.
     registerPhysicsWorldScriptClass();
+    liveWorlds().push_back(this);
 }
 
 PhysicsWorld::~PhysicsWorld()
 {
+    std::vector<const PhysicsWorld*>& worlds = liveWorlds();
+    worlds.erase(std::find(worlds.begin(), worlds.end(), this));
     for (int index = 0; index < StaticRootSlotCount; ++index)
         dropStaticRoot(index);
     for (btPoint2PointConstraint* joint : m_pointJoints)
@@ -179,6 +188,13 @@ PhysicsWorld::~PhysicsWorld()
     m_pBroadphase.reset();
     m_pBlockColliders.reset();
     m_pConfiguration.reset();
+}
+
+bool PhysicsWorld::anyHoldsObjects()
+{
+    return std::any_of(liveWorlds().begin(), liveWorlds().end(), [](const PhysicsWorld* world) {
+        return world->m_pDynamicsWorld->getNumCollisionObjects() > 0;
+    });
 }
 
 void PhysicsWorld::deferWeldSettling(std::int64_t rootInstanceId) { m_unsettledWeldRoots.push_back(rootInstanceId); }

@@ -70,6 +70,9 @@ public:
     };
     // From "physicsTickRate" when it is 1 or more, else the fallback copied at construction.
     static StepParameters stepParameters();
+    // Whether any live world holds a collision object: their groups and masks were made under
+    // the present collision filtering, which may then not switch.
+    static bool anyHoldsObjects();
 
     // map: the owner, not owned; world: whose switch decides whether ticks simulate (may be null);
     // blockColliders: the colliders of the map's blocks, owned.

@@ -445,8 +445,8 @@ TEST_F(EntityActionStates, AChildActorReplaysItsOwnActionAtItsReplayTicksOnly)
     ASSERT_TRUE(entity->m_actor->AttachChild(child, parentPoint, childPoint));
     // The world's ticks run the entity's, which replays the records whose tick has come.
     const std::int32_t now = static_cast<std::int32_t>(entity->getTickCount());
-    entity->m_childActors["s_back"] = EntityClient::ChildActor{"flap", now + 1, now + 2};
-    entity->m_childActors["s_head"] = EntityClient::ChildActor{"spin", now + 1, now + 1};
+    entity->m_childActors.insert_or_assign("s_back", EntityClient::ChildActor{"flap", now + 1, now + 2});
+    entity->m_childActors.insert_or_assign("s_head", EntityClient::ChildActor{"spin", now + 1, now + 1});
     std::vector<std::vector<std::string>> perTick;
     for (std::int32_t i = 0; i < 4; ++i)
     {

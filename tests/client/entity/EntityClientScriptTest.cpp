@@ -10,6 +10,7 @@
 #include "logic/instance/InstanceReference.h"
 #include "logic/world/BlockConfigManager.h"
 #include "logic/world/ObjectConfigManagers.h"
+#include "tests/engine/actor/ActorEffectTestSupport.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/bindings/support/InstanceWriterSupport.h"
 #include "tests/logic/physics/BlockMap.h"
@@ -573,7 +574,7 @@ TEST_F(EntityClientScript, EveryMethodAnswersFromScriptsAsItsRowSays)
     EXPECT_EQ(entity->m_blocks.count(ZEPH::Vector3(-0.5f, 1.0f, -0.5f)), 0u);
     EXPECT_EQ(blocks.calls, (std::vector<std::string>{"start 100 1,2,3 4", "cast 100", "stop 100"}));
     EXPECT_EQ(entity->m_alwaysAction, "swim");
-    EXPECT_EQ(entity->m_actions, (std::map<ZEPH::String, ZEPH::String>{{"base", "sit"}, {"walk", "ride"}}));
+    EXPECT_EQ(entity->m_actions.entries(), (std::map<ZEPH::String, ZEPH::String>{{"base", "sit"}, {"walk", "ride"}}));
     EXPECT_EQ(entity->m_ignoreCheckSelfBaseActions.count("swim"), 1u);
     EXPECT_TRUE(actor().m_abKeyFrameRepeats.empty());
     EXPECT_EQ(entity->m_holdModelId, 12);
@@ -707,6 +708,22 @@ TEST_F(EntityClientScript, EntitiesAScriptMakesAreChargedToItsStateUntilTheWorld
     world->removeObject(unpushed);
     advanceTicks(1);
     EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+}
+
+// What the program itself keeps on an entity counts at the reservation of a script's next call
+// on it: a call the room no longer covers is refused before it changes anything.
+TEST_F(EntityClientScript, AProgramWriteCountsAtTheNextCallsReservation)
+{
+    LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
+    ASSERT_EQ(run("entity:setBaseAction('walk')"), "");
+    EntityClient::ActionTable actions;
+    actions.entries.emplace("long", ZEPH::String(std::size_t(1) << 20, 'x'));
+    entity->setActions(actions);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + (std::size_t(1) << 16));
+    EXPECT_EQ(TestSupport::runLuaInCall(L, "entity:setBaseAction('run')"), "not enough memory");
+    bounds.setMemoryLimit(0);
+    EXPECT_EQ(entity->m_baseAction, "walk");
 }
 
 // The texts a script keeps on entities through their setters and fields are charged to its state,
@@ -911,8 +928,9 @@ TEST_F(EntityClientScript, FillBlockSetsTheShellOfACentredBox)
     EXPECT_EQ(entity->m_blocks.size(), 64u);
 }
 
-// Each new socket makes a child actor, charged to the script with the entity's texts: a kept loop
-// over new sockets stops at the limit with Lua's own message, and dropping them gives it back.
+// Each new socket makes a child actor, charged to the script with the entity's texts before the
+// call that makes it: a kept loop over new sockets stops at the limit with Lua's own message,
+// each child made charged, and dropping them gives it back.
 TEST_F(EntityClientScript, ChildActorsAScriptAddsAreChargedToItsState)
 {
     LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
@@ -925,7 +943,7 @@ TEST_F(EntityClientScript, ChildActorsAScriptAddsAreChargedToItsState)
     EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
     bounds.setMemoryLimit(0);
     EXPECT_LT(entity->m_childActors.size(), 1000u);
-    EXPECT_GT(bounds.nativeBytesInUse(), chargedBefore + entity->m_childActors.size() * 1024);
+    EXPECT_GE(bounds.nativeBytesInUse(), chargedBefore + entity->m_childActors.size() * EntityClient::ChildActorBytes);
     ASSERT_EQ(run("for i = 1, 1000 do entity:delChildActor('s' .. i) end entity:setBaseAction('idle')"), "");
     EXPECT_TRUE(entity->m_childActors.empty());
     EXPECT_LT(bounds.nativeBytesInUse(), chargedBefore + 1024);
@@ -933,8 +951,9 @@ TEST_F(EntityClientScript, ChildActorsAScriptAddsAreChargedToItsState)
 
 // What an entity's actor keeps for the calls a script makes on it is charged with the entity's
 // texts: the per-mesh records of new (key, mesh) pairs, which no body part bounds, and the calls
-// queued while the actor loads. A kept loop over new names stops at the limit with Lua's own
-// message, and the world's deletion of the entity gives the charge back.
+// queued while the actor loads, and a ready actor's new effects, charged before the call that
+// makes one. A kept loop over new names stops at the limit with Lua's own message, all it made
+// charged, and the world's deletion of the entity gives the charge back.
 TEST_F(EntityClientScript, WhatTheActorKeepsForAScriptIsChargedToItsState)
 {
     struct Case
@@ -942,6 +961,7 @@ TEST_F(EntityClientScript, WhatTheActorKeepsForAScriptIsChargedToItsState)
         const char* name;
         const char* keep; // a Lua function (entity, text) that makes the actor keep a new record
         bool whileLoading = false;
+        bool ready = false; // prepared, with the test's effects: what it makes is charged before the call
     };
     const Case cases[] = {
         {"changeMeshTexture", "function(e, s) e:changeMeshTexture('body', s, 'gold.png') end"},
@@ -950,7 +970,10 @@ TEST_F(EntityClientScript, WhatTheActorKeepsForAScriptIsChargedToItsState)
         {"addPluginEffect while loading",
          "function(e, s) e:addPluginEffect(s, 'glow.effect', 1, 1, false, nil, 0, nil, '') end", true},
         {"setOverlayColor while loading", "function(e, s) e:setOverlayColor(s, {1, 0, 0, 1}) end", true},
+        {"addEffect on a ready actor", "function(e, s) e:addEffect(s, 'forever.effect', false, nil, 0, nil, '') end",
+         false, true},
     };
+    const ActorTestEffects effects;
     LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
     for (const Case& c : cases)
     {
@@ -959,6 +982,7 @@ TEST_F(EntityClientScript, WhatTheActorKeepsForAScriptIsChargedToItsState)
         ASSERT_NE(keeper->m_actor, nullptr);
         ZEPH::ActorObject& kept = *keeper->m_actor;
         kept.SetSyncLoad(!c.whileLoading);
+        kept.m_bPrepared = c.ready;
         ASSERT_FALSE(c.whileLoading && kept.IsPrepared());
         LUA_REGISTER::pushInstance(L, keeper);
         lua_setglobal(L, "keeper");

@@ -88,7 +88,7 @@ TEST_F(EntityClients, ChangingTheActorToItsOwnNameKeepsItAndAnotherNameRebuildsI
     EntityClient* entity = make();
     entity->doChangeActor("knight.actor", false);
     ZEPH::ActorObject* first = entity->m_actor;
-    entity->m_bodyPartColors["arm"] = ZEPH::Color(1.0f, 0.0f, 0.0f, 1.0f);
+    entity->m_bodyPartColors.insert_or_assign("arm", ZEPH::Color(1.0f, 0.0f, 0.0f, 1.0f));
 
     EXPECT_FALSE(entity->doChangeActor("knight.actor", true));
     EXPECT_EQ(entity->m_actor, first);
@@ -348,8 +348,8 @@ TEST_F(EntityClients, TheMainPlayersMotionDrivesTheRadialBlurWhileItIsOn)
 TEST_F(EntityClients, DestructionWithChildActorsAndNoActorLeavesNothing)
 {
     EntityClient* entity = make();
-    entity->m_childActors["s_back"] = EntityClient::ChildActor{"fly", 3, 4};
-    entity->m_childActors["s_head"] = EntityClient::ChildActor{"spin", 0, 0};
+    entity->m_childActors.insert_or_assign("s_back", EntityClient::ChildActor{"fly", 3, 4});
+    entity->m_childActors.insert_or_assign("s_head", EntityClient::ChildActor{"spin", 0, 0});
     // The actor goes first: its release callback leaves the entity without one.
     actors->destroyActor(entity->m_actor);
     EXPECT_EQ(entity->m_actor, nullptr);

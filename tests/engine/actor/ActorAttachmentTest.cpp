@@ -136,7 +136,7 @@ TEST(ActorAttachments, AnActorNotPreparedQueuesTheAttach)
     ActorObject* actor = ActorWorld::makeActor(false);
     EXPECT_FALSE(actor->AttachSlave("hair", "hair_02", 0));
     ASSERT_EQ(actor->m_delayedProcesses.size(), 1u);
-    EXPECT_NE(dynamic_cast<SlaveAttachProcess*>(actor->m_delayedProcesses[0]), nullptr);
+    EXPECT_NE(dynamic_cast<SlaveAttachProcess*>(*actor->m_delayedProcesses.begin()), nullptr);
     Root::Instance()->setSynchronous(true);
     EXPECT_FALSE(actor->AttachSlave("hair", "hair_02", 0));
     EXPECT_EQ(actor->m_delayedProcesses.size(), 1u) << "dropped while the engine loads synchronously";
@@ -700,6 +700,14 @@ TEST(ActorPluginEffects, TotalTimesAndRemoval)
     EXPECT_EQ(actor->m_pluginEffects.count("for ever by its loops"), 0u);
     EXPECT_EQ(actor->m_removedPluginEffects.count("for ever by its loops"), 1u);
     EXPECT_GE(actor->ScriptKeptBytes(), 4 * ActorObject::PluginEffectBytes) << "one stopping is kept until it ends";
+    for (const char* name : {"three loops", "three loops twice as fast", "for ever by its layer"})
+        actor->DelPluginEffect(name, false);
+    EXPECT_TRUE(actor->m_pluginEffects.empty());
+    EXPECT_GE(actor->ScriptKeptBytes(), 4 * ActorObject::PluginEffectBytes);
+    actor->m_bForceAnimate = true;
+    actor->Update(16);
+    EXPECT_TRUE(actor->m_removedPluginEffects.empty());
+    EXPECT_EQ(actor->ScriptKeptBytes(), 0u) << "nothing counts once every record has gone";
     ActorWorld::destroyActor(actor);
 }
 
@@ -752,6 +760,7 @@ TEST(ActorPluginEffects, MoveToAnotherActor)
     EXPECT_EQ(first->m_removedPluginEffects.size(), 2u);
     ASSERT_EQ(second->m_pluginEffects.size(), 2u);
     EXPECT_EQ(second->m_pluginEffects.at("a").socketNode, second->GetSocketSceneNode("hand"));
+    EXPECT_EQ(first->ScriptKeptBytes(), second->ScriptKeptBytes()) << "the stopping ones count until they go";
     first->MovePluginEffects(nullptr);
     const int destroyedBefore = ActorTestEffects::destroyed;
     ActorWorld::destroyActor(first);

@@ -385,8 +385,8 @@ TEST(ActorDelayedProcess, UnprepareDeletesOnlyTheFirstListAndTheDestructorBoth)
     };
     {
         ActorObject actor(false, false, 0, false, false);
-        actor.m_delayedProcesses.push_back(new Counted());
-        actor.m_delayedProcesses2.push_back(new Counted());
+        actor.m_delayedProcesses.push(new Counted());
+        actor.m_delayedProcesses2.push(new Counted());
         actor.unprepare();
         EXPECT_EQ(deleted, 1);
         EXPECT_EQ(actor.m_delayedProcesses2.size(), 1u);
@@ -396,8 +396,8 @@ TEST(ActorDelayedProcess, UnprepareDeletesOnlyTheFirstListAndTheDestructorBoth)
     // A template refresh, too, drops only the first list: overlay colours outlive it.
     ActorObject refreshed(false, true, 0, false, false);
     refreshed.prepare(world.templateOf("figure.actor"), false, false, false, false, true);
-    refreshed.m_delayedProcesses.push_back(new Counted());
-    refreshed.m_delayedProcesses2.push_back(new Counted());
+    refreshed.m_delayedProcesses.push(new Counted());
+    refreshed.m_delayedProcesses2.push(new Counted());
     EXPECT_TRUE(refreshed.RefreshTemplateData(world.templateOf("figure.actor")));
     EXPECT_TRUE(refreshed.IsPrepared());
     EXPECT_EQ(deleted, 3);

@@ -188,12 +188,11 @@ TEST(ActorObjectThreads, QueuedCallsReplayInCallOrderWithOverlayColoursLast)
     prepareFigure(world, actor);
     std::vector<std::string> runs;
     int deleted = 0;
-    for (auto* process : actor->m_delayedProcesses)
+    for (auto* process : actor->m_delayedProcesses.take())
         delete process;
-    actor->m_delayedProcesses.clear();
-    actor->m_delayedProcesses.push_back(new CountedProcess("first", runs, deleted));
-    actor->m_delayedProcesses2.push_back(new CountedProcess("overlay", runs, deleted));
-    actor->m_delayedProcesses.push_back(new CountedProcess("second", runs, deleted));
+    actor->m_delayedProcesses.push(new CountedProcess("first", runs, deleted));
+    actor->m_delayedProcesses2.push(new CountedProcess("overlay", runs, deleted));
+    actor->m_delayedProcesses.push(new CountedProcess("second", runs, deleted));
     actor->SetOverlayColor("coat", Color{1.0f, 0.0f, 0.0f, 1.0f});
     EXPECT_EQ(actor->m_delayedProcesses2.size(), 2u);
     open = true;
@@ -272,8 +271,8 @@ TEST(ActorObjectThreads, AnActorDestroyedWhileItsSkeletonDownloadsIsDeletedByThe
     actor->PlaySkill(idle);
     std::vector<std::string> runs;
     int deleted = 0;
-    actor->m_delayedProcesses.push_back(new CountedProcess("a", runs, deleted));
-    actor->m_delayedProcesses2.push_back(new CountedProcess("b", runs, deleted));
+    actor->m_delayedProcesses.push(new CountedProcess("a", runs, deleted));
+    actor->m_delayedProcesses2.push(new CountedProcess("b", runs, deleted));
     WorkerLog worker;
     stream.thread().AddRequest(new RecordingEvent(worker, answers, 2), false);
 
@@ -299,8 +298,8 @@ TEST(ActorObjectThreads, AnActorThatLeftTheManagerDropsItsQueuedCallsAtItsFirstA
     prepareFigure(world, &actor);
     std::vector<std::string> runs;
     int deleted = 0;
-    actor.m_delayedProcesses.push_back(new CountedProcess("a", runs, deleted));
-    actor.m_delayedProcesses2.push_back(new CountedProcess("b", runs, deleted));
+    actor.m_delayedProcesses.push(new CountedProcess("a", runs, deleted));
+    actor.m_delayedProcesses2.push(new CountedProcess("b", runs, deleted));
     ASSERT_TRUE(stream.respondUntil([&] { return actor.m_threadEvents.empty(); }));
     EXPECT_FALSE(actor.IsPrepared());
     EXPECT_EQ(deleted, 2);

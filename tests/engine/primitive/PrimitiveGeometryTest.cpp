@@ -175,6 +175,39 @@ TEST(CatenaryState, ShortRopesAreStraightAndVerticalOnesFoldDownByHalfTheSlack)
     EXPECT_EQ(vertical.tangent(0.9f), Vector3(0, 1, 0));
 }
 
+TEST(CatenaryState, ARopeTooLongForTheTableFoldsDownByHalfTheSlackWithSoundVertices)
+{
+    const struct
+    {
+        float rise;
+        float length;
+    } cases[] = {{0.0f, 200.0f}, {0.5f, 5000.0f}, {-0.5f, 1e19f}, {0.0f, 1e20f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.length);
+        PrimitiveGeometry rope(true);
+        CatenaryState catenary;
+        buildRope(rope, catenary, 0.05f, c.length, {1.0f, c.rise, 0.0f});
+        for (std::uint32_t i = 0; i < rope.vertexCount(); ++i)
+        {
+            const Vector3 p = rope.position(i);
+            ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "vertex " << i;
+        }
+        EXPECT_NEAR(catenary.point(0.0f).y, 0.0f, 1e-6f);
+        EXPECT_NEAR(catenary.point(1.0f).y, c.rise, 1e-6f);
+        EXPECT_NEAR(catenary.point(1.0f).z, 1.0f, 1e-6f);
+        float lowest = 0.0f;
+        for (int j = 0; j <= 50; ++j)
+            lowest = std::min(lowest, catenary.point(float(j) * 0.02f).y);
+        EXPECT_NEAR(lowest / c.length, -0.5f, 0.03f);
+    }
+    // Near the last ratio the table holds the rope still hangs as a curve.
+    CatenaryState curve;
+    curve.solve({1.0f, 0.0f, 0.0f}, 70.0f);
+    EXPECT_NE(curve.a, 0.0f);
+    EXPECT_NEAR(polylineLength(curve), 70.0f, 0.1f);
+}
+
 TEST(PrimitiveGeometry, TheRopesTubeRingsSurroundTheCurveAtItsThickness)
 {
     PrimitiveGeometry rope(true);
