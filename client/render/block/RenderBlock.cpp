@@ -3,6 +3,7 @@
 #include "client/render/block/LitCornerTables.h"
 #include "client/render/block/SceneLightPass.h"
 #include "client/render/block/SectionCells.h"
+#include "client/render/block/SectionDrawnCells.h"
 #include "client/render/block/SpriteUvRect.h"
 
 #include "client/textureatlas/TextureAtlas.h"

@@ -22,6 +22,7 @@ class ChunkNeighbourhood;
 class LitCornerTables;
 class MapInstance;
 class SectionCells;
+class SectionDrawnCells;
 struct CellWindow;
 struct ConfigSource;
 
@@ -88,6 +89,9 @@ public:
         // the section's own blocks from the copy, as prepareSectionBlock reads it, else
         // through the map.
         const BlockConfigClient& configAt(const BlockPos& pos) const;
+        // Bit x (0..15) set for each cell of the section's row (y, z), 0..15 each, that may
+        // draw something; a cell without its bit draws nothing, and the build need not prepare it.
+        std::uint16_t drawableRow(int y, int z) const;
 
     private:
         RenderBlock& m_context;
@@ -186,6 +190,7 @@ private:
     // Kept between section builds; read only while a section scope is open.
     std::unique_ptr<SectionCells> m_sectionCells;
     std::unique_ptr<BlockConfigMemo> m_configMemo;
+    std::unique_ptr<SectionDrawnCells> m_drawnCells;
     std::unique_ptr<LitCornerTables> m_litCorners;
     CubeFaceNormals m_cubeNormals{};
     // The integer sums behind cornerLights, entry for entry.

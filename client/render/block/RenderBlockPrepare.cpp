@@ -3,6 +3,7 @@
 #include "client/render/block/LitCornerTables.h"
 #include "client/render/block/RenderBlock.h"
 #include "client/render/block/SectionCells.h"
+#include "client/render/block/SectionDrawnCells.h"
 
 #include "client/chunk/ChunkClient.h"
 #include "client/chunk/ChunkClientMap.h"
@@ -378,9 +379,11 @@ RenderBlock::SectionScope::SectionScope(RenderBlock& context, MapInstance& map, 
         context.m_sectionCells = std::make_unique<SectionCells>();
         context.m_configMemo = std::make_unique<BlockConfigMemo>();
         context.m_litCorners = std::make_unique<LitCornerTables>();
+        context.m_drawnCells = std::make_unique<SectionDrawnCells>();
     }
     context.m_sectionCells->fill(map, sectionX, sectionY, sectionZ);
     context.m_configMemo->reset(configs);
+    context.m_drawnCells->fill(*context.m_sectionCells, *context.m_configMemo);
     context.m_bSectionOpen = true;
 }
 
@@ -395,6 +398,11 @@ const BlockConfigClient& RenderBlock::SectionScope::configAt(const BlockPos& pos
     const std::uint32_t id = cells.holds(m_map, pos) ? cells.windowAt(pos).idAt(0, 0, 0)
                                                      : ChunkNeighbourhood(m_map, chunkPosOf(pos)).getBlockId(pos);
     return m_context.m_configMemo->of(id);
+}
+
+std::uint16_t RenderBlock::SectionScope::drawableRow(int y, int z) const
+{
+    return m_context.m_drawnCells->row(y, z);
 }
 
 void RenderBlock::prepareSectionBlock(RenderBlock& context, const BlockPos& pos, MapInstance& map,

@@ -1,0 +1,64 @@
+#include "client/render/block/SectionDrawnCells.h"
+
+#include "client/render/block/BlockConfigMemo.h"
+#include "client/render/block/SectionCells.h"
+
+namespace QUADRON
+{
+void SectionDrawnCells::fill(const SectionCells& cells, BlockConfigMemo& memo)
+{
+    constexpr int kSide = SectionCells::kSide;
+    m_kinds.fill(Unknown);
+    // Bit x + 1 of a row is its cell x, -1..16, border included.
+    std::array<std::uint32_t, kSide * kSide> hiding{};
+    std::array<std::uint16_t, 256> cubes{};
+    for (int y = -1; y <= 16; ++y)
+        for (int z = -1; z <= 16; ++z)
+        {
+            // No cell of the section touches a row that is border on both axes.
+            if ((y < 0 || y > 15) && (z < 0 || z > 15))
+                continue;
+            const std::uint32_t* ids = cells.idRow(y, z);
+            std::uint32_t hides = 0;
+            std::uint32_t renderable = 0;
+            std::uint32_t cube = 0;
+            for (int x = 0; x < kSide; ++x)
+            {
+                const std::uint32_t kind = kindOf(ids[x], memo);
+                hides |= (kind >> 2 & 1) << x;
+                renderable |= (kind & 1) << x;
+                cube |= (kind >> 1 & 1) << x;
+            }
+            hiding[std::size_t((y + 1) * kSide + z + 1)] = hides;
+            if (y >= 0 && y < 16 && z >= 0 && z < 16)
+            {
+                m_rows[std::size_t(y * 16 + z)] = std::uint16_t(renderable >> 1);
+                cubes[std::size_t(y * 16 + z)] = std::uint16_t(cube >> 1);
+            }
+        }
+    const auto hidingAt = [&](int y, int z) { return hiding[std::size_t((y + 1) * kSide + z + 1)]; };
+    for (int y = 0; y < 16; ++y)
+        for (int z = 0; z < 16; ++z)
+        {
+            // Bit x of each: the neighbour toward -x, +x, then the rows beside.
+            const std::uint32_t own = hidingAt(y, z);
+            const std::uint32_t besides = hidingAt(y - 1, z) & hidingAt(y + 1, z) & hidingAt(y, z - 1) & hidingAt(y, z + 1);
+            const auto buried = std::uint16_t(own & own >> 2 & besides >> 1);
+            std::uint16_t& row = m_rows[std::size_t(y * 16 + z)];
+            row = std::uint16_t(row & ~(cubes[std::size_t(y * 16 + z)] & buried));
+        }
+}
+
+std::uint8_t SectionDrawnCells::kindOf(std::uint32_t id, BlockConfigMemo& memo)
+{
+    if (id < kKnownIds && m_kinds[id] != Unknown)
+        return m_kinds[id];
+    const BlockConfigClient& config = memo.of(id);
+    const bool hides = config.cullAdjacency || (config.renderable && config.isOpaqueFullCube);
+    const auto kind = std::uint8_t((config.renderable ? Renderable : 0) | (config.usesFaceTextures ? Cube : 0) |
+                                   (hides ? HidesFaces : 0));
+    if (id < kKnownIds)
+        m_kinds[id] = kind;
+    return kind;
+}
+}
