@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace QUADRON
@@ -180,8 +181,10 @@ private:
     static void takeBlockValues(RenderBlock& context, const ChunkClientMap* lightMap, const BlockConfigClient& config);
     // Only the corner slots in the mask (bit 1 << slot) are written.
     static void gatherCornerLight(RenderBlock& context, const CellWindow& cells, bool fullLight, std::uint32_t slots);
+    // knownFaces: a cube's drawn faces where the section's rows tell them.
     static void prepareFromCells(RenderBlock& context, const CellWindow& cells, const ChunkClientMap* lightMap,
-                                 const BlockPos& pos, MapInstance& map, const ConfigSource& configs);
+                                 const BlockPos& pos, MapInstance& map, const ConfigSource& configs,
+                                 std::optional<std::uint32_t> knownFaces);
     // Every quad of the configuration kept, no override set.
     void resetQuads(const BlockConfigClient& config);
     const CornerLightTable& corners() const;

@@ -413,17 +413,26 @@ void RenderBlock::prepareSectionBlock(RenderBlock& context, const BlockPos& pos,
         const SectionCells& section = *context.m_sectionCells;
         BlockConfigMemo* memo =
             context.m_configMemo->serves(configs, loadResources) ? context.m_configMemo.get() : nullptr;
+        std::optional<std::uint32_t> knownFaces;
+        const BlockPos& origin = section.origin();
+        // The rows were found with the memo's configurations.
+        const std::uint32_t plainFaces =
+            context.m_drawnCells->plainCubeFaces(pos.x - origin.x, pos.y - origin.y, pos.z - origin.z);
+        if (memo != nullptr && plainFaces != SectionDrawnCells::kNotPlain)
+            knownFaces = plainFaces;
         prepareFromCells(context, section.windowAt(pos), section.clientMap(), pos, map,
-                         ConfigSource{configs, loadResources, memo});
+                         ConfigSource{configs, loadResources, memo}, knownFaces);
         return;
     }
     const ChunkNeighbourhood area(map, chunkPosOf(pos));
     const BlockCells cells(area, pos, true);
-    prepareFromCells(context, cells.window(), area.clientMap(), pos, map, ConfigSource{configs, loadResources, nullptr});
+    prepareFromCells(context, cells.window(), area.clientMap(), pos, map, ConfigSource{configs, loadResources, nullptr},
+                     std::nullopt);
 }
 
 void RenderBlock::prepareFromCells(RenderBlock& context, const CellWindow& cells, const ChunkClientMap* lightMap,
-                                   const BlockPos& pos, MapInstance& map, const ConfigSource& configs)
+                                   const BlockPos& pos, MapInstance& map, const ConfigSource& configs,
+                                   std::optional<std::uint32_t> knownFaces)
 {
     placeAt(context, pos);
     const BlockConfigClient& block = configs.of(cells.idAt(0, 0, 0));
@@ -439,7 +448,7 @@ void RenderBlock::prepareFromCells(RenderBlock& context, const CellWindow& cells
     context.keptQuads.clear();
     if (block.usesFaceTextures)
     {
-        context.faceFlags = cubeFaceFlags(cells, configs, block);
+        context.faceFlags = knownFaces ? *knownFaces : cubeFaceFlags(cells, configs, block);
         if (context.faceFlags != 0)
             gatherCornerLight(context, cells, false, slotsOfFaces(context.faceFlags));
         return;

@@ -32,6 +32,8 @@ public:
     CellWindow windowAt(const BlockPos& pos) const;
     // The ids of a row, x -1..16 in order; y and z -1..16 relative to the section.
     const std::uint32_t* idRow(int y, int z) const { return m_ids.data() + index(-1, y, z); }
+    // The section's minimum block.
+    const BlockPos& origin() const { return m_origin; }
     // The light settings of the map that holds the chunks; null for a map of another kind.
     const ChunkClientMap* clientMap() const { return m_pClientMap; }
 

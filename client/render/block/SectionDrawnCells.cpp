@@ -1,16 +1,15 @@
 #include "client/render/block/SectionDrawnCells.h"
 
 #include "client/render/block/BlockConfigMemo.h"
+#include "client/render/block/RenderBlock.h"
 #include "client/render/block/SectionCells.h"
 
 namespace QUADRON
 {
 void SectionDrawnCells::fill(const SectionCells& cells, BlockConfigMemo& memo)
 {
-    constexpr int kSide = SectionCells::kSide;
+    static_assert(SectionCells::kSide == 18);
     m_kinds.fill(Unknown);
-    // Bit x + 1 of a row is its cell x, -1..16, border included.
-    std::array<std::uint32_t, kSide * kSide> hiding{};
     std::array<std::uint16_t, 256> cubes{};
     for (int y = -1; y <= 16; ++y)
         for (int z = -1; z <= 16; ++z)
@@ -22,21 +21,23 @@ void SectionDrawnCells::fill(const SectionCells& cells, BlockConfigMemo& memo)
             std::uint32_t hides = 0;
             std::uint32_t renderable = 0;
             std::uint32_t cube = 0;
-            for (int x = 0; x < kSide; ++x)
+            std::uint32_t plain = 0;
+            for (int x = 0; x < SectionCells::kSide; ++x)
             {
                 const std::uint32_t kind = kindOf(ids[x], memo);
                 hides |= (kind >> 2 & 1) << x;
                 renderable |= (kind & 1) << x;
                 cube |= (kind >> 1 & 1) << x;
+                plain |= (kind >> 3 & 1) << x;
             }
-            hiding[std::size_t((y + 1) * kSide + z + 1)] = hides;
+            m_hiding[std::size_t((y + 1) * 18 + z + 1)] = hides;
             if (y >= 0 && y < 16 && z >= 0 && z < 16)
             {
                 m_rows[std::size_t(y * 16 + z)] = std::uint16_t(renderable >> 1);
                 cubes[std::size_t(y * 16 + z)] = std::uint16_t(cube >> 1);
+                m_plainCubes[std::size_t(y * 16 + z)] = std::uint16_t(plain >> 1);
             }
         }
-    const auto hidingAt = [&](int y, int z) { return hiding[std::size_t((y + 1) * kSide + z + 1)]; };
     for (int y = 0; y < 16; ++y)
         for (int z = 0; z < 16; ++z)
         {
@@ -49,14 +50,30 @@ void SectionDrawnCells::fill(const SectionCells& cells, BlockConfigMemo& memo)
         }
 }
 
+std::uint32_t SectionDrawnCells::plainCubeFaces(int x, int y, int z) const
+{
+    if ((m_plainCubes[std::size_t(y * 16 + z)] >> x & 1) == 0)
+        return kNotPlain;
+    const std::uint32_t own = hidingAt(y, z);
+    const std::uint32_t hidden = (own >> (x + 2) & 1) * RenderBlock::PosX | (own >> x & 1) * RenderBlock::NegX |
+                                 (hidingAt(y + 1, z) >> (x + 1) & 1) * RenderBlock::PosY |
+                                 (hidingAt(y - 1, z) >> (x + 1) & 1) * RenderBlock::NegY |
+                                 (hidingAt(y, z + 1) >> (x + 1) & 1) * RenderBlock::PosZ |
+                                 (hidingAt(y, z - 1) >> (x + 1) & 1) * RenderBlock::NegZ;
+    return RenderBlock::AllFaces & ~hidden;
+}
+
 std::uint8_t SectionDrawnCells::kindOf(std::uint32_t id, BlockConfigMemo& memo)
 {
     if (id < kKnownIds && m_kinds[id] != Unknown)
         return m_kinds[id];
     const BlockConfigClient& config = memo.of(id);
     const bool hides = config.cullAdjacency || (config.renderable && config.isOpaqueFullCube);
+    // RenderBlock::isFaceVisible toward any neighbour that does not hide it.
+    const bool plain = config.usesFaceTextures && config.isOpaqueFullCube && config.blockGroup <= 0 &&
+                       !config.cullIfAdjacentRenderable;
     const auto kind = std::uint8_t((config.renderable ? Renderable : 0) | (config.usesFaceTextures ? Cube : 0) |
-                                   (hides ? HidesFaces : 0));
+                                   (hides ? HidesFaces : 0) | (plain ? PlainCube : 0));
     if (id < kKnownIds)
         m_kinds[id] = kind;
     return kind;
