@@ -384,6 +384,7 @@ RenderBlock::SectionScope::SectionScope(RenderBlock& context, MapInstance& map, 
     context.m_sectionCells->fill(map, sectionX, sectionY, sectionZ);
     context.m_configMemo->reset(configs);
     context.m_drawnCells->fill(*context.m_sectionCells, *context.m_configMemo);
+    context.m_cubeNormals.turned = 0;
     context.m_bSectionOpen = true;
 }
 
