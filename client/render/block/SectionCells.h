@@ -44,6 +44,10 @@ private:
     // each, that lie in the section or its border; x, y, z within that section.
     template <class Visit>
     static void forCellsOf(int sx, int sy, int sz, Visit&& visit);
+    // visit(y, z, index of the row's cell x = 0) for the whole rows along x (16 cells) of the
+    // neighbour section at offset (0, sy, sz) that lie in the section or its border.
+    template <class Visit>
+    static void forRowsOf(int sy, int sz, Visit&& visit);
     // Stored light, read array by array; or, where the map makes it up (full light) or is of
     // another kind, through the chunks' answers column by column.
     void fillStoredLight(MapInstance& map, std::int32_t sectionX, std::int32_t sectionY, std::int32_t sectionZ);
