@@ -25,10 +25,10 @@ void SectionDrawnCells::fill(const SectionCells& cells, BlockConfigMemo& memo)
             for (int x = 0; x < SectionCells::kSide; ++x)
             {
                 const std::uint32_t kind = kindOf(ids[x], memo);
-                hides |= (kind >> 2 & 1) << x;
-                renderable |= (kind & 1) << x;
-                cube |= (kind >> 1 & 1) << x;
-                plain |= (kind >> 3 & 1) << x;
+                hides |= std::uint32_t((kind & HidesFaces) != 0) << x;
+                renderable |= std::uint32_t((kind & Renderable) != 0) << x;
+                cube |= std::uint32_t((kind & Cube) != 0) << x;
+                plain |= std::uint32_t((kind & PlainCube) != 0) << x;
             }
             m_hiding[std::size_t((y + 1) * 18 + z + 1)] = hides;
             if (y >= 0 && y < 16 && z >= 0 && z < 16)
