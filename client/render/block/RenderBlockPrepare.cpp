@@ -193,6 +193,21 @@ private:
     bool m_bFullSky;
 };
 
+// The same words, from a section's copy scaled for the same multiplier and flag.
+class ScaledCellSamples
+{
+public:
+    explicit ScaledCellSamples(const CellWindow& cells)
+        : m_cells(cells)
+    {
+    }
+    std::uint32_t at(int offset) const { return m_cells.scaled[offset]; }
+    int stride(int axis) const { return axis == 0 ? 1 : axis == 1 ? m_cells.strideY : m_cells.strideZ; }
+
+private:
+    const CellWindow& m_cells;
+};
+
 // The four light types of two cells as the eight lanes of one vector, the first cell's below.
 Short8 lanesOf(std::uint32_t first, std::uint32_t second)
 {
@@ -253,8 +268,9 @@ private:
 // 1 << slot). A corner reads the cell in front of its face (a), the next along each tangent
 // (b, c) and the diagonal (d): all in the 3 x 3 cells of the plane in front, read once a face,
 // and the corners go two at a time.
+template <class Samples>
 void smoothCornerLight(RenderBlock::CornerLightTable& table, std::array<CornerSums, 24>& sums,
-                       const CellSamples& samples, std::uint32_t slots)
+                       const Samples& samples, std::uint32_t slots)
 {
     for (int slot = 0; slot < 6; ++slot)
     {
@@ -281,9 +297,9 @@ void smoothCornerLight(RenderBlock::CornerLightTable& table, std::array<CornerSu
             {
                 const Float4 light = pair.light(half, layout.factor);
                 sums[std::size_t(slot * 4 + corner + half)] = pair.sums(half);
-                table[std::size_t(slot * 4 + corner + half)] = {light[ChunkClient::LightR], light[ChunkClient::LightG],
-                                                                light[ChunkClient::LightB],
-                                                                light[ChunkClient::SkyLight]};
+                table[std::size_t(slot * 4 + corner + half)] = {
+                    light[int(ChunkClient::LightR)], light[int(ChunkClient::LightG)], light[int(ChunkClient::LightB)],
+                    light[int(ChunkClient::SkyLight)]};
             }
         }
     }
@@ -335,11 +351,21 @@ bool RenderBlock::isFaceVisible(const BlockConfigClient& block, const BlockConfi
            (block.isOpaqueFullCube || block.renderPass != neighbour.renderPass || !neighbour.usesFaceTextures);
 }
 
+namespace
+{
+bool noLightDataIn(const ChunkClientMap* lightMap) { return lightMap == nullptr || lightMap->isMaxLightMode(); }
+
+float skyFactorOf(const ChunkClientMap* lightMap)
+{
+    return noLightDataIn(lightMap) ? 1.0f : std::clamp(lightMap->getSkyLightScale(), 0.0f, 1.0f);
+}
+}
+
 void RenderBlock::takeBlockValues(RenderBlock& context, const ChunkClientMap* lightMap,
                                   const BlockConfigClient& config)
 {
-    context.noLightData = lightMap == nullptr || lightMap->isMaxLightMode();
-    context.skyFactor = context.noLightData ? 1.0f : std::clamp(lightMap->getSkyLightScale(), 0.0f, 1.0f);
+    context.noLightData = noLightDataIn(lightMap);
+    context.skyFactor = skyFactorOf(lightMap);
     context.colourMultiplier[0] = config.color.r;
     context.colourMultiplier[1] = config.color.g;
     context.colourMultiplier[2] = config.color.b;
@@ -355,8 +381,12 @@ void RenderBlock::gatherCornerLight(RenderBlock& context, const CellWindow& cell
     if (!context.cornerLights)
         context.cornerLights = std::make_unique<CornerLightTable>();
     // Sky light takes the sky factor and the full-light flag; block light neither.
-    smoothCornerLight(*context.cornerLights, context.m_cornerSums,
-                      CellSamples(cells, context.skyFactor, fullLight || maxSkyLight()), slots);
+    const bool fullSky = fullLight || maxSkyLight();
+    if (cells.scaled != nullptr && cells.scaledMultiplier == context.skyFactor && cells.scaledFullSky == fullSky)
+        smoothCornerLight(*context.cornerLights, context.m_cornerSums, ScaledCellSamples(cells), slots);
+    else
+        smoothCornerLight(*context.cornerLights, context.m_cornerSums, CellSamples(cells, context.skyFactor, fullSky),
+                          slots);
 }
 
 void RenderBlock::gatherLight(RenderBlock& context, const ChunkNeighbourhood* neighbourhood, const BlockPos& pos,
@@ -381,7 +411,11 @@ RenderBlock::SectionScope::SectionScope(RenderBlock& context, MapInstance& map, 
         context.m_litCorners = std::make_unique<LitCornerTables>();
         context.m_drawnCells = std::make_unique<SectionDrawnCells>();
     }
-    context.m_sectionCells->fill(map, sectionX, sectionY, sectionZ);
+    SectionCells& cells = *context.m_sectionCells;
+    cells.fill(map, sectionX, sectionY, sectionZ);
+    // As the blocks' corner light will ask for it; a block that asks otherwise scales its own.
+    const float skyFactor = skyFactorOf(cells.clientMap());
+    cells.scaleSky(skyFactor, maxSkyLight(), scaledSky(skyFactor));
     context.m_configMemo->reset(configs);
     context.m_drawnCells->fill(*context.m_sectionCells, *context.m_configMemo);
     context.m_cubeNormals.turned = 0;

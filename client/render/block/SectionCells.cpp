@@ -151,6 +151,21 @@ CellWindow SectionCells::windowAt(const BlockPos& pos) const
     window.light = m_light[std::size_t(at)].data();
     window.strideY = kSide * kSide;
     window.strideZ = kSide;
+    window.scaled = m_scaled.data() + at;
+    window.scaledMultiplier = m_scaledMultiplier;
+    window.scaledFullSky = m_bScaledFullSky;
     return window;
+}
+
+void SectionCells::scaleSky(float multiplier, bool fullSky, const std::uint8_t* sky)
+{
+    m_scaledMultiplier = multiplier;
+    m_bScaledFullSky = fullSky;
+    for (std::size_t cell = 0; cell < m_light.size(); ++cell)
+    {
+        std::uint32_t word;
+        std::memcpy(&word, m_light[cell].data(), sizeof word);
+        m_scaled[cell] = (word & ~0xFFu) | sky[fullSky ? 15 : word & 0xFF];
+    }
 }
 }

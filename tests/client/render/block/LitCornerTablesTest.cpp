@@ -92,6 +92,8 @@ TEST_F(LitCornerTablesTest, ASectionBuildWritesTheBytesOfTheFloatLightStepsOnRan
                 SCOPED_TRACE(testing::Message() << "layout " << int(layout) << " mode " << mode << " sky " << skyScale
                                                 << " stone " << stoneShare);
                 switches().pbrMode = mode;
+                // One mode with the render switch that reads every cell at full sky light.
+                switches().enableBlockMaxSkyLight = mode == 2;
                 map.skyLightScale = skyScale;
                 fillRandomly(random, stoneShare);
                 define(Stone).color = {tint(random), tint(random), tint(random), 1.0f};
@@ -102,6 +104,7 @@ TEST_F(LitCornerTablesTest, ASectionBuildWritesTheBytesOfTheFloatLightStepsOnRan
             }
     }
     ZEPH::BlockVertexLayoutChoice::fix(3);
+    switches().enableBlockMaxSkyLight = false;
 }
 }
 }
