@@ -76,12 +76,11 @@ public:
             byte = static_cast<char>(std::tolower(static_cast<unsigned char>(byte)));
         if (word.empty())
             return;
-        if (word.front() == '*')
-            m_leftBound.push_back(word.substr(1));
-        else if (word.back() == '*')
-            m_rightBound.push_back(word.substr(0, word.size() - 1));
-        else
-            m_plain.push_back(word);
+        // A star at the front binds the word's start, else one at the back its end.
+        const bool left = word.front() == '*';
+        const bool right = !left && word.back() == '*';
+        (left ? m_leftBound : right ? m_rightBound : m_plain)
+            .push_back(word.substr(left ? 1 : 0, word.size() - (left || right ? 1 : 0)));
     }
 
     std::string filter(std::string text) const
