@@ -117,6 +117,18 @@ public:
         {
         }
         int at(int cell) const { return m_pData != nullptr ? valueIn(*m_pData, cell) : m_nDefault; }
+        // The 16 cells of a row from first (a multiple of 16), as at answers them.
+        LightRow rowAt(int first) const
+        {
+            if (m_pData == nullptr)
+                return filledLightRow(std::uint8_t(m_nDefault));
+            // A byte at a time, as the writer stores them.
+            std::uint64_t nibbles = 0;
+            #pragma GCC unroll 8
+            for (int i = 0; i < 8; ++i)
+                nibbles |= std::uint64_t(lightByte(*m_pData, first + 2 * i).load(std::memory_order_relaxed)) << 8 * i;
+            return unpackLightRow(nibbles);
+        }
 
     private:
         const SectionLightData* m_pData;

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace QUADRON
 {
@@ -56,7 +58,33 @@ void readParams(lua_State* L, int idx, FollowUIRenderer::FollowParams& params)
     readBool(L, idx, "canAroundYaw", params.canAroundYaw);
 }
 
+// A window followed again keeps the parameters its table leaves out; its base size is the one
+// it has now. The table is read into a copy, before the entry is touched: its metamethods run
+// the script, which may remove or follow windows meanwhile.
+template <typename Entries>
+FollowUIRenderer::FollowParams paramsOf(const Entries& entries, const ZEPH::GUIWindow& window, lua_State* L, int idx)
+{
+    const auto found = entries.find(window.getId());
+    FollowUIRenderer::FollowParams params;
+    if (found != entries.end())
+        params = found->second.params;
+    params.baseWidth = window.GetWidth();
+    params.baseHeight = window.GetHeight();
+    readParams(L, idx, params);
+    return params;
+}
+
 ZEPH::UDim scaled(const ZEPH::UDim& value, float factor) { return ZEPH::UDim(value.scale * factor, value.offset * factor); }
+
+template <typename Entries>
+std::vector<std::int32_t> idsOf(const Entries& entries)
+{
+    std::vector<std::int32_t> ids;
+    ids.reserve(entries.size());
+    for (const auto& entry : entries)
+        ids.push_back(entry.first);
+    return ids;
+}
 
 // The world's client entities, placed by their actors' root nodes.
 class WorldTargets final : public FollowUIRenderer::TargetSource
@@ -99,61 +127,67 @@ void FollowUIRenderer::createFollowObjectWindow(std::int32_t objectId, ZEPH::GUI
 {
     if (window == nullptr)
         return;
-    ObjectEntry& entry = m_objectWindows[window->getId()];
+    const std::int32_t id = window->getId();
+    std::optional<ZEPH::Vector3> offset;
+    if (isTable(L, idx))
+    {
+        const int table = lua_absindex(L, idx);
+        if (lua_getfield(L, table, "offset") == LUA_TTABLE)
+            offset = LUA_REGISTER::readVector3(L, -1);
+        lua_pop(L, 1);
+    }
+    const FollowParams params = paramsOf(m_objectWindows, *window, L, idx);
+    ObjectEntry& entry = m_objectWindows[id];
     entry.previousOffset = entry.offset;
     entry.transitionLength = 0;
     entry.transitionStart = 0;
     entry.window.reset(window);
     entry.objectId = objectId;
-    entry.params.baseWidth = window->GetWidth();
-    entry.params.baseHeight = window->GetHeight();
-    if (isTable(L, idx))
-    {
-        const int table = lua_absindex(L, idx);
-        if (lua_getfield(L, table, "offset") == LUA_TTABLE)
-            entry.offset = LUA_REGISTER::readVector3(L, -1);
-        lua_pop(L, 1);
-    }
-    readParams(L, idx, entry.params);
+    entry.params = params;
+    if (offset)
+        entry.offset = *offset;
 }
 
 void FollowUIRenderer::createFollowPosWindow(const ZEPH::Vector3& position, ZEPH::GUIWindow* window, lua_State* L, int idx)
 {
     if (window == nullptr)
         return;
-    PosEntry& entry = m_posWindows[window->getId()];
+    const std::int32_t id = window->getId();
+    const FollowParams params = paramsOf(m_posWindows, *window, L, idx);
+    PosEntry& entry = m_posWindows[id];
     entry.window.reset(window);
     entry.position = position;
-    entry.params.baseWidth = window->GetWidth();
-    entry.params.baseHeight = window->GetHeight();
-    readParams(L, idx, entry.params);
+    entry.params = params;
 }
 
 void FollowUIRenderer::removeFollowWindow(ZEPH::GUIWindow* window)
 {
     if (window == nullptr || window->IsDestroy())
         return;
-    bool destroy = false;
+    // The entry goes before the window is touched: restoring its size fires its size event,
+    // whose script may remove or follow windows again.
+    FollowParams params;
+    bool restoreSize = false;
     if (auto object = m_objectWindows.find(window->getId()); object != m_objectWindows.end())
     {
-        const FollowParams& params = object->second.params;
-        if (params.autoScale)
-        {
-            window->SetWidth(params.baseWidth);
-            window->SetHeight(params.baseHeight);
-        }
-        destroy = params.autoAddDeskop;
+        params = object->second.params;
+        restoreSize = params.autoScale;
         m_objectWindows.erase(object);
     }
     else if (auto pos = m_posWindows.find(window->getId()); pos != m_posWindows.end())
     {
         // A position window keeps the size it has.
-        destroy = pos->second.params.autoAddDeskop;
+        params = pos->second.params;
         m_posWindows.erase(pos);
     }
     else
         return;
-    if (destroy)
+    if (restoreSize)
+    {
+        window->SetWidth(params.baseWidth);
+        window->SetHeight(params.baseHeight);
+    }
+    if (params.autoAddDeskop)
         if (ZEPH::GUIWindowManager* manager = ZEPH::GUIWindowManager::Instance())
             manager->DestroyGUIWindow(window);
 }
@@ -194,17 +228,21 @@ void FollowUIRenderer::render(const World* world, float partialTick)
 
 void FollowUIRenderer::render(const TargetSource& targets, const View& view, std::int32_t tick, float partialTick)
 {
-    for (auto entry = m_objectWindows.begin(); entry != m_objectWindows.end();)
+    // Placing a window fires its events, whose scripts may remove or follow windows: the frame
+    // walks the ids it began with, finds each again and places it from a copy of its entry.
+    for (const std::int32_t id : idsOf(m_objectWindows))
     {
-        ObjectEntry& follow = entry->second;
+        const auto found = m_objectWindows.find(id);
+        if (found == m_objectWindows.end())
+            continue;
+        const ObjectEntry follow = found->second;
         ZEPH::GUIWindow* window = follow.window.get();
         // A destroyed window can never be removed by a script: its entry goes.
         if (window == nullptr)
         {
-            entry = m_objectWindows.erase(entry);
+            m_objectWindows.erase(found);
             continue;
         }
-        ++entry;
         FollowTarget target;
         if (!targets.findTarget(follow.objectId, partialTick, target))
             continue;
@@ -218,16 +256,17 @@ void FollowUIRenderer::render(const TargetSource& targets, const View& view, std
                                                                   (elapsed / static_cast<float>(follow.transitionLength));
         placeWindow(*window, target.basePoint + target.nodeOrientation * shown, follow.params, view);
     }
-    for (auto entry = m_posWindows.begin(); entry != m_posWindows.end();)
+    for (const std::int32_t id : idsOf(m_posWindows))
     {
-        ZEPH::GUIWindow* window = entry->second.window.get();
-        if (window == nullptr)
-        {
-            entry = m_posWindows.erase(entry);
+        const auto found = m_posWindows.find(id);
+        if (found == m_posWindows.end())
             continue;
-        }
-        placeWindow(*window, entry->second.position, entry->second.params, view);
-        ++entry;
+        const PosEntry placed = found->second;
+        ZEPH::GUIWindow* window = placed.window.get();
+        if (window == nullptr)
+            m_posWindows.erase(found);
+        else
+            placeWindow(*window, placed.position, placed.params, view);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneNode.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace QUADRON
@@ -28,7 +29,10 @@ std::unique_ptr<AttachedEffect> AttachedEffect::start(const ZEPH::String& name, 
     auto record = std::make_unique<AttachedEffect>();
     record->name = name;
     record->once = once;
-    record->endTick = lifetime < 0 ? -1 : worldTick + lifetime;
+    // A script's lifetime past the counter's range lasts as long as the counter can count.
+    record->endTick = lifetime < 0 ? -1
+                                   : std::int32_t(std::min<std::int64_t>(std::int64_t(worldTick) + lifetime,
+                                                                         std::numeric_limits<std::int32_t>::max()));
     record->effect = effect;
     record->node = parent.createChild();
     effect->setParentSceneNode(record->node);

@@ -7,6 +7,7 @@
 #include "client/objectrender/ModelManager.h"
 #include "client/objectrender/ObjectModel.h"
 #include "client/objectrender/ObjectRenderManager.h"
+#include "engine/math/Color.h"
 #include "engine/math/Math.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scenerender/SceneManager.h"
@@ -69,15 +70,6 @@ float tableSine(float age)
     }
     const auto index = static_cast<std::int64_t>(age * 1043.0378f);
     return table[static_cast<std::uint32_t>(index) & (ZEPH::Math::SIN_TABLE_SIZE - 1)];
-}
-
-std::uint32_t channelByte(float product)
-{
-    if (product >= 1.0f)
-        return 255;
-    if (product <= 0.0f)
-        return 0;
-    return static_cast<std::uint32_t>(product * 255.0f + 0.5f);
 }
 
 bool hiddenInEditor(const Object& object)
@@ -178,8 +170,8 @@ std::uint32_t DropItemRender::litColour(float r, float g, float b, float a)
     const ZEPH::SceneManager* scene = ZEPH::SceneManager::Instance();
     static constexpr float unlit[4] = {0.6f, 0.6f, 0.6f, 1.0f};
     const float* light = scene != nullptr ? scene->lights().mainLightColor : unlit;
-    return channelByte(a * light[3]) << 24 | channelByte(r * light[0]) << 16 | channelByte(g * light[1]) << 8 |
-           channelByte(b * light[2]);
+    // A script's NaN strength counts as none.
+    return ZEPH::Color(r * light[0], g * light[1], b * light[2], a * light[3]).getAsARGB();
 }
 
 void DropItemRender::renderDropItem(const ItemHolder<DropItemClient>& holder, ZEPH::Camera* camera,

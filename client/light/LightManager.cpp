@@ -6,6 +6,8 @@
 #include "logic/instance/Signal.h"
 #include "logic/nodes/Light.h"
 
+#include <cmath>
+
 namespace QUADRON
 {
 namespace
@@ -30,13 +32,14 @@ void pushDirectionalShadow(const Light& light, ZEPH::ShadowSettings& shadow)
 {
     shadow.setEnableRealtimeShadow(light.getShadowsOffset());
     shadow.setRealtimeShadowIntensityLevel(light.getShadowsIntensity());
-    switch (static_cast<std::int32_t>(light.getShadowsPresicion()))
-    {
-    case 2048: shadow.setRealtimeShadowTexSizeLevel(0); break;
-    case 1024: shadow.setRealtimeShadowTexSizeLevel(1); break;
-    case 512: shadow.setRealtimeShadowTexSizeLevel(2); break;
-    default: break;
-    }
+    // Truncated, and compared as a float: a script's huge or NaN precision names no size.
+    const float precision = std::trunc(light.getShadowsPresicion());
+    if (precision == 2048.0f)
+        shadow.setRealtimeShadowTexSizeLevel(0);
+    else if (precision == 1024.0f)
+        shadow.setRealtimeShadowTexSizeLevel(1);
+    else if (precision == 512.0f)
+        shadow.setRealtimeShadowTexSizeLevel(2);
     switch (light.getShadowsType())
     {
     case ShadowsNull: shadow.setEnableRealtimeShadow(0.0f); break;

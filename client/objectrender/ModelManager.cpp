@@ -135,6 +135,37 @@ std::int32_t ModelManager::createModelFromPicture(const ZEPH::String& name, cons
     return index;
 }
 
+std::int32_t ModelManager::createModelFromMesh(const ZEPH::String& name, LUA_REGISTER::NativeCharge charge)
+{
+    const std::size_t before = models.size();
+    const std::int32_t index = createModelFromMesh(name);
+    keepChargeOfNew(before, std::move(charge));
+    return index;
+}
+
+std::int32_t ModelManager::createModelFromPicture(const ZEPH::String& name, const ZEPH::Color& colour,
+                                                  LUA_REGISTER::NativeCharge charge)
+{
+    const std::size_t before = models.size();
+    const std::int32_t index = createModelFromPicture(name, colour);
+    keepChargeOfNew(before, std::move(charge));
+    return index;
+}
+
+std::size_t ModelManager::scriptModelBytes(const ZEPH::String& name, std::size_t modelBytes)
+{
+    // The list's pointer and the name's map entry.
+    constexpr std::size_t EntryBytes = sizeof(ModelPtr) + 4 * sizeof(void*) + sizeof(ZEPH::String) +
+                                       sizeof(std::int32_t);
+    return modelBytes + EntryBytes + name.size() + sizeof(LUA_REGISTER::NativeCharge);
+}
+
+void ModelManager::keepChargeOfNew(std::size_t modelsBefore, LUA_REGISTER::NativeCharge charge)
+{
+    if (models.size() > modelsBefore)
+        scriptModelCharges.push_back(std::move(charge));
+}
+
 std::int32_t ModelManager::getOrCreate(const ZEPH::String& meshName, std::int32_t shape, std::uint64_t ownerId,
                                        float alpha, float discardAlpha)
 {

@@ -3,6 +3,7 @@
 #include "client/objectrender/MatItem.h"
 #include "engine/math/Color.h"
 #include "engine/memory/String.h"
+#include "engine/script/NativeCharge.h"
 #include "engine/util/Singleton.h"
 
 #include <cstdint>
@@ -57,6 +58,13 @@ public:
     std::int32_t createModelFromMesh(const ZEPH::String& name);
     // The name alone is the key: a later colour for the same name gets the first model.
     std::int32_t createModelFromPicture(const ZEPH::String& name, const ZEPH::Color& colour);
+    // A script's call: the model it makes keeps the charge, of at least scriptModelBytes, while
+    // the manager keeps the model; a call that finds its model made drops it.
+    std::int32_t createModelFromMesh(const ZEPH::String& name, LUA_REGISTER::NativeCharge charge);
+    std::int32_t createModelFromPicture(const ZEPH::String& name, const ZEPH::Color& colour,
+                                        LUA_REGISTER::NativeCharge charge);
+    // What a script's new model holds: the model (modelBytes) and its entries here.
+    static std::size_t scriptModelBytes(const ZEPH::String& name, std::size_t modelBytes);
     // There are no special names.
     std::int32_t createModelFromSpecialName(const ZEPH::String& /*name*/) const { return 0; }
     // The mesh name alone is the key: the prototype keeps the values of the first call.
@@ -90,6 +98,8 @@ private:
     // The configuration the world answers for the id, preparing it; null without one.
     static BlockConfigClient* preparedConfig(std::int32_t id);
     std::int32_t append(ModelPtr model);
+    // The charge stays when the call it came with made a model.
+    void keepChargeOfNew(std::size_t modelsBefore, LUA_REGISTER::NativeCharge charge);
 
     std::vector<ModelPtr> models;
     std::map<std::int32_t, std::int32_t> blockModels;
@@ -100,5 +110,7 @@ private:
     std::map<std::int32_t, std::unique_ptr<MatItem>> firstPersonMatItems;
     std::map<std::int32_t, bool> swingItems;
     std::map<std::int32_t, ModelPtr> pendingBlockModels;
+    // Of the models scripts made, as long as the models stay.
+    std::vector<LUA_REGISTER::NativeCharge> scriptModelCharges;
 };
 }

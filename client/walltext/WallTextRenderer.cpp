@@ -46,7 +46,7 @@ ZEPH::Texture* WallTextRenderer::findPicture(const ZEPH::String& name)
 
 void WallTextRenderer::addWallText(const ZEPH::String& text, const ZEPH::Vector3& position, float pitch, float yaw,
                                    bool scaleWithDistance, std::int32_t duration, float scale,
-                                   const ZEPH::String& fontName, float yOffset)
+                                   const ZEPH::String& fontName, float yOffset, LUA_REGISTER::NativeCharge charge)
 {
     ZEPH::GUIFont* font = m_findFont ? m_findFont(fontName) : nullptr;
     if (font == nullptr)
@@ -63,6 +63,18 @@ void WallTextRenderer::addWallText(const ZEPH::String& text, const ZEPH::Vector3
     added.scaleWithDistance = scaleWithDistance;
     added.scale = scale;
     added.duration = duration;
+    added.charge = charge.split(heldBytes(added));
+}
+
+std::size_t WallTextRenderer::heldBytes(const WallText& text)
+{
+    return sizeof(WallText) + text.characters.size() * sizeof(CharacterInfo);
+}
+
+std::size_t WallTextRenderer::mostHeldBytes(const ZEPH::String& text)
+{
+    constexpr std::size_t QuadsPerByte = 9;
+    return sizeof(WallText) + text.size() * QuadsPerByte * sizeof(CharacterInfo);
 }
 
 void WallTextRenderer::drawText(const ZEPH::String& text, const ZEPH::String& font, const ZEPH::Vector3& position)

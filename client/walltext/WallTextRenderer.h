@@ -5,6 +5,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
+#include "engine/script/NativeCharge.h"
 #include "engine/util/Singleton.h"
 
 #include <cstdint>
@@ -33,6 +34,8 @@ struct WallText
     float scale = 1.0f;
     // Milliseconds left: 0 is removed by the next frame, a negative value stays.
     std::int32_t duration = 0;
+    // A script's text is charged to its state while it stands; the program's carry none.
+    LUA_REGISTER::NativeCharge charge;
 };
 
 // Texts with mark-up that scripts place in the world at a fixed orientation for a while: laid out
@@ -52,10 +55,16 @@ public:
     WallTextRenderer();
 
     // Lays the text out in the named font (else the default one) and files it; a text without a
-    // font to lay out in is refused with an error.
+    // font to lay out in is refused with an error. A script's text comes with a charge of at
+    // least mostHeldBytes: the filed text keeps heldBytes of it.
     void addWallText(const ZEPH::String& text, const ZEPH::Vector3& position, float pitch, float yaw,
                      bool scaleWithDistance, std::int32_t duration, float scale, const ZEPH::String& fontName,
-                     float yOffset);
+                     float yOffset, LUA_REGISTER::NativeCharge charge = {});
+    // What a filed text holds: its record and its quads.
+    static std::size_t heldBytes(const WallText& text);
+    // The most a text of that mark-up can hold once laid out, known before the layout: every
+    // byte a glyph with its outline's and its weight's four copies each.
+    static std::size_t mostHeldBytes(const ZEPH::String& text);
     // A label shown for the next frame only, upright and facing +z.
     void drawText(const ZEPH::String& text, const ZEPH::String& font, const ZEPH::Vector3& position);
 

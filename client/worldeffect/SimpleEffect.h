@@ -4,6 +4,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
+#include "engine/script/NativeCharge.h"
 
 #include <cstdint>
 
@@ -82,6 +83,8 @@ public:
     std::int32_t mWaitTime = 0;
     // The number a world script's playPluginEffectByPos stores with the effect.
     float mValue = 0.0f;
+    // A script's effect is charged to its state while it stands; the program's carry none.
+    LUA_REGISTER::NativeCharge charge;
 
 private:
     void restartEffect();

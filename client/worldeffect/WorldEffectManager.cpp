@@ -53,7 +53,7 @@ WorldEffectManager::~WorldEffectManager()
 SimpleEffect* WorldEffectManager::addSimpleEffect(const ZEPH::String& fileName, const ZEPH::Vector3& position,
                                                   float a, float b, float c, std::int32_t duration,
                                                   const ZEPH::Vector3& scale, const ZEPH::String& suffix,
-                                                  bool special)
+                                                  bool special, LUA_REGISTER::NativeCharge charge)
 {
     const ZEPH::String key = makeKey(fileName, position, suffix);
     const std::size_t index = findKey(key);
@@ -69,6 +69,7 @@ SimpleEffect* WorldEffectManager::addSimpleEffect(const ZEPH::String& fileName, 
     auto owned = std::make_unique<SimpleEffect>(key, fileName, position, orientation, duration, node, nullptr,
                                                 special, s_nNextScriptHandle++);
     SimpleEffect* effect = owned.get();
+    effect->charge = std::move(charge);
     m_records.insert(effect->getScriptHandle(), std::move(owned));
     effect->mEffect = createEffect(*effect);
     if (effect->mEffect != nullptr)
@@ -88,9 +89,19 @@ SimpleEffect* WorldEffectManager::addSimpleEffect(const ZEPH::String& fileName, 
 
 SimpleEffect* WorldEffectManager::addSimpleEffect1(const ZEPH::String& fileName, const ZEPH::Vector3& position,
                                                    float b, std::int32_t duration, const ZEPH::Vector3& scale,
-                                                   const ZEPH::String& suffix, bool special)
+                                                   const ZEPH::String& suffix, bool special,
+                                                   LUA_REGISTER::NativeCharge charge)
 {
-    return addSimpleEffect(fileName, position, 0.0f, b, 0.0f, duration, scale, suffix, special);
+    return addSimpleEffect(fileName, position, 0.0f, b, 0.0f, duration, scale, suffix, special, std::move(charge));
+}
+
+std::size_t WorldEffectManager::heldBytes(const ZEPH::String& fileName, const ZEPH::Vector3& position,
+                                          const ZEPH::String& suffix)
+{
+    // The key in the record, as its effect's name and in the sorted keys; the file name twice.
+    const std::size_t texts = 3 * makeKey(fileName, position, suffix).size() + 2 * fileName.size();
+    return sizeof(SimpleEffect) + sizeof(ZEPH::SceneNode) + sizeof(ZEPH::EffectSystem) + texts +
+           2 * sizeof(SimpleEffect*) + sizeof(ZEPH::String);
 }
 
 SimpleEffect* WorldEffectManager::addSimpleEffectAtOrigin(const ZEPH::String& fileName, std::int32_t duration,

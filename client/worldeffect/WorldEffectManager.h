@@ -43,14 +43,19 @@ public:
     ~WorldEffectManager() override;
 
     // Null, and nothing else happens, when the key is taken. Angles in degrees; a scale with
-    // the largest float or a NaN in it leaves the node's scale at one.
+    // the largest float or a NaN in it leaves the node's scale at one. A script's effect comes
+    // with a charge of at least heldBytes: the filed record keeps it.
     SimpleEffect* addSimpleEffect(const ZEPH::String& fileName, const ZEPH::Vector3& position, float a, float b,
                                   float c, std::int32_t duration, const ZEPH::Vector3& scale,
-                                  const ZEPH::String& suffix, bool special);
+                                  const ZEPH::String& suffix, bool special, LUA_REGISTER::NativeCharge charge = {});
     // Turned about the y axis only.
     SimpleEffect* addSimpleEffect1(const ZEPH::String& fileName, const ZEPH::Vector3& position, float b,
                                    std::int32_t duration, const ZEPH::Vector3& scale, const ZEPH::String& suffix,
-                                   bool special);
+                                   bool special, LUA_REGISTER::NativeCharge charge = {});
+    // What a record of the file and key holds of its own: itself, its node, its effect system
+    // and its texts. The effect's layers come from its file, read once.
+    static std::size_t heldBytes(const ZEPH::String& fileName, const ZEPH::Vector3& position,
+                                 const ZEPH::String& suffix);
     // For callers that place the node themselves.
     SimpleEffect* addSimpleEffectAtOrigin(const ZEPH::String& fileName, std::int32_t duration,
                                           const ZEPH::String& suffix, bool special, bool selfUpdate);

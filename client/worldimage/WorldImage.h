@@ -2,6 +2,7 @@
 
 #include "engine/math/Vector3.h"
 #include "engine/memory/StlAllocator.h"
+#include "engine/script/NativeCharge.h"
 
 #include <cstdint>
 #include <list>
@@ -25,5 +26,7 @@ struct WorldImage
     std::int32_t totalWidth = 0;
     // What scripts hold instead of the record; never reused within the process.
     std::uint32_t scriptHandle = 0;
+    // A script's image is charged to its state while it stands; the program's carry none.
+    LUA_REGISTER::NativeCharge charge;
 };
 }

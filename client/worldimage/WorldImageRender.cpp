@@ -21,8 +21,24 @@ WorldImageRender::~WorldImageRender()
         s_pInstance = nullptr;
 }
 
+namespace
+{
+// A sprite's entry in an image's list: the pointer and the list's two links.
+constexpr std::size_t SpriteEntryBytes = 3 * sizeof(void*);
+}
+
+std::size_t WorldImageRender::heldBytes(const WorldImage& image)
+{
+    return sizeof(WorldImage) + image.sprites.size() * SpriteEntryBytes;
+}
+
+std::size_t WorldImageRender::mostHeldBytes(std::size_t nameCount)
+{
+    return sizeof(WorldImage) + nameCount * SpriteEntryBytes;
+}
+
 WorldImage* WorldImageRender::addWorldImage(const std::vector<ZEPH::String>& names, const ZEPH::Vector3& position,
-                                            float scale, std::int32_t duration)
+                                            float scale, std::int32_t duration, LUA_REGISTER::NativeCharge charge)
 {
     if (names.empty())
         return nullptr;
@@ -42,6 +58,7 @@ WorldImage* WorldImageRender::addWorldImage(const std::vector<ZEPH::String>& nam
     image->scale = scale;
     image->duration = duration;
     image->scriptHandle = s_nNextScriptHandle++;
+    image->charge = charge.split(heldBytes(*image));
     WorldImage* filed = image.get();
     m_records.insert(filed->scriptHandle, std::move(image));
     m_images.push_back(filed);

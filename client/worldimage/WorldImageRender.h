@@ -67,9 +67,14 @@ public:
     static WorldImageRender* Instance() { return s_pInstance; }
 
     // Null, with nothing filed, for an empty name list. Unknown names are skipped; an image of
-    // none is still filed. The values are taken unchecked.
+    // none is still filed. The values are taken unchecked. A script's image comes with a charge
+    // of at least mostHeldBytes of its names: the filed image keeps heldBytes of it.
     WorldImage* addWorldImage(const std::vector<ZEPH::String>& names, const ZEPH::Vector3& position, float scale,
-                              std::int32_t duration);
+                              std::int32_t duration, LUA_REGISTER::NativeCharge charge = {});
+    // What a filed image holds: its record and its sprites' list.
+    static std::size_t heldBytes(const WorldImage& image);
+    // The most an image of that many names can hold, known before its sprites are looked up.
+    static std::size_t mostHeldBytes(std::size_t nameCount);
     // Frees, in list order, every image whose duration is 0: the pass's first step.
     void removeExpiredImages();
     // The frame: the expired images go, the others count down by the frame's milliseconds and

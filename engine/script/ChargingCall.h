@@ -3,6 +3,7 @@
 #include "engine/script/CallArgument.h"
 #include "engine/script/CallWrapper.h"
 #include "engine/script/NativeCharge.h"
+#include "engine/script/ObjectConversion.h"
 
 #include <lua.hpp>
 
@@ -121,6 +122,50 @@ private:
             if (watch.kept())
                 Charged::settle(L, *self, givenBytes);
             return CallDetail::pushResult<R>(L, result);
+        }
+    }
+};
+
+// A member that makes an object the program keeps for the script (a text, an image, an effect in
+// the world) and takes the object's charge as its last parameter. The arguments are converted as a
+// bound member converts them, then self; Bytes::of(arguments...) counts what the call may make,
+// which is charged to the script's state before the member runs (past the limit Lua's "not enough
+// memory" is raised before anything is made), and the member keeps what it needs of the charge.
+// The counted arguments are handed to the member too, so its parameters are references or scalars.
+template <auto Method, typename Bytes>
+struct ChargedMaker;
+template <typename C, typename R, typename... Ps, R (C::*Method)(Ps...), typename Bytes>
+struct ChargedMaker<Method, Bytes>
+{
+    static int call(lua_State* L)
+    {
+        return CallDetail::guardNativeExceptions(L, [L] { return invoke(L, std::make_index_sequence<Counted>()); });
+    }
+
+private:
+    using Parameters = std::tuple<Ps...>;
+    static constexpr std::size_t Counted = sizeof...(Ps) - 1;
+    static_assert(std::is_same_v<std::tuple_element_t<Counted, Parameters>, NativeCharge>,
+                  "the member's last parameter takes the charge");
+
+    template <std::size_t... I>
+    static int invoke(lua_State* L, std::index_sequence<I...>)
+    {
+        [[maybe_unused]] std::tuple<CallArgument<std::tuple_element_t<I, Parameters>>...> arguments{
+            CallArgument<std::tuple_element_t<I, Parameters>>(L, static_cast<int>(I) + 2)...};
+        C* self = readSelf<C>(L);
+        if (anyRefused(arguments))
+            return answerRefusedCall(L);
+        NativeCharge charge =
+            NativeCharge::take(L, Bytes::of(std::get<I>(arguments).get()...), NativeCharge::EndedBy::Owner);
+        if constexpr (std::is_void_v<R>)
+        {
+            (self->*Method)(std::get<I>(arguments).get()..., std::move(charge));
+            return 0;
+        }
+        else
+        {
+            return CallDetail::pushResult<R>(L, (self->*Method)(std::get<I>(arguments).get()..., std::move(charge)));
         }
     }
 };

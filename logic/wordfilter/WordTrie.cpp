@@ -1,5 +1,7 @@
 #include "logic/wordfilter/WordTrie.h"
 
+#include <algorithm>
+
 namespace QUADRON
 {
 void WordTrie::insert(const ZEPH::String& word)
@@ -13,6 +15,7 @@ void WordTrie::insert(const ZEPH::String& word)
         node = &child;
     }
     node->isWordEnd = true;
+    m_nLongestWord = std::max(m_nLongestWord, word.size());
 }
 
 // Iterative form of the walk, so a long text cannot exhaust the stack.

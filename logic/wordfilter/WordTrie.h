@@ -27,9 +27,12 @@ public:
     std::int32_t getMatchCount() const { return m_nMatchCount; }
     void resetMatchCount() { m_nMatchCount = 0; }
     bool empty() const { return m_root.children.empty() && !m_root.isWordEnd; }
+    // The length of the longest word inserted: no search reads further into its text.
+    std::size_t longestWord() const { return m_nLongestWord; }
 
 private:
     std::int32_t m_nMatchCount = 0;
+    std::size_t m_nLongestWord = 0;
     WordTrieNode m_root;
 };
 }

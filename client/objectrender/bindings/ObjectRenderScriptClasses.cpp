@@ -6,6 +6,7 @@
 #include "client/objectrender/bindings/ObjectModelScriptEntries.h"
 #include "client/objectrender/bindings/PartModelScriptClass.h"
 #include "client/objectrender/model/MeshModel.h"
+#include "client/objectrender/model/PictureModel.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/script/AutoRunner.h"
 #include "engine/script/LuaClassName.h"
@@ -23,10 +24,24 @@ ObjectRenderManager* objectRenderManager() { return ObjectRenderManager::Instanc
 ModelManager* modelManager() { return ModelManager::Instance(); }
 
 // Meshes and pictures that scripts name stay inside the resource folders: the models open an
-// absolute path as it is. A refused name makes no model: index 0.
-std::int32_t createModelFromMesh(ModelManager* models, const ZEPH::String& name)
+// absolute path as it is. A refused name makes no model: index 0. A new model is charged to the
+// script's state while the manager keeps it, taken before it is made, so that a refusal raises
+// before anything is made.
+LUA_REGISTER::NativeCharge modelCharge(lua_State* L, const ZEPH::String& name, std::size_t modelBytes)
 {
-    return ZEPH::FileResourceManager::acceptsScriptPath(name) ? models->createModelFromMesh(name) : 0;
+    return LUA_REGISTER::NativeCharge::take(L, ModelManager::scriptModelBytes(name, modelBytes),
+                                            LUA_REGISTER::NativeCharge::EndedBy::Owner);
+}
+
+// (self, name) -> index.
+int createModelFromMesh(lua_State* L)
+{
+    ModelManager* models = LUA_REGISTER::readSelf<ModelManager>(L);
+    const ZEPH::String name = LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 2);
+    lua_pushinteger(L, ZEPH::FileResourceManager::acceptsScriptPath(name)
+                           ? models->createModelFromMesh(name, modelCharge(L, name, MeshModel::heldBytes(name)))
+                           : 0);
+    return 1;
 }
 
 // (self, name, colour) -> index. Missing channels read 0 and a missing alpha 1, whatever the
@@ -38,8 +53,10 @@ int createModelFromPicture(lua_State* L)
     ZEPH::Color colour(0.0f, 0.0f, 0.0f, 1.0f);
     if (lua_istable(L, 3))
         colour = LUA_REGISTER::readColor(L, 3);
-    lua_pushinteger(L, ZEPH::FileResourceManager::acceptsScriptPath(name) ? models->createModelFromPicture(name, colour)
-                                                                          : 0);
+    lua_pushinteger(L, ZEPH::FileResourceManager::acceptsScriptPath(name)
+                           ? models->createModelFromPicture(name, colour,
+                                                            modelCharge(L, name, PictureModel::heldBytes(name)))
+                           : 0);
     return 1;
 }
 }
@@ -57,7 +74,7 @@ void openModelScriptClasses(lua_State* L)
     LUA_REGISTER::class_def<ModelManager>("ModelManager", L)
         .staticFunction<&modelManager>("Instance")
         .method("createModelFromBlock", &ModelManager::createModelFromBlock)
-        .function("createModelFromMesh", &LUA_REGISTER::CallDetail::FunctionCall<&createModelFromMesh>::call)
+        .function("createModelFromMesh", &createModelFromMesh)
         .function("createModelFromPicture", &createModelFromPicture)
         .method("createModelFromSpecialName", &ModelManager::createModelFromSpecialName)
         .method("setModelMatItemFirst", &ModelManager::setModelMatItemFirst)

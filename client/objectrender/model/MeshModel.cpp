@@ -107,6 +107,11 @@ MeshModel::MeshModel(const ZEPH::String& meshName) : m_strMeshName(meshName)
     createEntities();
 }
 
+std::size_t MeshModel::heldBytes(const ZEPH::String& meshName)
+{
+    return sizeof(MeshModel) + 2 * sizeof(ZEPH::ModelEntity) + sizeof(ZEPH::SceneNode) + meshName.size();
+}
+
 MeshModel::~MeshModel()
 {
     detachPendingEvent();

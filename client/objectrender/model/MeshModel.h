@@ -59,6 +59,9 @@ public:
 
     explicit MeshModel(const ZEPH::String& meshName);
     ~MeshModel();
+    // What a model of the name holds of its own once built: itself, its two entities, its node
+    // and its name. The mesh is the mesh manager's, shared by every model of the file.
+    static std::size_t heldBytes(const ZEPH::String& meshName);
     MeshModel(const MeshModel&) = delete;
     MeshModel& operator=(const MeshModel&) = delete;
 

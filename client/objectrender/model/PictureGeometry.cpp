@@ -10,15 +10,6 @@ namespace QUADRON
 {
 namespace
 {
-std::uint8_t toByte(float value)
-{
-    if (value >= 1.0f)
-        return 255;
-    if (value <= 0.0f)
-        return 0;
-    return std::uint8_t(value * 255.0f + 0.5f);
-}
-
 std::int32_t signed16(std::uint32_t value)
 {
     return std::int16_t(std::uint16_t(value & 0xFFFFu));
@@ -92,9 +83,9 @@ PictureCells samplePicture(const ZEPH::Image& image, const ZEPH::Color& colour)
             ZEPH::PixelUtil::bulkConvert(data + pixel * pixelBytes, format, bgra, ZEPH::PF_BGRA8_UNORM, 1);
             if (bgra[3] < PictureCells::OpaqueAlpha)
                 continue;
-            const std::uint32_t red = toByte(bgra[2] / 255.0f * colour.r);
-            const std::uint32_t green = toByte(bgra[1] / 255.0f * colour.g);
-            const std::uint32_t blue = toByte(bgra[0] / 255.0f * colour.b);
+            const std::uint32_t red = ZEPH::Color::channelToByte(bgra[2] / 255.0f * colour.r);
+            const std::uint32_t green = ZEPH::Color::channelToByte(bgra[1] / 255.0f * colour.g);
+            const std::uint32_t blue = ZEPH::Color::channelToByte(bgra[0] / 255.0f * colour.b);
             cells.argb[std::size_t(y) * cells.width + x] =
                 (std::uint32_t(bgra[3]) << 24) | (red << 16) | (green << 8) | blue;
         }

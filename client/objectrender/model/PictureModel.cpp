@@ -50,6 +50,12 @@ PictureModel::PictureModel(const ZEPH::String& pictureName, const ZEPH::Color& c
         delete event;
 }
 
+std::size_t PictureModel::heldBytes(const ZEPH::String& pictureName)
+{
+    return sizeof(PictureModel) + sizeof(ZEPH::ItemRenderMesh) +
+           std::size_t(ZEPH::TessManager::QuadIndexQuads) * 4 * VertexStride + pictureName.size();
+}
+
 PictureModel::~PictureModel()
 {
     if (m_pPendingEvent != nullptr)

@@ -57,6 +57,9 @@ public:
     // Queues the build behind the stream thread; without a running one the model stays empty.
     PictureModel(const ZEPH::String& pictureName, const ZEPH::Color& colour);
     ~PictureModel();
+    // What a model of the name holds of its own once built: itself, its mesh of the tess
+    // manager's full quad count and its name.
+    static std::size_t heldBytes(const ZEPH::String& pictureName);
     PictureModel(const PictureModel&) = delete;
     PictureModel& operator=(const PictureModel&) = delete;
 

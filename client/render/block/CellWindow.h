@@ -13,6 +13,12 @@ struct CellWindow
     const std::uint8_t* light = nullptr;
     int strideY = 0;
     int strideZ = 0;
+    // Where a section filled it: each cell's light as one word (sky, R, G, B, low byte first),
+    // the sky byte already scaled as the corner light reads it for scaledMultiplier and
+    // scaledFullSky (see SectionCells::scaleSky).
+    const std::uint32_t* scaled = nullptr;
+    float scaledMultiplier = 0.0f;
+    bool scaledFullSky = false;
 
     int offset(int dx, int dy, int dz) const { return dy * strideY + dz * strideZ + dx; }
     std::uint32_t idAt(int dx, int dy, int dz) const { return ids[offset(dx, dy, dz)]; }

@@ -3,6 +3,7 @@
 #include "client/render/block/LitCornerTables.h"
 #include "client/render/block/SceneLightPass.h"
 #include "client/render/block/SectionCells.h"
+#include "client/render/block/SectionDrawnCells.h"
 #include "client/render/block/SpriteUvRect.h"
 
 #include "client/textureatlas/TextureAtlas.h"
@@ -173,7 +174,9 @@ struct CubeCodes
         {
             std::memcpy(normals.offsets, offsets, sizeof offsets);
             normals.known = 0;
+            normals.turned = 0;
         }
+
     }
 
     std::uint16_t position[3][4];
@@ -224,7 +227,15 @@ void writeCubeFace(BlockQuad& quad, const BlockConfigClient& config, const Rende
         std::memcpy(normal, quad.vertices[0].normal(layout), sizeof normal);
         codes.normals.known |= known;
     }
-    codes.sceneLight.turnTo(quad.vertices[0].normal(layout));
+    // A section build (the one that has tables) turns toward each kept normal once.
+    if (codes.lit != nullptr && (codes.normals.turned & known) != 0)
+        codes.sceneLight.turnToKnown(normal, codes.normals.factors[face.slot]);
+    else
+    {
+        codes.sceneLight.turnTo(normal);
+        codes.sceneLight.turnedFactor(codes.normals.factors[face.slot]);
+        codes.normals.turned |= known;
+    }
     LitCornerTables::Table* table =
         codes.lit != nullptr ? &codes.lit->tableFor(face.slot, codes.colour, codes.sceneLight) : nullptr;
     for (int c = 0; c < 4; ++c)

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace QUADRON
@@ -22,6 +23,7 @@ class ChunkNeighbourhood;
 class LitCornerTables;
 class MapInstance;
 class SectionCells;
+class SectionDrawnCells;
 struct CellWindow;
 struct ConfigSource;
 
@@ -88,6 +90,9 @@ public:
         // the section's own blocks from the copy, as prepareSectionBlock reads it, else
         // through the map.
         const BlockConfigClient& configAt(const BlockPos& pos) const;
+        // Bit x (0..15) set for each cell of the section's row (y, z), 0..15 each, that may
+        // draw something; a cell without its bit draws nothing, and the build need not prepare it.
+        std::uint16_t drawableRow(int y, int z) const;
 
     private:
         RenderBlock& m_context;
@@ -176,8 +181,10 @@ private:
     static void takeBlockValues(RenderBlock& context, const ChunkClientMap* lightMap, const BlockConfigClient& config);
     // Only the corner slots in the mask (bit 1 << slot) are written.
     static void gatherCornerLight(RenderBlock& context, const CellWindow& cells, bool fullLight, std::uint32_t slots);
+    // knownFaces: a cube's drawn faces where the section's rows tell them.
     static void prepareFromCells(RenderBlock& context, const CellWindow& cells, const ChunkClientMap* lightMap,
-                                 const BlockPos& pos, MapInstance& map, const ConfigSource& configs);
+                                 const BlockPos& pos, MapInstance& map, const ConfigSource& configs,
+                                 std::optional<std::uint32_t> knownFaces);
     // Every quad of the configuration kept, no override set.
     void resetQuads(const BlockConfigClient& config);
     const CornerLightTable& corners() const;
@@ -186,6 +193,7 @@ private:
     // Kept between section builds; read only while a section scope is open.
     std::unique_ptr<SectionCells> m_sectionCells;
     std::unique_ptr<BlockConfigMemo> m_configMemo;
+    std::unique_ptr<SectionDrawnCells> m_drawnCells;
     std::unique_ptr<LitCornerTables> m_litCorners;
     CubeFaceNormals m_cubeNormals{};
     // The integer sums behind cornerLights, entry for entry.

@@ -3,6 +3,7 @@
 #include "client/render/block/LitCornerTables.h"
 #include "client/render/block/RenderBlock.h"
 #include "client/render/block/SectionCells.h"
+#include "client/render/block/SectionDrawnCells.h"
 
 #include "client/chunk/ChunkClient.h"
 #include "client/chunk/ChunkClientMap.h"
@@ -192,6 +193,21 @@ private:
     bool m_bFullSky;
 };
 
+// The same words, from a section's copy scaled for the same multiplier and flag.
+class ScaledCellSamples
+{
+public:
+    explicit ScaledCellSamples(const CellWindow& cells)
+        : m_cells(cells)
+    {
+    }
+    std::uint32_t at(int offset) const { return m_cells.scaled[offset]; }
+    int stride(int axis) const { return axis == 0 ? 1 : axis == 1 ? m_cells.strideY : m_cells.strideZ; }
+
+private:
+    const CellWindow& m_cells;
+};
+
 // The four light types of two cells as the eight lanes of one vector, the first cell's below.
 Short8 lanesOf(std::uint32_t first, std::uint32_t second)
 {
@@ -252,8 +268,9 @@ private:
 // 1 << slot). A corner reads the cell in front of its face (a), the next along each tangent
 // (b, c) and the diagonal (d): all in the 3 x 3 cells of the plane in front, read once a face,
 // and the corners go two at a time.
+template <class Samples>
 void smoothCornerLight(RenderBlock::CornerLightTable& table, std::array<CornerSums, 24>& sums,
-                       const CellSamples& samples, std::uint32_t slots)
+                       const Samples& samples, std::uint32_t slots)
 {
     for (int slot = 0; slot < 6; ++slot)
     {
@@ -280,9 +297,9 @@ void smoothCornerLight(RenderBlock::CornerLightTable& table, std::array<CornerSu
             {
                 const Float4 light = pair.light(half, layout.factor);
                 sums[std::size_t(slot * 4 + corner + half)] = pair.sums(half);
-                table[std::size_t(slot * 4 + corner + half)] = {light[ChunkClient::LightR], light[ChunkClient::LightG],
-                                                                light[ChunkClient::LightB],
-                                                                light[ChunkClient::SkyLight]};
+                table[std::size_t(slot * 4 + corner + half)] = {
+                    light[int(ChunkClient::LightR)], light[int(ChunkClient::LightG)], light[int(ChunkClient::LightB)],
+                    light[int(ChunkClient::SkyLight)]};
             }
         }
     }
@@ -334,11 +351,21 @@ bool RenderBlock::isFaceVisible(const BlockConfigClient& block, const BlockConfi
            (block.isOpaqueFullCube || block.renderPass != neighbour.renderPass || !neighbour.usesFaceTextures);
 }
 
+namespace
+{
+bool noLightDataIn(const ChunkClientMap* lightMap) { return lightMap == nullptr || lightMap->isMaxLightMode(); }
+
+float skyFactorOf(const ChunkClientMap* lightMap)
+{
+    return noLightDataIn(lightMap) ? 1.0f : std::clamp(lightMap->getSkyLightScale(), 0.0f, 1.0f);
+}
+}
+
 void RenderBlock::takeBlockValues(RenderBlock& context, const ChunkClientMap* lightMap,
                                   const BlockConfigClient& config)
 {
-    context.noLightData = lightMap == nullptr || lightMap->isMaxLightMode();
-    context.skyFactor = context.noLightData ? 1.0f : std::clamp(lightMap->getSkyLightScale(), 0.0f, 1.0f);
+    context.noLightData = noLightDataIn(lightMap);
+    context.skyFactor = skyFactorOf(lightMap);
     context.colourMultiplier[0] = config.color.r;
     context.colourMultiplier[1] = config.color.g;
     context.colourMultiplier[2] = config.color.b;
@@ -354,8 +381,12 @@ void RenderBlock::gatherCornerLight(RenderBlock& context, const CellWindow& cell
     if (!context.cornerLights)
         context.cornerLights = std::make_unique<CornerLightTable>();
     // Sky light takes the sky factor and the full-light flag; block light neither.
-    smoothCornerLight(*context.cornerLights, context.m_cornerSums,
-                      CellSamples(cells, context.skyFactor, fullLight || maxSkyLight()), slots);
+    const bool fullSky = fullLight || maxSkyLight();
+    if (cells.scaled != nullptr && cells.scaledMultiplier == context.skyFactor && cells.scaledFullSky == fullSky)
+        smoothCornerLight(*context.cornerLights, context.m_cornerSums, ScaledCellSamples(cells), slots);
+    else
+        smoothCornerLight(*context.cornerLights, context.m_cornerSums, CellSamples(cells, context.skyFactor, fullSky),
+                          slots);
 }
 
 void RenderBlock::gatherLight(RenderBlock& context, const ChunkNeighbourhood* neighbourhood, const BlockPos& pos,
@@ -378,9 +409,16 @@ RenderBlock::SectionScope::SectionScope(RenderBlock& context, MapInstance& map, 
         context.m_sectionCells = std::make_unique<SectionCells>();
         context.m_configMemo = std::make_unique<BlockConfigMemo>();
         context.m_litCorners = std::make_unique<LitCornerTables>();
+        context.m_drawnCells = std::make_unique<SectionDrawnCells>();
     }
-    context.m_sectionCells->fill(map, sectionX, sectionY, sectionZ);
+    SectionCells& cells = *context.m_sectionCells;
+    cells.fill(map, sectionX, sectionY, sectionZ);
+    // As the blocks' corner light will ask for it; a block that asks otherwise scales its own.
+    const float skyFactor = skyFactorOf(cells.clientMap());
+    cells.scaleSky(skyFactor, maxSkyLight(), scaledSky(skyFactor));
     context.m_configMemo->reset(configs);
+    context.m_drawnCells->fill(*context.m_sectionCells, *context.m_configMemo);
+    context.m_cubeNormals.turned = 0;
     context.m_bSectionOpen = true;
 }
 
@@ -397,6 +435,11 @@ const BlockConfigClient& RenderBlock::SectionScope::configAt(const BlockPos& pos
     return m_context.m_configMemo->of(id);
 }
 
+std::uint16_t RenderBlock::SectionScope::drawableRow(int y, int z) const
+{
+    return m_context.m_drawnCells->row(y, z);
+}
+
 void RenderBlock::prepareSectionBlock(RenderBlock& context, const BlockPos& pos, MapInstance& map,
                                       BlockConfigManager& configs, bool loadResources)
 {
@@ -405,17 +448,26 @@ void RenderBlock::prepareSectionBlock(RenderBlock& context, const BlockPos& pos,
         const SectionCells& section = *context.m_sectionCells;
         BlockConfigMemo* memo =
             context.m_configMemo->serves(configs, loadResources) ? context.m_configMemo.get() : nullptr;
+        std::optional<std::uint32_t> knownFaces;
+        const BlockPos& origin = section.origin();
+        // The rows were found with the memo's configurations.
+        const std::uint32_t plainFaces =
+            context.m_drawnCells->plainCubeFaces(pos.x - origin.x, pos.y - origin.y, pos.z - origin.z);
+        if (memo != nullptr && plainFaces != SectionDrawnCells::kNotPlain)
+            knownFaces = plainFaces;
         prepareFromCells(context, section.windowAt(pos), section.clientMap(), pos, map,
-                         ConfigSource{configs, loadResources, memo});
+                         ConfigSource{configs, loadResources, memo}, knownFaces);
         return;
     }
     const ChunkNeighbourhood area(map, chunkPosOf(pos));
     const BlockCells cells(area, pos, true);
-    prepareFromCells(context, cells.window(), area.clientMap(), pos, map, ConfigSource{configs, loadResources, nullptr});
+    prepareFromCells(context, cells.window(), area.clientMap(), pos, map, ConfigSource{configs, loadResources, nullptr},
+                     std::nullopt);
 }
 
 void RenderBlock::prepareFromCells(RenderBlock& context, const CellWindow& cells, const ChunkClientMap* lightMap,
-                                   const BlockPos& pos, MapInstance& map, const ConfigSource& configs)
+                                   const BlockPos& pos, MapInstance& map, const ConfigSource& configs,
+                                   std::optional<std::uint32_t> knownFaces)
 {
     placeAt(context, pos);
     const BlockConfigClient& block = configs.of(cells.idAt(0, 0, 0));
@@ -431,7 +483,7 @@ void RenderBlock::prepareFromCells(RenderBlock& context, const CellWindow& cells
     context.keptQuads.clear();
     if (block.usesFaceTextures)
     {
-        context.faceFlags = cubeFaceFlags(cells, configs, block);
+        context.faceFlags = knownFaces ? *knownFaces : cubeFaceFlags(cells, configs, block);
         if (context.faceFlags != 0)
             gatherCornerLight(context, cells, false, slotsOfFaces(context.faceFlags));
         return;

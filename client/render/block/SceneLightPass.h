@@ -5,6 +5,7 @@
 #include "engine/scenerender/SceneManager.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace QUADRON
 {
@@ -19,6 +20,15 @@ public:
 
     // The light toward the normal bytes of the vertices that follow.
     void turnTo(const std::uint8_t* normal);
+    // The light turnTo left, as words; turnTo again from them, for the same normal while the
+    // light mode and the scene lights are as they were.
+    void turnedFactor(std::uint32_t (&factor)[4]) const { std::memcpy(factor, &m_factor, sizeof factor); }
+    void turnToKnown(const std::uint8_t* normal, const std::uint32_t (&factor)[4])
+    {
+        std::memcpy(m_normal, normal, sizeof m_normal);
+        m_bTurned = true;
+        std::memcpy(&m_factor, factor, sizeof m_factor);
+    }
     // The corner's light times the block's colour, encoded (the sky part into the colour
     // words, block light into its bytes), then lit.
     // Inline: it runs for every vertex of a block, and its vectors stay in registers.

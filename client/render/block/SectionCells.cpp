@@ -5,6 +5,9 @@
 
 #include "client/chunk/ChunkClient.h"
 #include "client/chunk/ChunkClientMap.h"
+#include "client/chunk/LightRow.h"
+
+#include <cstring>
 
 namespace QUADRON
 {
@@ -40,6 +43,40 @@ void SectionCells::forCellsOf(int sx, int sy, int sz, Visit&& visit)
                 visit(x, y, z, index(x + sx * 16, y + sy * 16, z + sz * 16));
 }
 
+template <class Visit>
+void SectionCells::forRowsOf(int sy, int sz, Visit&& visit)
+{
+    const auto from = [](int step) { return step < 0 ? 15 : 0; };
+    const auto to = [](int step) { return step > 0 ? 0 : 15; };
+    for (int y = from(sy); y <= to(sy); ++y)
+        for (int z = from(sz); z <= to(sz); ++z)
+            visit(y, z, index(0, y + sy * 16, z + sz * 16));
+}
+
+namespace
+{
+// The four light types of 16 cells as the cells' four bytes in order (sky, R, G, B).
+void storeInterleaved(std::array<std::uint8_t, 4>* cells, LightRow sky, LightRow red, LightRow green, LightRow blue)
+{
+    using Pairs = std::uint16_t __attribute__((vector_size(16)));
+    const auto skyRedLow = Pairs(__builtin_shufflevector(sky, red, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+    const auto skyRedHigh =
+        Pairs(__builtin_shufflevector(sky, red, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
+    const auto greenBlueLow =
+        Pairs(__builtin_shufflevector(green, blue, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+    const auto greenBlueHigh =
+        Pairs(__builtin_shufflevector(green, blue, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
+    const Pairs quarters[4] = {
+        __builtin_shufflevector(skyRedLow, greenBlueLow, 0, 8, 1, 9, 2, 10, 3, 11),
+        __builtin_shufflevector(skyRedLow, greenBlueLow, 4, 12, 5, 13, 6, 14, 7, 15),
+        __builtin_shufflevector(skyRedHigh, greenBlueHigh, 0, 8, 1, 9, 2, 10, 3, 11),
+        __builtin_shufflevector(skyRedHigh, greenBlueHigh, 4, 12, 5, 13, 6, 14, 7, 15),
+    };
+    static_assert(sizeof quarters == 16 * sizeof *cells);
+    std::memcpy(cells, quarters, sizeof quarters);
+}
+}
+
 void SectionCells::fillStoredLight(MapInstance& map, std::int32_t sectionX, std::int32_t sectionY,
                                    std::int32_t sectionZ)
 {
@@ -65,6 +102,16 @@ void SectionCells::fillStoredLight(MapInstance& map, std::int32_t sectionX, std:
                     chunk.readStoredLight(ChunkClient::LightR, section, [&](const auto& red) {
                         chunk.readStoredLight(ChunkClient::LightG, section, [&](const auto& green) {
                             chunk.readStoredLight(ChunkClient::LightB, section, [&](const auto& blue) {
+                                if (sx == 0)
+                                {
+                                    // Whole rows along x: read and interleaved 16 cells at once.
+                                    forRowsOf(sy, sz, [&](int y, int z, int at) {
+                                        const int first = SectionData::blockIndex(0, y, z);
+                                        storeInterleaved(&m_light[std::size_t(at)], sky.rowAt(first),
+                                                         red.rowAt(first), green.rowAt(first), blue.rowAt(first));
+                                    });
+                                    return;
+                                }
                                 forCellsOf(sx, sy, sz, [&](int x, int y, int z, int at) {
                                     const int cell = SectionData::blockIndex(x, y, z);
                                     m_light[std::size_t(at)] = {
@@ -104,6 +151,21 @@ CellWindow SectionCells::windowAt(const BlockPos& pos) const
     window.light = m_light[std::size_t(at)].data();
     window.strideY = kSide * kSide;
     window.strideZ = kSide;
+    window.scaled = m_scaled.data() + at;
+    window.scaledMultiplier = m_scaledMultiplier;
+    window.scaledFullSky = m_bScaledFullSky;
     return window;
+}
+
+void SectionCells::scaleSky(float multiplier, bool fullSky, const std::uint8_t* sky)
+{
+    m_scaledMultiplier = multiplier;
+    m_bScaledFullSky = fullSky;
+    for (std::size_t cell = 0; cell < m_light.size(); ++cell)
+    {
+        std::uint32_t word;
+        std::memcpy(&word, m_light[cell].data(), sizeof word);
+        m_scaled[cell] = (word & ~0xFFu) | sky[fullSky ? 15 : word & 0xFF];
+    }
 }
 }

@@ -30,6 +30,14 @@ public:
                pos.y - m_origin.y < 16 && pos.z - m_origin.z >= 0 && pos.z - m_origin.z < 16;
     }
     CellWindow windowAt(const BlockPos& pos) const;
+    // Keeps each cell's light word with its sky byte replaced by sky[byte] (by sky[15] where
+    // fullSky), the table being trunc(byte * multiplier): a build's corner light then reads one
+    // word a sample. Windows carry the words with the multiplier and flag they were made for.
+    void scaleSky(float multiplier, bool fullSky, const std::uint8_t* sky);
+    // The ids of a row, x -1..16 in order; y and z -1..16 relative to the section.
+    const std::uint32_t* idRow(int y, int z) const { return m_ids.data() + index(-1, y, z); }
+    // The section's minimum block.
+    const BlockPos& origin() const { return m_origin; }
     // The light settings of the map that holds the chunks; null for a map of another kind.
     const ChunkClientMap* clientMap() const { return m_pClientMap; }
 
@@ -40,6 +48,10 @@ private:
     // each, that lie in the section or its border; x, y, z within that section.
     template <class Visit>
     static void forCellsOf(int sx, int sy, int sz, Visit&& visit);
+    // visit(y, z, index of the row's cell x = 0) for the whole rows along x (16 cells) of the
+    // neighbour section at offset (0, sy, sz) that lie in the section or its border.
+    template <class Visit>
+    static void forRowsOf(int sy, int sz, Visit&& visit);
     // Stored light, read array by array; or, where the map makes it up (full light) or is of
     // another kind, through the chunks' answers column by column.
     void fillStoredLight(MapInstance& map, std::int32_t sectionX, std::int32_t sectionY, std::int32_t sectionZ);
@@ -50,5 +62,8 @@ private:
     BlockPos m_origin{0, 0, 0};
     std::array<std::uint32_t, kCells> m_ids{};
     std::array<std::array<std::uint8_t, 4>, kCells> m_light{};
+    std::array<std::uint32_t, kCells> m_scaled{};
+    float m_scaledMultiplier = 0.0f;
+    bool m_bScaledFullSky = false;
 };
 }

@@ -227,6 +227,8 @@ bool SectionRenderer::toUpdateBlockFaceAndLight()
             for (std::int32_t y = 0; y < kSectionSide; ++y)
                 for (std::int32_t z = 0; z < kSectionSide; ++z)
                 {
+                    if ((section.drawableRow(y, z) >> x & 1) == 0)
+                        continue;
                     const BlockPos pos{m_nX * kSectionSide + x, m_nY * kSectionSide + y, m_nZ * kSectionSide + z};
                     tessellateBlock(context, section.configAt(pos), cells, pos.x, pos.y, pos.z);
                 }

@@ -1,6 +1,7 @@
 #include "client/worldimage/bindings/WorldImageScriptClasses.h"
 
 #include "client/worldimage/bindings/WorldImageHandle.h"
+#include "engine/script/ChargingCall.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"
@@ -11,6 +12,15 @@ namespace QUADRON
 namespace
 {
 WorldImageRender* worldImageRender() { return WorldImageRender::Instance(); }
+
+// A script's image is charged at the most its names can make.
+struct WorldImageBytes
+{
+    static std::size_t of(const std::vector<ZEPH::String>& names, const auto&...)
+    {
+        return WorldImageRender::mostHeldBytes(names.size());
+    }
+};
 }
 
 void openWorldImageScriptClasses(lua_State* L)
@@ -23,6 +33,7 @@ void openWorldImageScriptClasses(lua_State* L)
     LUA_REGISTER::setLuaClassName(typeid(WorldImageRender), "WorldImageRender");
     LUA_REGISTER::class_def<WorldImageRender>("WorldImageRender", L)
         .staticFunction<&worldImageRender>("Instance")
-        .method("addWorldImage", &WorldImageRender::addWorldImage);
+        .function("addWorldImage",
+                  &LUA_REGISTER::ChargedMaker<&WorldImageRender::addWorldImage, WorldImageBytes>::call);
 }
 }

@@ -15,10 +15,12 @@ using QUADRON::ChunkLightRole;
 using Slot = QUADRON::ChunkDataSlot<QUADRON::SectionLightData>;
 constexpr int kCell = 17;
 
-// The main thread reads the cell while the stage thread makes it 5 and takes it back to the
-// default, kRounds times, by writeRound.
+int cellOf(const Slot& slot) { return slot.getValue(kCell); }
+
+// The main thread reads the cell (by read) while the stage thread makes it 5 and takes it back
+// to the default, kRounds times, by writeRound.
 template <class WriteRound>
-void readWhileTheStageThreadWrites(WriteRound&& writeRound)
+void readWhileTheStageThreadWrites(WriteRound&& writeRound, int (*read)(const Slot&) = cellOf)
 {
     constexpr int kRounds = 20000;
     Slot slot;
@@ -39,7 +41,7 @@ void readWhileTheStageThreadWrites(WriteRound&& writeRound)
     int wrongValues = 0;
     while (!written.load(std::memory_order_acquire))
     {
-        const int value = slot.getValue(kCell);
+        const int value = read(slot);
         wrongValues += value != 0 && value != 5;
     }
     stages.join();
@@ -58,21 +60,35 @@ TEST(ChunkDataSlotThreads, MainThreadReadsWhileTheStageThreadReplacesTheArray)
     });
 }
 
+constexpr int kFirst = kCell & ~15;
+
+void writeRowRound(Slot& slot)
+{
+    QUADRON::LightRow lit = slot.getRowAsWriter(kFirst);
+    lit[kCell - kFirst] = 5;
+    lit[0] = 5;
+    slot.replaceRow(kFirst, slot.getRowAsWriter(kFirst), lit); // a new array
+    const QUADRON::LightRow row = slot.getRowAsWriter(kFirst);
+    EXPECT_EQ(row[0], 5);
+    EXPECT_EQ(row[kCell - kFirst], 5);
+    EXPECT_EQ(row[15], 0);
+    slot.replaceRow(kFirst, row, QUADRON::filledLightRow(0)); // back to the default: the array goes
+}
+
 // The light spread reads and writes rows whole: the writer's own row read and its row write
 // meet the main thread's reads of single cells.
 TEST(ChunkDataSlotThreads, MainThreadReadsWhileTheStageThreadWritesRows)
 {
-    constexpr int kFirst = kCell & ~15;
-    readWhileTheStageThreadWrites([](Slot& slot) {
-        QUADRON::LightRow lit = slot.getRowAsWriter(kFirst);
-        lit[kCell - kFirst] = 5;
-        lit[0] = 5;
-        slot.replaceRow(kFirst, slot.getRowAsWriter(kFirst), lit); // a new array
-        const QUADRON::LightRow row = slot.getRowAsWriter(kFirst);
-        EXPECT_EQ(row[0], 5);
-        EXPECT_EQ(row[kCell - kFirst], 5);
-        EXPECT_EQ(row[15], 0);
-        slot.replaceRow(kFirst, row, QUADRON::filledLightRow(0)); // back to the default: the array goes
+    readWhileTheStageThreadWrites(writeRowRound);
+}
+
+// A section build copies light a row at a time under one reference of the array.
+TEST(ChunkDataSlotThreads, MainThreadReadsRowsWhileTheStageThreadWritesRows)
+{
+    readWhileTheStageThreadWrites(writeRowRound, [](const Slot& slot) {
+        QUADRON::LightRow row{};
+        slot.readValues([&](const Slot::Values& values) { row = values.rowAt(kFirst); });
+        return int(row[kCell - kFirst]);
     });
 }
 }

@@ -310,3 +310,74 @@ TEST_F(FollowUIRendererTest, NullWindowsAndUnknownWindowsAreIgnored)
     m_renderer.createFollowPosWindow(Vector3(0, 0, 10), window, m_L.get(), -1);
     EXPECT_TRUE(m_renderer.hasPosWindow(window));
 }
+
+// A script's size handler, or a metamethod of its parameter table, may remove follow windows
+// while the renderer walks or fills its entries.
+TEST_F(FollowUIRendererTest, FollowWindowsRemovedByTheirOwnHandlersLeaveTheFrameSafe)
+{
+    m_targets.entities[1].basePoint = Vector3(0, 0, 22);
+    ZEPH::GUIWindow* first = makeWindow("first");
+    ZEPH::GUIWindow* second = makeWindow("second");
+    ZEPH::GUIWindow* placedFirst = makeWindow("placedFirst");
+    ZEPH::GUIWindow* placedSecond = makeWindow("placedSecond");
+    const char* scaling = "{autoScale = true, maxScale = 1, anchorX = 0.5}";
+    m_renderer.createFollowObjectWindow(1, first, m_L.get(), table(scaling));
+    m_renderer.createFollowObjectWindow(1, second, m_L.get(), table(scaling));
+    m_renderer.createFollowPosWindow(Vector3(0, 0, 22), placedFirst, m_L.get(), table(scaling));
+    m_renderer.createFollowPosWindow(Vector3(0, 0, 22), placedSecond, m_L.get(), table(scaling));
+    // Whichever of a pair is placed first removes both.
+    const auto removesBoth = [this](ZEPH::GUIWindow* a, ZEPH::GUIWindow* b) {
+        return [this, a, b](ZEPH::EventArgs&) {
+            m_renderer.removeFollowWindow(a);
+            m_renderer.removeFollowWindow(b);
+            return true;
+        };
+    };
+    for (auto [window, other] : {std::pair{first, second}, {second, first}, {placedFirst, placedSecond},
+                                 {placedSecond, placedFirst}})
+        window->subscribeEvent("SizeChanged", removesBoth(window, other));
+    m_renderer.render(m_targets, m_view, 0, 0.0f);
+    EXPECT_FALSE(m_renderer.hasObjectWindow(first));
+    EXPECT_FALSE(m_renderer.hasObjectWindow(second));
+    EXPECT_FALSE(m_renderer.hasPosWindow(placedFirst));
+    EXPECT_FALSE(m_renderer.hasPosWindow(placedSecond));
+    m_renderer.render(m_targets, m_view, 1, 0.0f);
+}
+
+namespace
+{
+// __index of a parameter table: removes the window upvalue 2 from the renderer upvalue 1, then
+// answers 1 for every key.
+int removeWhileRead(lua_State* L)
+{
+    auto* renderer = static_cast<FollowUIRenderer*>(lua_touserdata(L, lua_upvalueindex(1)));
+    renderer->removeFollowWindow(static_cast<ZEPH::GUIWindow*>(lua_touserdata(L, lua_upvalueindex(2))));
+    lua_pushinteger(L, 1);
+    return 1;
+}
+}
+
+TEST_F(FollowUIRendererTest, AParameterTableThatRemovesItsWindowWhileReadStillFollowsIt)
+{
+    lua_State* L = m_L.get();
+    ZEPH::GUIWindow* followed = makeWindow("followed");
+    ZEPH::GUIWindow* placed = makeWindow("placed");
+    m_renderer.createFollowObjectWindow(1, followed, L, table("{offset = {x = 1, y = 2, z = 3}}"));
+    m_renderer.createFollowPosWindow(Vector3(0, 0, 10), placed, L, table("{}"));
+    const auto removingTable = [&](ZEPH::GUIWindow* window) {
+        lua_newtable(L);
+        lua_newtable(L);
+        lua_pushlightuserdata(L, &m_renderer);
+        lua_pushlightuserdata(L, window);
+        lua_pushcclosure(L, &removeWhileRead, 2);
+        lua_setfield(L, -2, "__index");
+        lua_setmetatable(L, -2);
+        return lua_gettop(L);
+    };
+    m_renderer.createFollowObjectWindow(1, followed, L, removingTable(followed));
+    m_renderer.createFollowPosWindow(Vector3(0, 0, 10), placed, L, removingTable(placed));
+    EXPECT_TRUE(m_renderer.hasObjectWindow(followed));
+    EXPECT_TRUE(m_renderer.hasPosWindow(placed));
+    m_targets.entities[1].basePoint = Vector3(0, 0, 10);
+    m_renderer.render(m_targets, m_view, 0, 0.0f);
+}

@@ -165,6 +165,12 @@ TEST_F(AttachedEffects, TheRendererRestartsEndsAndDropsEffects)
         world->tick();
     drawItem(item);
     EXPECT_EQ(names(item.getEffects()), (Names{"DropItem_12_2"}));
+
+    // A lifetime past the tick counter's range lasts as long as the counter can count.
+    item.playEffect("spark.effect", false, std::numeric_limits<std::int32_t>::max(), V3(0.0f, 0.0f, 0.0f), 0.0f);
+    EXPECT_EQ(item.getEffects()->endTick, std::numeric_limits<std::int32_t>::max());
+    drawItem(item);
+    EXPECT_EQ(names(item.getEffects()), (Names{"DropItem_12_4", "DropItem_12_2"}));
 }
 
 // An item hidden in the editor leaves its effects as they were: a stopped once-effect stays.

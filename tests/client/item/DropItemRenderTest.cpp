@@ -7,6 +7,7 @@
 #include "logic/scriptlib/misc/Random.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace
@@ -129,6 +130,11 @@ TEST_F(DropItemRender, ColourIsLitByTheScene)
     item.setARGBStrength(0.5f, 1.0f, 0.5f, 2.0f);
     draw(item, 0.0f);
     EXPECT_EQ(models[MeshId - 1]->draws.back().argb, 0x80994DFFu);
+    // A script's NaN counts as no colour.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    item.setARGBStrength(nan, 1.0f, nan, -std::numeric_limits<float>::infinity());
+    draw(item, 0.0f);
+    EXPECT_EQ(models[MeshId - 1]->draws.back().argb, 0x00990000u);
 }
 
 TEST_F(DropItemRender, HiddenInTheEditorMovesNothing)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -152,8 +153,14 @@ TEST_F(LightManagerTest, TheDirectionalLightSetsTheRootsShadows)
 
     sun.setShadowsPresicion(1024.0f);
     EXPECT_EQ(shadow().getRealtimeShadowTexSizeLevel(), 1);
-    sun.setShadowsPresicion(4096.0f);
-    EXPECT_EQ(shadow().getRealtimeShadowTexSizeLevel(), 1);
+    // A size the table does not name, a script's huge one and NaN among them, keeps the level.
+    for (const float unnamed : {4096.0f, 1e20f, -1e20f, std::numeric_limits<float>::quiet_NaN()})
+    {
+        sun.setShadowsPresicion(unnamed);
+        EXPECT_EQ(shadow().getRealtimeShadowTexSizeLevel(), 1) << unnamed;
+    }
+    sun.setShadowsPresicion(512.75f);
+    EXPECT_EQ(shadow().getRealtimeShadowTexSizeLevel(), 2);
 
     // Off whatever the offset says.
     sun.setShadowsType(ShadowsNull);

@@ -4,6 +4,8 @@
 #include "tests/support/LuaEval.h"
 
 #include "client/objectrender/bindings/ObjectRenderScriptClasses.h"
+#include "client/objectrender/model/MeshModel.h"
+#include "client/objectrender/model/PictureModel.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/script/LuaEngine.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
@@ -90,5 +92,44 @@ TEST_F(ObjectRenderScriptTest, ScriptsMakeMeshAndPictureModelsOnlyOfFilesInsideT
     }
     EXPECT_TRUE(makers.models.empty());
     EXPECT_EQ(run("ModelManager.Instance():createModelFromMesh('" + tree.path() + "/game/tree.mesh')"), "1");
+}
+
+// Kept loops of models of new names are refused within the state's room; a name made before
+// takes no more, and the manager's end gives the charges back.
+TEST_F(ObjectRenderScriptTest, ModelsOfNewNamesAreChargedToTheScriptsState)
+{
+    lua_State* L = lua.getState();
+    LUA_REGISTER::ScriptBounds& bounds = lua.bounds();
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    const std::size_t chargedBefore = bounds.nativeBytesInUse();
+    constexpr std::size_t Room = std::size_t(4) << 20;
+    struct Case
+    {
+        const char* call;
+        std::size_t heldByOne;
+    };
+    const Case cases[] = {
+        {"createModelFromMesh('m' .. i .. '.mesh')", QUADRON::MeshModel::heldBytes("m1.mesh")},
+        {"createModelFromPicture('p' .. i .. '.png', {1, 1, 1})", QUADRON::PictureModel::heldBytes("p1.png")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        const std::size_t madeBefore = makers.models.size();
+        bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + Room);
+        EXPECT_EQ(TestSupport::runLuaInCall(L, std::string("local models = ModelManager.Instance() "
+                                                           "for i = 1, 100000 do models:") +
+                                                   c.call + " end"),
+                  "not enough memory");
+        const std::size_t made = makers.models.size() - madeBefore;
+        EXPECT_GT(made, 0u);
+        EXPECT_LE(made * c.heldByOne, Room);
+        bounds.setMemoryLimit(0);
+    }
+    const std::size_t charged = bounds.nativeBytesInUse();
+    EXPECT_EQ(run("ModelManager.Instance():createModelFromMesh('m1.mesh')"), "1");
+    EXPECT_EQ(bounds.nativeBytesInUse(), charged);
+    ZEPH::Singleton<QUADRON::ModelManager>::replace();
+    EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
 }
 }

@@ -5,6 +5,7 @@
 
 #include "tests/client/objectrender/ObjectRenderTestSupport.h"
 #include "tests/client/objectrender/WorldTextFixtureFont.h"
+#include "tests/support/LuaEval.h"
 
 #include "engine/scene/Camera.h"
 #include "engine/script/LuaEngine.h"
@@ -245,7 +246,11 @@ TEST_F(WallTextTest, DrawingStandsTheTextAtItsAnchor)
     // 20 units away, scaled with distance: the scale plus 1, raised by 0.4.
     nextFrame();
     camera.setPosition(ZEPH::Vector3(1.0f, 2.0f, -17.0f));
-    WallText grown = text;
+    WallText grown;
+    grown.characters = text.characters;
+    grown.position = text.position;
+    grown.pitch = text.pitch;
+    grown.yaw = text.yaw;
     grown.scaleWithDistance = true;
     grown.scale = 0.5f;
     WallTextRenderer::renderText(grown, camera, 0);
@@ -303,5 +308,43 @@ TEST_F(WallTextTest, ScriptsAddTextsThroughTheInstance)
     EXPECT_EQ(text.characters.size(), 2u);
     ZEPH::Singleton<WallTextRenderer>::destroy();
     EXPECT_EQ(luaL_dostring(L, "assert(WallTextRenderer.Instance() == nil)"), LUA_OK) << lua_tostring(L, -1);
+}
+
+// A kept loop of long marked-up texts is refused within the state's room, and a text that goes
+// gives its charge back.
+TEST_F(WallTextTest, ScriptTextsAreChargedToTheirStateWhileTheyStand)
+{
+    WallTextRenderer& renderer = *ZEPH::Singleton<WallTextRenderer>::create();
+    renderer.setFontFinder([this](const ZEPH::String&) -> ZEPH::GUIFont* { return &fixtureFont; });
+    LUA_REGISTER::LuaEngine engine;
+    engine.init();
+    lua_State* L = engine.getState();
+    QUADRON::openWallTextRendererScriptClass(L);
+    ASSERT_EQ(luaL_dostring(L, "text = '[B=1][W=1]' .. string.rep('ab', 2000)"), LUA_OK) << lua_tostring(L, -1);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    LUA_REGISTER::ScriptBounds& bounds = engine.bounds();
+    const std::size_t chargedBefore = bounds.nativeBytesInUse();
+    bounds.setMemoryLimit(bounds.bytesInUse() + chargedBefore + (std::size_t(32) << 20));
+    const char* loop = "added = 0 "
+                       "local renderer = WallTextRenderer.Instance() "
+                       "for i = 1, 64 do "
+                       "  renderer:addWallText(text, {x = 0, y = 0, z = 0}, 0, 0, false, 1, 1, 'HT24', 0) "
+                       "  added = i "
+                       "end";
+    EXPECT_EQ(TestSupport::runLuaInCall(L, loop), "not enough memory");
+    const auto added = static_cast<std::size_t>(std::stoul(TestSupport::evalLua(L, "added")));
+    EXPECT_LT(added, 64u);
+    ASSERT_EQ(renderer.getTexts().size(), added);
+    ASSERT_GT(added, 0u);
+    // Every glyph with its outline and weight copies: nine quads.
+    EXPECT_EQ(renderer.getTexts()[0].characters.size(), 9u * 4000u);
+    EXPECT_GE(bounds.nativeBytesInUse() - chargedBefore, added * WallTextRenderer::heldBytes(renderer.getTexts()[0]));
+
+    renderer.render(1, nullptr, 0);
+    renderer.render(1, nullptr, 0);
+    EXPECT_TRUE(renderer.getTexts().empty());
+    EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+    bounds.setMemoryLimit(0);
+    ZEPH::Singleton<WallTextRenderer>::destroy();
 }
 }

@@ -3,6 +3,7 @@
 #include "client/worldimage/bindings/WorldImageScriptClasses.h"
 #include "engine/tesspass/TessRenderables.h"
 #include "tests/client/objectrender/ObjectRenderTestSupport.h"
+#include "tests/support/LuaEval.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/class_def.h"
@@ -280,6 +281,32 @@ TEST_F(WorldImageScriptTest, AnImageOfAGoneRendererIsAScriptError)
     m_pRender = std::make_unique<WorldImageRender>(&m_sprites);
     render().addWorldImage({"wide"}, ZEPH::Vector3(), 1.0f, -1);
     EXPECT_NE(run("return image.duration").find("access object by invalid handle"), std::string::npos);
+}
+
+// A kept loop of permanent images is refused within the state's room; the images that go give
+// their charges back.
+TEST_F(WorldImageScriptTest, ScriptImagesAreChargedToTheirStateWhileTheyStand)
+{
+    EXPECT_EQ(run("names = {} for i = 1, 1000 do names[i] = 'wide' end"), "");
+    LUA_REGISTER::ScriptBounds& bounds = m_engine.bounds();
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    const std::size_t chargedBefore = bounds.nativeBytesInUse();
+    constexpr std::size_t Room = std::size_t(1) << 20;
+    bounds.setMemoryLimit(bounds.bytesInUse() + chargedBefore + Room);
+    const char* loop = "local render = WorldImageRender.Instance() "
+                       "for i = 1, 100000 do render:addWorldImage(names, {x = 0, y = 0, z = 0}, 1, -1) end";
+    EXPECT_EQ(TestSupport::runLuaInCall(L, loop), "not enough memory");
+    const std::size_t filed = render().getImages().size();
+    ASSERT_GT(filed, 0u);
+    const std::size_t heldByAll = filed * WorldImageRender::heldBytes(*render().getImages().front());
+    EXPECT_LE(heldByAll, Room);
+    EXPECT_GE(bounds.nativeBytesInUse() - chargedBefore, heldByAll);
+    render().getImages().front()->duration = 0;
+    render().removeExpiredImages();
+    EXPECT_EQ(render().getImages().size(), filed - 1);
+    m_pRender.reset();
+    EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+    bounds.setMemoryLimit(0);
 }
 }
 }

@@ -14,6 +14,7 @@
 #include <lua.hpp>
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -224,15 +225,15 @@ inline std::size_t meshOurs(Scene& scene, std::vector<BlockQuad>& quads, RenderB
     if (QUADRON::SectionSurvey::survey(scene.map, *scene.manager, 0, kSectionY, 0) != QUADRON::SectionSurvey::Mixed)
         return 0;
     const RenderBlock::SectionScope section(context, scene.map, *scene.manager, 0, kSectionY, 0);
-    for (int y = kSectionY * 16; y < kSectionY * 16 + 16; ++y)
+    for (int y = 0; y < 16; ++y)
         for (int z = 0; z < 16; ++z)
-            for (int x = 0; x < 16; ++x)
+            // As the section build asks: the cells that may draw, from the scope's copy of the
+            // cells and its memo.
+            for (std::uint32_t row = section.drawableRow(y, z); row != 0; row &= row - 1)
             {
-                // As the section build asks: from the scope's copy of the cells and its memo.
-                const BlockConfigClient& config = section.configAt({x, y, z});
-                if (!config.renderable)
-                    continue;
-                RenderBlock::prepareSectionBlock(context, {x, y, z}, scene.map, *scene.manager, false);
+                const QUADRON::BlockPos pos{std::countr_zero(row), kSectionY * 16 + y, z};
+                const BlockConfigClient& config = section.configAt(pos);
+                RenderBlock::prepareSectionBlock(context, pos, scene.map, *scene.manager, false);
                 RenderBlock::renderBlock(buffer, config, context);
             }
     return buffer.count;

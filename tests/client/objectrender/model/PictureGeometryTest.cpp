@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <set>
 #include <random>
@@ -161,6 +162,10 @@ TEST(PictureGeometry, ALargePictureIsSampledEverySecondPixel)
     const PictureCells dimmed =
         QUADRON::samplePicture(*picture(2, 1, {0x80FF4020u, 0u}), ZEPH::Color(0.5f, 0.25f, 2.0f, 0.0f));
     EXPECT_EQ(dimmed.at(0, 0), 0x80801040u);
+    // A script's NaN channel counts as none.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const PictureCells unlit = QUADRON::samplePicture(*picture(2, 1, {0x80FF4020u, 0u}), ZEPH::Color(nan, 1.0f, nan));
+    EXPECT_EQ(unlit.at(0, 0), 0x80004000u);
 }
 
 TEST(PictureGeometry, OpaqueFromAlpha17AndRunsJoinOnlySimilarColours)

@@ -1,6 +1,7 @@
 // A section build writes cube faces from its tables of lit corners and its kept face normals;
 // a block prepared alone goes through the float light steps and the normal's arithmetic every
-// time. Both must give the same bytes, on random cells, light, colours and scene light modes.
+// time. Both must give the same bytes, on random cells, light, colours and scene light modes;
+// and a cell the build skips as drawing nothing must draw nothing alone.
 #include "tests/client/render/block/BlockTessFixture.h"
 
 #include "client/chunk/ChunkClient.h"
@@ -16,18 +17,21 @@ using QUADRON::ChunkClient;
 class LitCornerTablesTest : public BlockTessFixture
 {
 public:
-    // Random cells over the section (0, 4, 0) and its border: a third of them without block light,
-    // so that the tables serve those corners, the rest with block light of every colour.
-    void fillRandomly(std::mt19937& random)
+    // Random cells over the section (0, 4, 0) and its border: stone at the given share, else any
+    // of see-through cubes, air, a cube that hides its neighbours' faces and a quad model; a third
+    // of them without block light, so that the tables serve those corners, the rest with block
+    // light of every colour.
+    void fillRandomly(std::mt19937& random, double stoneShare)
     {
-        const std::int32_t ids[] = {Air, Air, Stone, Stone, Glass, Water, Grouped};
-        std::uniform_int_distribution<std::size_t> pick(0, std::size(ids) - 1);
+        const std::int32_t others[] = {Air, Air, Glass, Water, Grouped, Hidden, Slab};
+        std::bernoulli_distribution stone(stoneShare);
+        std::uniform_int_distribution<std::size_t> pick(0, std::size(others) - 1);
         std::uniform_int_distribution<int> level(0, 15);
         for (int y = 63; y <= 80; ++y)
             for (int z = -1; z <= 16; ++z)
                 for (int x = -1; x <= 16; ++x)
                 {
-                    set({x, y, z}, ids[pick(random)]);
+                    set({x, y, z}, stone(random) ? Stone : others[pick(random)]);
                     light(ChunkClient::SkyLight, {x, y, z}, level(random));
                     const bool dark = level(random) < 5;
                     for (const int type : {ChunkClient::LightR, ChunkClient::LightG, ChunkClient::LightB})
@@ -36,7 +40,7 @@ public:
     }
 
     // Every block of the section meshed inside a section scope, each compared with the same
-    // block prepared and written alone.
+    // block prepared and written alone; a block the scope's rows skip draws nothing alone.
     void expectTheBuildWritesTheBytesOfBlocksAlone(RenderBlock& built)
     {
         std::vector<BlockQuad> quads(6);
@@ -46,8 +50,12 @@ public:
                 for (int x = 0; x < 16; ++x)
                 {
                     const BlockConfigClient& config = section.configAt({x, y, z});
-                    if (!config.renderable)
+                    if ((section.drawableRow(y - 64, z) >> x & 1) == 0)
+                    {
+                        ASSERT_TRUE(!config.renderable || mesh({x, y, z}).empty()) << x << " " << y << " " << z;
                         continue;
+                    }
+                    ASSERT_TRUE(config.renderable) << x << " " << y << " " << z;
                     RenderBlock::prepareSectionBlock(built, {x, y, z}, map, *configs.manager, false);
                     QUADRON::BlockQuadBuffer buffer{quads.data(), std::uint16_t(quads.size())};
                     RenderBlock::renderBlock(buffer, config, built);
@@ -63,6 +71,13 @@ TEST_F(LitCornerTablesTest, ASectionBuildWritesTheBytesOfTheFloatLightStepsOnRan
 {
     std::mt19937 random(20270102);
     std::uniform_real_distribution<float> tint(0.0f, 1.25f);
+    // A half-height slab whose sides and bottom are culled by the neighbours they face; its top
+    // is drawn even among opaque cubes, which bury a cube.
+    defineQuads(Slab, {quadOf({{{1, 0, 1}, {1, 0, 0}, {1, 0.5f, 0}, {1, 0.5f, 1}}}, {1, 0, 0}),
+                       quadOf({{{0, 0.5f, 1}, {0, 0.5f, 0}, {0, 0, 0}, {0, 0, 1}}}, {-1, 0, 0}),
+                       quadOf({{{0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {1, 0, 1}}}, {0, -1, 0}),
+                       quadOf({{{1, 0.5f, 1}, {1, 0.5f, 0}, {0, 0.5f, 0}, {0, 0.5f, 1}}}, {0, 0, 0})})
+        .cullIfAdjacentOpaque = false;
     for (const Layout layout : {Layout::TextureArray, Layout::Atlas})
     {
         ZEPH::BlockVertexLayoutChoice::fix(layout == Layout::Atlas ? 2 : 3);
@@ -72,10 +87,15 @@ TEST_F(LitCornerTablesTest, ASectionBuildWritesTheBytesOfTheFloatLightStepsOnRan
         for (const std::int32_t mode : {0, 1, 2, 3, 4})
             for (const float skyScale : {1.0f, 0.6f})
             {
-                SCOPED_TRACE(testing::Message() << "layout " << int(layout) << " mode " << mode << " sky " << skyScale);
+                // Mostly open cells, then mostly buried ones.
+                const double stoneShare = mode % 2 == 0 ? 0.3 : 0.8;
+                SCOPED_TRACE(testing::Message() << "layout " << int(layout) << " mode " << mode << " sky " << skyScale
+                                                << " stone " << stoneShare);
                 switches().pbrMode = mode;
+                // One mode with the render switch that reads every cell at full sky light.
+                switches().enableBlockMaxSkyLight = mode == 2;
                 map.skyLightScale = skyScale;
-                fillRandomly(random);
+                fillRandomly(random, stoneShare);
                 define(Stone).color = {tint(random), tint(random), tint(random), 1.0f};
                 define(Glass).color = {tint(random), 1.0f, tint(random), 0.5f};
                 expectTheBuildWritesTheBytesOfBlocksAlone(built);
@@ -84,6 +104,7 @@ TEST_F(LitCornerTablesTest, ASectionBuildWritesTheBytesOfTheFloatLightStepsOnRan
             }
     }
     ZEPH::BlockVertexLayoutChoice::fix(3);
+    switches().enableBlockMaxSkyLight = false;
 }
 }
 }

@@ -6,6 +6,7 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/math/Matrix4.h"
+#include "engine/script/LuaEngine.h"
 #include "engine/script/LuaValue.h"
 #include "engine/script/ProxyPush.h"
 #include "tests/client/worldeffect/WorldEffectTestSupport.h"
@@ -260,5 +261,45 @@ TEST(WorldEffectManagerScriptWithout, InstanceIsNilWithoutTheManager)
     QUADRON::openWorldEffectManagerScriptClass(L);
     EXPECT_EQ(TestSupport::evalLua(L, "WorldEffectManager.Instance()"), "nil");
     lua_close(L);
+}
+
+// A kept loop of permanent effects at new places is refused within the state's room; the
+// effects that go give their charges back.
+TEST_F(SimpleEffectScript, EffectsAScriptMakesAreChargedToItsStateWhileTheyStand)
+{
+    LUA_REGISTER::LuaEngine engine;
+    engine.init();
+    lua_State* state = engine.getState();
+    QUADRON::openSimpleEffectScriptClass(state);
+    QUADRON::openWorldEffectManagerScriptClass(state);
+    LUA_REGISTER::ScriptBounds& bounds = engine.bounds();
+    lua_gc(state, LUA_GCCOLLECT, 0);
+    const std::size_t chargedBefore = bounds.nativeBytesInUse();
+    constexpr std::size_t Room = std::size_t(1) << 20;
+    const std::size_t recordsBefore = effects->getSimpleEffects().size();
+    for (const char* call : {"addSimpleEffect('fire.effect', {x = i, y = 0, z = 0}, 0, 0, 0, -1, {x = 1, y = 1, z = 1},"
+                             " 'kept', false)",
+                             "addSimpleEffect1('fire.effect', {x = i, y = 1, z = 0}, 0, -1, {x = 1, y = 1, z = 1},"
+                             " 'kept', false)"})
+    {
+        SCOPED_TRACE(call);
+        const std::size_t before = effects->getSimpleEffects().size();
+        bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + Room);
+        EXPECT_EQ(TestSupport::runLuaInCall(state, std::string("local effects = WorldEffectManager.Instance() "
+                                                               "for i = 1, 100000 do effects:") +
+                                                       call + " end"),
+                  "not enough memory");
+        const std::size_t made = effects->getSimpleEffects().size() - before;
+        EXPECT_GT(made, 0u);
+        EXPECT_LE(made * QUADRON::WorldEffectManager::heldBytes("fire.effect", Vector3(1, 0, 0), "kept"), Room);
+        bounds.setMemoryLimit(0);
+    }
+    EXPECT_GT(bounds.nativeBytesInUse(), chargedBefore);
+    for (SimpleEffect* made : effects->getSimpleEffects())
+        if (made != effect)
+            made->mDuration = 0;
+    effects->renderWorldEffects(0.0f, 16, Vector3(0, 0, 0));
+    EXPECT_EQ(effects->getSimpleEffects().size(), recordsBefore);
+    EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
 }
 }

@@ -1,0 +1,81 @@
+#include "client/render/block/SectionDrawnCells.h"
+
+#include "client/render/block/BlockConfigMemo.h"
+#include "client/render/block/RenderBlock.h"
+#include "client/render/block/SectionCells.h"
+
+namespace QUADRON
+{
+void SectionDrawnCells::fill(const SectionCells& cells, BlockConfigMemo& memo)
+{
+    static_assert(SectionCells::kSide == 18);
+    m_kinds.fill(Unknown);
+    std::array<std::uint16_t, 256> cubes{};
+    for (int y = -1; y <= 16; ++y)
+        for (int z = -1; z <= 16; ++z)
+        {
+            // No cell of the section touches a row that is border on both axes.
+            if ((y < 0 || y > 15) && (z < 0 || z > 15))
+                continue;
+            const std::uint32_t* ids = cells.idRow(y, z);
+            std::uint32_t hides = 0;
+            std::uint32_t renderable = 0;
+            std::uint32_t cube = 0;
+            std::uint32_t plain = 0;
+            for (int x = 0; x < SectionCells::kSide; ++x)
+            {
+                const std::uint32_t kind = kindOf(ids[x], memo);
+                hides |= std::uint32_t((kind & HidesFaces) != 0) << x;
+                renderable |= std::uint32_t((kind & Renderable) != 0) << x;
+                cube |= std::uint32_t((kind & Cube) != 0) << x;
+                plain |= std::uint32_t((kind & PlainCube) != 0) << x;
+            }
+            m_hiding[std::size_t((y + 1) * 18 + z + 1)] = hides;
+            if (y >= 0 && y < 16 && z >= 0 && z < 16)
+            {
+                m_rows[std::size_t(y * 16 + z)] = std::uint16_t(renderable >> 1);
+                cubes[std::size_t(y * 16 + z)] = std::uint16_t(cube >> 1);
+                m_plainCubes[std::size_t(y * 16 + z)] = std::uint16_t(plain >> 1);
+            }
+        }
+    for (int y = 0; y < 16; ++y)
+        for (int z = 0; z < 16; ++z)
+        {
+            // Bit x of each: the neighbour toward -x, +x, then the rows beside.
+            const std::uint32_t own = hidingAt(y, z);
+            const std::uint32_t besides = hidingAt(y - 1, z) & hidingAt(y + 1, z) & hidingAt(y, z - 1) & hidingAt(y, z + 1);
+            const auto buried = std::uint16_t(own & own >> 2 & besides >> 1);
+            std::uint16_t& row = m_rows[std::size_t(y * 16 + z)];
+            row = std::uint16_t(row & ~(cubes[std::size_t(y * 16 + z)] & buried));
+        }
+}
+
+std::uint32_t SectionDrawnCells::plainCubeFaces(int x, int y, int z) const
+{
+    if ((m_plainCubes[std::size_t(y * 16 + z)] >> x & 1) == 0)
+        return kNotPlain;
+    const std::uint32_t own = hidingAt(y, z);
+    const std::uint32_t hidden = (own >> (x + 2) & 1) * RenderBlock::PosX | (own >> x & 1) * RenderBlock::NegX |
+                                 (hidingAt(y + 1, z) >> (x + 1) & 1) * RenderBlock::PosY |
+                                 (hidingAt(y - 1, z) >> (x + 1) & 1) * RenderBlock::NegY |
+                                 (hidingAt(y, z + 1) >> (x + 1) & 1) * RenderBlock::PosZ |
+                                 (hidingAt(y, z - 1) >> (x + 1) & 1) * RenderBlock::NegZ;
+    return RenderBlock::AllFaces & ~hidden;
+}
+
+std::uint8_t SectionDrawnCells::kindOf(std::uint32_t id, BlockConfigMemo& memo)
+{
+    if (id < kKnownIds && m_kinds[id] != Unknown)
+        return m_kinds[id];
+    const BlockConfigClient& config = memo.of(id);
+    const bool hides = config.cullAdjacency || (config.renderable && config.isOpaqueFullCube);
+    // RenderBlock::isFaceVisible toward any neighbour that does not hide it.
+    const bool plain = config.usesFaceTextures && config.isOpaqueFullCube && config.blockGroup <= 0 &&
+                       !config.cullIfAdjacentRenderable;
+    const auto kind = std::uint8_t((config.renderable ? Renderable : 0) | (config.usesFaceTextures ? Cube : 0) |
+                                   (hides ? HidesFaces : 0) | (plain ? PlainCube : 0));
+    if (id < kKnownIds)
+        m_kinds[id] = kind;
+    return kind;
+}
+}
