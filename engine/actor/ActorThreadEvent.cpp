@@ -34,9 +34,10 @@ std::int32_t answerLevelOf(const ActorObject* actor)
 }
 }
 
-ActorThreadEvent::ActorThreadEvent(ActorObject* actor)
+ActorThreadEvent::ActorThreadEvent(ActorObject* actor, std::size_t scriptKeptBytes)
     : m_pActor(actor)
     , m_nLevel(answerLevelOf(actor))
+    , m_nScriptKeptBytes(scriptKeptBytes)
 {
 }
 

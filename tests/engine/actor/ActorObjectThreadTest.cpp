@@ -4,7 +4,9 @@
 #include "engine/actor/ActorThreadEvent.h"
 #include "engine/animation/Animation.h"
 #include "engine/thread/ThreadRespondLimits.h"
+#include "tests/engine/actor/ActorEffectTestSupport.h"
 #include "tests/engine/thread/GateEvent.h"
+#include "tests/support/RecordingDownloads.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,14 @@ void prepareFigure(ActorWorld& world, ActorObject* actor)
 {
     actor->prepare(world.templateOf("figure.actor"), true, false, false, false, true);
 }
+
+// Every file downloads until the test says the downloads are over; read by the worker.
+class DownloadsUntilTold : public RecordingDownloads
+{
+public:
+    bool isDownloading(const String&) override { return downloading.load(); }
+    std::atomic<bool> downloading{true};
+};
 }
 
 TEST(ActorObjectThreads, ThePrepareEventGoesToTheFrontOfTheQueue)
@@ -324,5 +334,50 @@ TEST(ActorObjectThreads, AnActorDeletedWhileItsPrepareStepRunsIsNeverTouchedAfte
         stream.thread().RespondEvents();
     }
     EXPECT_EQ(ActorManager::Instance()->getDelayDestroyCount(), 0u);
+}
+
+// A ready actor's new effect whose file still downloads waits as an event holding the texts of
+// the script call that added it, however often the call comes with the same name: what the
+// actor keeps for that script counts the events until they run, or until the actor drops them.
+TEST(ActorObjectThreads, EffectsWaitingForTheirFilesCountUntilTheyRunOrTheirActorDropsThem)
+{
+    ActorWorld world;
+    ActorTestEffects effects;
+    DownloadsUntilTold downloads;
+    RunningStreamThread stream;
+    ActorObject* running = ActorWorld::makeActor(true);
+    ActorObject* dropping = ActorWorld::makeActor(true);
+    ActorObject::PluginEffectArgs args;
+    args.name = "glow";
+    args.socket = std::string(1000, 's').c_str();
+    args.effectFile = "later.effect";
+    const std::size_t eventBytes = sizeof(EffectDelayedAddProcess) + 4 + 1000 + 12;
+    for (ActorObject* actor : {running, dropping})
+    {
+        prepareFigure(world, actor);
+        ASSERT_TRUE(actor->IsPrepared());
+        const std::size_t before = actor->ScriptKeptBytes();
+        for (int i = 0; i < 3; ++i)
+        {
+            // What the binding reserves before the call covers what the call queues.
+            const std::size_t reserved = actor->PluginEffectAddBytes(args.name, args.effectFile);
+            const std::size_t kept = actor->ScriptKeptBytes();
+            actor->AddPluginEffect(args, 0);
+            EXPECT_LE(actor->ScriptKeptBytes() - kept, reserved + 1000 + 4 + 12);
+        }
+        EXPECT_EQ(actor->m_threadEvents.size(), 3u);
+        EXPECT_EQ(actor->ScriptKeptBytes(), before + 3 * eventBytes);
+    }
+
+    dropping->unprepare();
+    EXPECT_TRUE(dropping->m_threadEvents.empty());
+    EXPECT_EQ(dropping->ScriptKeptBytes(), 0u);
+    ActorWorld::destroyActor(dropping, true);
+
+    world.write("later.effect", "came");
+    downloads.downloading = false;
+    ASSERT_TRUE(stream.respondUntil([&] { return running->m_threadEvents.empty(); }));
+    EXPECT_EQ(running->ScriptKeptBytes(), 0u);
+    ActorWorld::destroyActor(running, true);
 }
 }
