@@ -412,6 +412,9 @@ public:
     // name's effect on a prepared actor or the call queued until its file is there, or the call
     // queued until the actor is prepared; a name it plays costs nothing.
     std::size_t PluginEffectAddBytes(const String& name, const String& effectFile) const;
+    // What SetOverlayColor may add to ScriptKeptBytes beyond its texts: the call queued until the
+    // actor is prepared, or its event behind the body-part loads.
+    std::size_t OverlayColorAddBytes() const;
     // Read by the overlay event's worker step: both lists empty.
     bool HasNoDelayedProcesses() const { return m_bDelayedListsEmpty.load(std::memory_order_acquire); }
     std::int32_t GetPendingAttachCount() const { return m_nPendingAttachCount.load(std::memory_order_acquire); }

@@ -297,7 +297,7 @@ bool ActorLoadEquipEffectEvent::RespondEvent()
 }
 
 ActorSetOverlayColorEvent::ActorSetOverlayColorEvent(ActorObject* actor, const String& meshName, const Color& color)
-    : RetryingActorThreadEvent(actor)
+    : RetryingActorThreadEvent(actor, sizeof(ActorSetOverlayColorEvent) + meshName.size())
     , m_meshName(meshName)
     , m_color(color)
 {

@@ -154,7 +154,8 @@ private:
 };
 
 // Applies an overlay colour once the actor is prepared with nothing queued and no attach in
-// flight, so that it lands on the final entities.
+// flight, so that it lands on the final entities. A script's calls queue one each until the next
+// answers, and are charged to it meanwhile.
 class ActorSetOverlayColorEvent : public RetryingActorThreadEvent
 {
 public:

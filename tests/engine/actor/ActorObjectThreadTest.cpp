@@ -380,4 +380,33 @@ TEST(ActorObjectThreads, EffectsWaitingForTheirFilesCountUntilTheyRunOrTheirActo
     EXPECT_EQ(running->ScriptKeptBytes(), 0u);
     ActorWorld::destroyActor(running, true);
 }
+
+// An overlay colour waits as a delayed call until the actor is prepared and then as an event
+// until it is answered; each adds what the reservation before the call said, beside its text,
+// and the answer gives it back.
+TEST(ActorObjectThreads, AnOverlayColourWaitingForItsAnswerCountsWhatItsReservationSaid)
+{
+    ActorWorld world;
+    RunningStreamThread stream;
+    ActorObject* actor = ActorWorld::makeActor(false);
+    std::atomic<bool> open{false};
+    stream.thread().AddRequest(new GateEvent(open), false);
+    prepareFigure(world, actor);
+    const String mesh = std::string(100, 'm').c_str();
+    const auto expectCountedAsReserved = [&] {
+        const std::size_t reserved = actor->OverlayColorAddBytes();
+        const std::size_t kept = actor->ScriptKeptBytes();
+        actor->SetOverlayColor(mesh, Color{1.0f, 0.0f, 0.0f, 1.0f});
+        EXPECT_EQ(actor->ScriptKeptBytes(), kept + reserved + mesh.size());
+    };
+    ASSERT_FALSE(actor->IsPrepared());
+    expectCountedAsReserved();
+    open = true;
+    ASSERT_TRUE(stream.respondUntil([&] { return actor->IsActorPrepared(); }));
+    ASSERT_EQ(actor->m_threadEvents.size(), 1u);
+    expectCountedAsReserved();
+    ASSERT_TRUE(stream.respondUntil([&] { return actor->m_threadEvents.empty(); }));
+    EXPECT_EQ(actor->ScriptKeptBytes(), 0u);
+    ActorWorld::destroyActor(actor, true);
+}
 }
