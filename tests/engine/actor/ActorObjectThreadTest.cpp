@@ -104,6 +104,15 @@ void prepareFigure(ActorWorld& world, ActorObject* actor)
     actor->prepare(world.templateOf("figure.actor"), true, false, false, false, true);
 }
 
+// A new actor whose preparation waits on the worker until the test opens the gate.
+ActorObject* prepareBehindGate(ActorWorld& world, RunningStreamThread& stream, std::atomic<bool>& open)
+{
+    ActorObject* actor = ActorWorld::makeActor(false);
+    stream.thread().AddRequest(new GateEvent(open), false);
+    prepareFigure(world, actor);
+    return actor;
+}
+
 // Every file downloads until the test says the downloads are over; read by the worker.
 class DownloadsUntilTold : public RecordingDownloads
 {
@@ -192,10 +201,8 @@ TEST(ActorObjectThreads, QueuedCallsReplayInCallOrderWithOverlayColoursLast)
 {
     ActorWorld world;
     RunningStreamThread stream;
-    ActorObject* actor = ActorWorld::makeActor(false);
     std::atomic<bool> open{false};
-    stream.thread().AddRequest(new GateEvent(open), false);
-    prepareFigure(world, actor);
+    ActorObject* actor = prepareBehindGate(world, stream, open);
     std::vector<std::string> runs;
     int deleted = 0;
     for (auto* process : actor->m_delayedProcesses.take())
@@ -220,10 +227,8 @@ TEST(ActorObjectThreads, SkillsPlayedBeforePreparationAnswerTheTemplateLengthAnd
 {
     ActorWorld world;
     RunningStreamThread stream;
-    ActorObject* actor = ActorWorld::makeActor(false);
     std::atomic<bool> open{false};
-    stream.thread().AddRequest(new GateEvent(open), false);
-    prepareFigure(world, actor);
+    ActorObject* actor = prepareBehindGate(world, stream, open);
     SkillPlayInfo idle;
     idle.SkillName = "idle";
     EXPECT_EQ(actor->PlaySkill(idle), 99999999);
@@ -388,10 +393,8 @@ TEST(ActorObjectThreads, AnOverlayColourWaitingForItsAnswerCountsWhatItsReservat
 {
     ActorWorld world;
     RunningStreamThread stream;
-    ActorObject* actor = ActorWorld::makeActor(false);
     std::atomic<bool> open{false};
-    stream.thread().AddRequest(new GateEvent(open), false);
-    prepareFigure(world, actor);
+    ActorObject* actor = prepareBehindGate(world, stream, open);
     const String mesh = std::string(100, 'm').c_str();
     const auto expectCountedAsReserved = [&] {
         const std::size_t reserved = actor->OverlayColorAddBytes();
