@@ -398,9 +398,9 @@ public:
     bool LoadsSynchronously() const;
     bool IsHidden() const { return m_bHidden || m_bHidden2 || m_nHideState > 0 || m_bHidden3; }
     // What the actor keeps for the calls made on it, for the charge of a script that makes them:
-    // the calls queued until it is prepared, the effects queued until their files are there, its
-    // plug-in effects (each at PluginEffectBytes, for its effect system and node) and the
-    // per-mesh texture and colour records, with their texts.
+    // the calls queued until it is prepared, the effects and overlay colours queued on the stream
+    // thread, its plug-in effects (each at PluginEffectBytes, for its effect system and node) and
+    // the per-mesh texture and colour records, with their texts.
     std::size_t ScriptKeptBytes() const
     {
         return m_delayedProcesses.keptBytes() + m_delayedProcesses2.keptBytes() + m_threadEvents.scriptKeptBytes() +
