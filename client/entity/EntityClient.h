@@ -407,6 +407,8 @@ public:
     bool isInMainCameraFrustum() const;
     void setUseOverlayColorReplaceMode(const ZEPH::String& mesh, bool on);
     void setOverlayColor(const ZEPH::String& mesh, const ZEPH::Color& colour);
+    // What a script's setOverlayColor would make its actor keep beyond the texts.
+    std::size_t overlayColorAddBytes() const;
     bool getActorPause() const;
     void setActorPause(bool pause);
     void setActorAnimRewind(bool rewind);

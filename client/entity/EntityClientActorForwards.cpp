@@ -225,6 +225,11 @@ void EntityClient::setOverlayColor(const ZEPH::String& mesh, const ZEPH::Color& 
         m_actor->SetOverlayColor(mesh, colour);
 }
 
+std::size_t EntityClient::overlayColorAddBytes() const
+{
+    return m_actor != nullptr ? m_actor->OverlayColorAddBytes() : 0;
+}
+
 bool EntityClient::getActorPause() const { return m_actor != nullptr && m_actor->m_bPaused; }
 
 void EntityClient::setActorPause(bool pause)

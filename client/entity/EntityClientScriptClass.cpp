@@ -61,8 +61,9 @@ struct QUADRON::ScriptTextBytes<QUADRON::EntityClient::ActionTable>
     static std::size_t of(const QUADRON::EntityClient::ActionTable& table) { return heldTextBytes(table.entries); }
 };
 
-// A new effect's record and system, and a new socket's child actor, are counted before the call
-// that makes them (EntityClient::effectAddBytes, childActorAddBytes).
+// A new effect's record and system, an overlay colour's queued call, and a new socket's child
+// actor are counted before the call that makes them (EntityClient::effectAddBytes,
+// overlayColorAddBytes, childActorAddBytes).
 template <>
 struct LUA_REGISTER::CallMakes<&QUADRON::EntityClient::addEffect>
 {
@@ -78,6 +79,15 @@ template <>
 struct LUA_REGISTER::CallMakes<&QUADRON::EntityClient::addPluginEffect>
     : LUA_REGISTER::CallMakes<&QUADRON::EntityClient::addEffect>
 {
+};
+template <>
+struct LUA_REGISTER::CallMakes<&QUADRON::EntityClient::setOverlayColor>
+{
+    static constexpr bool Counts = true;
+    static std::size_t of(const QUADRON::EntityClient& entity, const ZEPH::String&, const ZEPH::Color&)
+    {
+        return entity.overlayColorAddBytes();
+    }
 };
 template <>
 struct LUA_REGISTER::CallMakes<&QUADRON::EntityClient::addChildActor>

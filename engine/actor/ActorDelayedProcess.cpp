@@ -39,10 +39,15 @@ void SkillDelayedPlayProcess::Run(ActorObject* actor)
 }
 
 EffectDelayedAddProcess::EffectDelayedAddProcess(ActorObject* actor, const ActorObject::PluginEffectArgs& args)
-    : RetryingActorThreadEvent(actor)
+    : RetryingActorThreadEvent(actor, keptBytesOf(args))
     , m_args(args)
     , m_nCreationTime(engineMilliseconds())
 {
+}
+
+std::size_t EffectDelayedAddProcess::keptBytesOf(const ActorObject::PluginEffectArgs& args)
+{
+    return sizeof(EffectDelayedAddProcess) + args.name.size() + args.socket.size() + args.effectFile.size();
 }
 
 bool EffectDelayedAddProcess::ProcessEvent()

@@ -55,7 +55,8 @@ private:
 };
 
 // A plug-in effect that waits for its actor (a delayed process) or for its file (a thread event),
-// never both. As an event it starts at the phase it would have reached had it started at once.
+// never both. As an event it starts at the phase it would have reached had it started at once;
+// while its file downloads it is charged to the script that added it, in its actor's event set.
 class EffectDelayedAddProcess : public ActorDelayedProcess, public RetryingActorThreadEvent
 {
 public:
@@ -68,12 +69,12 @@ public:
 
     bool ProcessEvent() override;
     bool RespondEvent() override;
-    std::size_t KeptBytes() const override
-    {
-        return sizeof(*this) + m_args.name.size() + m_args.socket.size() + m_args.effectFile.size();
-    }
+    // As a process or as an event, the same: the event's figure is fixed when it is made.
+    std::size_t KeptBytes() const override { return ScriptKeptBytes(); }
 
 private:
+    static std::size_t keptBytesOf(const ActorObject::PluginEffectArgs& args);
+
     ActorObject::PluginEffectArgs m_args;
     // Engine milliseconds at construction; 0 without a timer.
     std::int64_t m_nCreationTime;

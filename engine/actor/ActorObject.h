@@ -398,18 +398,23 @@ public:
     bool LoadsSynchronously() const;
     bool IsHidden() const { return m_bHidden || m_bHidden2 || m_nHideState > 0 || m_bHidden3; }
     // What the actor keeps for the calls made on it, for the charge of a script that makes them:
-    // the calls queued until it is prepared, its plug-in effects (each at PluginEffectBytes, for
-    // its effect system and node) and the per-mesh texture and colour records, with their texts.
+    // the calls queued until it is prepared, the effects and overlay colours queued on the stream
+    // thread, its plug-in effects (each at PluginEffectBytes, for its effect system and node) and
+    // the per-mesh texture and colour records, with their texts.
     std::size_t ScriptKeptBytes() const
     {
-        return m_delayedProcesses.keptBytes() + m_delayedProcesses2.keptBytes() + m_nScriptRecordBytes;
+        return m_delayedProcesses.keptBytes() + m_delayedProcesses2.keptBytes() + m_threadEvents.scriptKeptBytes() +
+               m_nScriptRecordBytes;
     }
     // A stated size of an effect system with its emitters and scene node: an actor's order.
     static constexpr std::size_t PluginEffectBytes = 16 * 1024;
     // What AddPluginEffect of name and file may add to ScriptKeptBytes beyond its texts: a new
-    // name's effect on a prepared actor, or the call queued until it is; a name it plays costs
-    // nothing.
+    // name's effect on a prepared actor or the call queued until its file is there, or the call
+    // queued until the actor is prepared; a name it plays costs nothing.
     std::size_t PluginEffectAddBytes(const String& name, const String& effectFile) const;
+    // What SetOverlayColor may add to ScriptKeptBytes beyond its texts: the call queued until the
+    // actor is prepared, or its event behind the body-part loads.
+    std::size_t OverlayColorAddBytes() const;
     // Read by the overlay event's worker step: both lists empty.
     bool HasNoDelayedProcesses() const { return m_bDelayedListsEmpty.load(std::memory_order_acquire); }
     std::int32_t GetPendingAttachCount() const { return m_nPendingAttachCount.load(std::memory_order_acquire); }

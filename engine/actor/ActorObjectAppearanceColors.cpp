@@ -246,6 +246,15 @@ void ActorObject::SetOverlayColor(const String& meshName, const Color& color)
         ActorThreadEvent::QueueForActor(new ActorSetOverlayColorEvent(this, meshName, color), false);
 }
 
+std::size_t ActorObject::OverlayColorAddBytes() const
+{
+    if (LoadsSynchronously())
+        return 0;
+    if (!IsPrepared())
+        return sizeof(ActorDelayedProcess*) + sizeof(SetOverlayColorDelayProcess);
+    return streamThreadRuns() ? sizeof(ActorSetOverlayColorEvent) : 0;
+}
+
 void ActorObject::ApplyOverlayColor(const String& meshName, const Color& color)
 {
     for (const auto& [master, part] : m_bodyParts)

@@ -9,6 +9,8 @@
 #include "engine/resource/ResourceDownloadManager.h"
 #include "engine/scene/SceneNode.h"
 
+#include <algorithm>
+
 namespace ZEPH
 {
 namespace
@@ -142,7 +144,10 @@ std::size_t ActorObject::PluginEffectAddBytes(const String& name, const String& 
         return 0;
     if (!IsPrepared())
         return LoadsSynchronously() ? 0 : sizeof(ActorDelayedProcess*) + sizeof(EffectDelayedAddProcess);
-    return m_pluginEffects.count(name) != 0 ? 0 : PluginEffectBytes + sizeof(Actor_Effect);
+    // Which of the two a new name makes is known only once the effect is asked for.
+    constexpr std::size_t madeOrQueued =
+        std::max(PluginEffectBytes + sizeof(Actor_Effect), sizeof(EffectDelayedAddProcess));
+    return m_pluginEffects.count(name) != 0 ? 0 : madeOrQueued;
 }
 
 void ActorObject::DelPluginEffect(const String& name, bool fadeOut)

@@ -34,9 +34,10 @@ std::int32_t answerLevelOf(const ActorObject* actor)
 }
 }
 
-ActorThreadEvent::ActorThreadEvent(ActorObject* actor)
+ActorThreadEvent::ActorThreadEvent(ActorObject* actor, std::size_t scriptKeptBytes)
     : m_pActor(actor)
     , m_nLevel(answerLevelOf(actor))
+    , m_nScriptKeptBytes(scriptKeptBytes)
 {
 }
 
@@ -296,7 +297,7 @@ bool ActorLoadEquipEffectEvent::RespondEvent()
 }
 
 ActorSetOverlayColorEvent::ActorSetOverlayColorEvent(ActorObject* actor, const String& meshName, const Color& color)
-    : RetryingActorThreadEvent(actor)
+    : RetryingActorThreadEvent(actor, sizeof(ActorSetOverlayColorEvent) + meshName.size())
     , m_meshName(meshName)
     , m_color(color)
 {

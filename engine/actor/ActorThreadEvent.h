@@ -5,6 +5,7 @@
 #include "engine/memory/String.h"
 #include "engine/thread/ThreadEvent.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -21,12 +22,16 @@ class SkinnedMesh;
 class ActorThreadEvent : public ThreadEvent
 {
 public:
-    explicit ActorThreadEvent(ActorObject* actor);
+    // scriptKeptBytes: what the event holds for the script call that queued it, texts included;
+    // charged to that script while the event is in its actor's set.
+    explicit ActorThreadEvent(ActorObject* actor, std::size_t scriptKeptBytes = 0);
     ~ActorThreadEvent() override;
 
     std::int32_t GetLevel() override { return m_nLevel; }
     virtual void SetActor(ActorObject* actor);
     ActorObject* GetActor() const { return m_pActor; }
+    // Fixed at construction, so that the set gives back what it took, even from the destructor.
+    std::size_t ScriptKeptBytes() const { return m_nScriptKeptBytes; }
 
     // Puts the event in the actor's live set and on the stream thread; an event the thread did
     // not take is deleted. False when nothing is queued any more.
@@ -40,6 +45,7 @@ protected:
 private:
     ActorObject* m_pActor;
     std::int32_t m_nLevel;
+    std::size_t m_nScriptKeptBytes;
     std::mutex m_actorLock;
 };
 
@@ -148,7 +154,8 @@ private:
 };
 
 // Applies an overlay colour once the actor is prepared with nothing queued and no attach in
-// flight, so that it lands on the final entities.
+// flight, so that it lands on the final entities. A script's calls queue one each until the next
+// answers, and are charged to it meanwhile.
 class ActorSetOverlayColorEvent : public RetryingActorThreadEvent
 {
 public:

@@ -12,7 +12,8 @@ class ActorThreadEvent;
 // The stream-thread events an actor has in flight. An actor has a few at a time (its preparation
 // and an attach or two), so they stand in a short array inside the actor, with no allocation per
 // event; only more than fit there at once move to the heap. Main thread only. The order is not
-// kept: an erase moves the last event into the gap.
+// kept: an erase moves the last event into the gap. Every way out of the set goes through erase
+// or takeAny, so what the events keep for scripts is given back whichever way they end.
 class ActorThreadEventSet
 {
 public:
@@ -23,52 +24,20 @@ public:
     ActorThreadEventSet& operator=(const ActorThreadEventSet&) = delete;
 
     // False when the event is already there.
-    bool insert(ActorThreadEvent* event)
-    {
-        if (count(event) != 0)
-            return false;
-        if (m_spilled.empty() && m_nInline < InlineCount)
-        {
-            m_inline[m_nInline++] = event;
-            return true;
-        }
-        if (m_spilled.empty())
-        {
-            m_spilled.assign(m_inline.begin(), m_inline.end());
-            m_nInline = 0;
-        }
-        m_spilled.push_back(event);
-        return true;
-    }
-
-    std::size_t erase(ActorThreadEvent* event)
-    {
-        ActorThreadEvent** first = data();
-        ActorThreadEvent** last = first + size();
-        ActorThreadEvent** found = std::find(first, last, event);
-        if (found == last)
-            return 0;
-        *found = *(last - 1);
-        removeLast();
-        return 1;
-    }
-
+    bool insert(ActorThreadEvent* event);
+    std::size_t erase(ActorThreadEvent* event);
     // Takes one event out, null once empty: whatever the caller does with it may erase or insert
     // other events meanwhile.
-    ActorThreadEvent* takeAny()
-    {
-        if (empty())
-            return nullptr;
-        ActorThreadEvent* event = data()[size() - 1];
-        removeLast();
-        return event;
-    }
+    ActorThreadEvent* takeAny();
 
     std::size_t count(const ActorThreadEvent* event) const { return std::count(begin(), end(), event); }
     bool empty() const { return size() == 0; }
     std::size_t size() const { return m_spilled.empty() ? m_nInline : m_spilled.size(); }
     ActorThreadEvent* const* begin() const { return m_spilled.empty() ? m_inline.data() : m_spilled.data(); }
     ActorThreadEvent* const* end() const { return begin() + size(); }
+    // What the events in the set keep for scripts (ActorThreadEvent::ScriptKeptBytes), kept as
+    // they come and go, for ActorObject::ScriptKeptBytes.
+    std::size_t scriptKeptBytes() const { return m_nScriptKeptBytes; }
 
 private:
     ActorThreadEvent** data() { return m_spilled.empty() ? m_inline.data() : m_spilled.data(); }
@@ -84,5 +53,6 @@ private:
     std::array<ActorThreadEvent*, InlineCount> m_inline{};
     std::size_t m_nInline = 0;
     std::vector<ActorThreadEvent*> m_spilled;
+    std::size_t m_nScriptKeptBytes = 0;
 };
 }

@@ -2,13 +2,15 @@
 
 #include "engine/resource/ResourceDownloadManager.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
 namespace ZEPH
 {
-// The process's download manager while it lives: it answers every request with `starts` and
-// remembers the names asked for, in order.
+// The process's download manager while it lives: it answers every request with `starts`,
+// remembers the names asked for, in order, and says the names in `downloadingNames` are on
+// their way.
 class RecordingDownloads : public ResourceDownloadManager
 {
 public:
@@ -20,8 +22,10 @@ public:
         return starts;
     }
     void removeListener(ResourceDownload*) override {}
+    bool isDownloading(const String& name) override { return downloadingNames.count(name.c_str()) != 0; }
 
     bool starts = false;
     std::vector<std::string> asked;
+    std::set<std::string> downloadingNames;
 };
 }

@@ -4,6 +4,7 @@
 
 #include "engine/script/LuaValue.h"
 #include "engine/script/ScriptBounds.h"
+#include "engine/thread/StreamThread.h"
 #include "client/blockrender/RenderGlobalInterface.h"
 #include "logic/csg/Part.h"
 #include "logic/mapstorage/BlockPos.h"
@@ -16,6 +17,7 @@
 #include "tests/logic/physics/BlockMap.h"
 #include "tests/logic/world/object/ScriptMadeObjectChecks.h"
 #include "tests/support/LuaEval.h"
+#include "tests/support/RecordingDownloads.h"
 
 #include <algorithm>
 #include <array>
@@ -23,6 +25,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -951,9 +954,10 @@ TEST_F(EntityClientScript, ChildActorsAScriptAddsAreChargedToItsState)
 
 // What an entity's actor keeps for the calls a script makes on it is charged with the entity's
 // texts: the per-mesh records of new (key, mesh) pairs, which no body part bounds, and the calls
-// queued while the actor loads, and a ready actor's new effects, charged before the call that
-// makes one. A kept loop over new names stops at the limit with Lua's own message, all it made
-// charged, and the world's deletion of the entity gives the charge back.
+// queued while the actor loads, and a ready actor's new effects, the calls queued until their
+// files are there and its overlay colours queued behind its body-part loads, charged before the
+// call that makes one. A kept loop over new names stops at the limit with Lua's own message, all
+// it made charged, and the world's deletion of the entity gives the charge back.
 TEST_F(EntityClientScript, WhatTheActorKeepsForAScriptIsChargedToItsState)
 {
     struct Case
@@ -962,6 +966,7 @@ TEST_F(EntityClientScript, WhatTheActorKeepsForAScriptIsChargedToItsState)
         const char* keep; // a Lua function (entity, text) that makes the actor keep a new record
         bool whileLoading = false;
         bool ready = false; // prepared, with the test's effects: what it makes is charged before the call
+        bool threaded = false; // ready, loading through a running stream thread, "later.effect" downloading
     };
     const Case cases[] = {
         {"changeMeshTexture", "function(e, s) e:changeMeshTexture('body', s, 'gold.png') end"},
@@ -972,16 +977,28 @@ TEST_F(EntityClientScript, WhatTheActorKeepsForAScriptIsChargedToItsState)
         {"setOverlayColor while loading", "function(e, s) e:setOverlayColor(s, {1, 0, 0, 1}) end", true},
         {"addEffect on a ready actor", "function(e, s) e:addEffect(s, 'forever.effect', false, nil, 0, nil, '') end",
          false, true},
+        {"addPluginEffect while its file downloads",
+         "function(e, s) e:addPluginEffect(s, 'later.effect', 1, 1, false, nil, 0, nil, '') end", false, true, true},
+        {"addEffect of one name while its file downloads",
+         "function(e, s) e:addEffect('glow', 'later.effect', false, nil, 0, nil, s) end", false, true, true},
+        {"setOverlayColor on a ready actor", "function(e, s) e:setOverlayColor(s, {1, 0, 0, 1}) end", false, true, true},
     };
     const ActorTestEffects effects;
     LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        std::optional<ZEPH::RecordingDownloads> downloads;
+        std::optional<ZEPH::StreamThread> stream;
+        if (c.threaded)
+        {
+            downloads.emplace().downloadingNames.insert("later.effect");
+            stream.emplace().Startup();
+        }
         auto* keeper = new QUADRON::EntityClient(configOf("knight.actor"), world.get(), nextId++);
         ASSERT_NE(keeper->m_actor, nullptr);
         ZEPH::ActorObject& kept = *keeper->m_actor;
-        kept.SetSyncLoad(!c.whileLoading);
+        kept.SetSyncLoad(!c.whileLoading && !c.threaded);
         kept.m_bPrepared = c.ready;
         ASSERT_FALSE(c.whileLoading && kept.IsPrepared());
         LUA_REGISTER::pushInstance(L, keeper);
@@ -998,6 +1015,8 @@ TEST_F(EntityClientScript, WhatTheActorKeepsForAScriptIsChargedToItsState)
         EXPECT_LT(kept.ScriptKeptBytes(), std::size_t(1) << 20);
         EXPECT_GE(bounds.nativeBytesInUse(), chargedBefore + kept.ScriptKeptBytes());
         ASSERT_EQ(run("keeper = nil keep = nil"), "");
+        // Deleted at once: a pre-destroy event would outlive the row's stream thread.
+        kept.SetSyncLoad(true);
         world->removeObject(keeper);
         world->tick();
         lua_gc(L, LUA_GCCOLLECT, 0);

@@ -4,7 +4,9 @@
 #include "engine/actor/ActorThreadEvent.h"
 #include "engine/animation/Animation.h"
 #include "engine/thread/ThreadRespondLimits.h"
+#include "tests/engine/actor/ActorEffectTestSupport.h"
 #include "tests/engine/thread/GateEvent.h"
+#include "tests/support/RecordingDownloads.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,23 @@ void prepareFigure(ActorWorld& world, ActorObject* actor)
 {
     actor->prepare(world.templateOf("figure.actor"), true, false, false, false, true);
 }
+
+// A new actor whose preparation waits on the worker until the test opens the gate.
+ActorObject* prepareBehindGate(ActorWorld& world, RunningStreamThread& stream, std::atomic<bool>& open)
+{
+    ActorObject* actor = ActorWorld::makeActor(false);
+    stream.thread().AddRequest(new GateEvent(open), false);
+    prepareFigure(world, actor);
+    return actor;
+}
+
+// Every file downloads until the test says the downloads are over; read by the worker.
+class DownloadsUntilTold : public RecordingDownloads
+{
+public:
+    bool isDownloading(const String&) override { return downloading.load(); }
+    std::atomic<bool> downloading{true};
+};
 }
 
 TEST(ActorObjectThreads, ThePrepareEventGoesToTheFrontOfTheQueue)
@@ -182,10 +201,8 @@ TEST(ActorObjectThreads, QueuedCallsReplayInCallOrderWithOverlayColoursLast)
 {
     ActorWorld world;
     RunningStreamThread stream;
-    ActorObject* actor = ActorWorld::makeActor(false);
     std::atomic<bool> open{false};
-    stream.thread().AddRequest(new GateEvent(open), false);
-    prepareFigure(world, actor);
+    ActorObject* actor = prepareBehindGate(world, stream, open);
     std::vector<std::string> runs;
     int deleted = 0;
     for (auto* process : actor->m_delayedProcesses.take())
@@ -210,10 +227,8 @@ TEST(ActorObjectThreads, SkillsPlayedBeforePreparationAnswerTheTemplateLengthAnd
 {
     ActorWorld world;
     RunningStreamThread stream;
-    ActorObject* actor = ActorWorld::makeActor(false);
     std::atomic<bool> open{false};
-    stream.thread().AddRequest(new GateEvent(open), false);
-    prepareFigure(world, actor);
+    ActorObject* actor = prepareBehindGate(world, stream, open);
     SkillPlayInfo idle;
     idle.SkillName = "idle";
     EXPECT_EQ(actor->PlaySkill(idle), 99999999);
@@ -324,5 +339,77 @@ TEST(ActorObjectThreads, AnActorDeletedWhileItsPrepareStepRunsIsNeverTouchedAfte
         stream.thread().RespondEvents();
     }
     EXPECT_EQ(ActorManager::Instance()->getDelayDestroyCount(), 0u);
+}
+
+// A ready actor's new effect whose file still downloads waits as an event holding the texts of
+// the script call that added it, however often the call comes with the same name: what the
+// actor keeps for that script counts the events until they run, or until the actor drops them.
+TEST(ActorObjectThreads, EffectsWaitingForTheirFilesCountUntilTheyRunOrTheirActorDropsThem)
+{
+    ActorWorld world;
+    ActorTestEffects effects;
+    DownloadsUntilTold downloads;
+    RunningStreamThread stream;
+    ActorObject* running = ActorWorld::makeActor(true);
+    ActorObject* dropping = ActorWorld::makeActor(true);
+    ActorObject::PluginEffectArgs args;
+    args.name = "glow";
+    args.socket = std::string(1000, 's').c_str();
+    args.effectFile = "later.effect";
+    const std::size_t eventBytes = sizeof(EffectDelayedAddProcess) + 4 + 1000 + 12;
+    for (ActorObject* actor : {running, dropping})
+    {
+        prepareFigure(world, actor);
+        ASSERT_TRUE(actor->IsPrepared());
+        const std::size_t before = actor->ScriptKeptBytes();
+        for (int i = 0; i < 3; ++i)
+        {
+            // What the binding reserves before the call covers what the call queues.
+            const std::size_t reserved = actor->PluginEffectAddBytes(args.name, args.effectFile);
+            const std::size_t kept = actor->ScriptKeptBytes();
+            actor->AddPluginEffect(args, 0);
+            EXPECT_LE(actor->ScriptKeptBytes() - kept, reserved + 1000 + 4 + 12);
+        }
+        EXPECT_EQ(actor->m_threadEvents.size(), 3u);
+        EXPECT_EQ(actor->ScriptKeptBytes(), before + 3 * eventBytes);
+    }
+
+    dropping->unprepare();
+    EXPECT_TRUE(dropping->m_threadEvents.empty());
+    EXPECT_EQ(dropping->ScriptKeptBytes(), 0u);
+    ActorWorld::destroyActor(dropping, true);
+
+    world.write("later.effect", "came");
+    downloads.downloading = false;
+    ASSERT_TRUE(stream.respondUntil([&] { return running->m_threadEvents.empty(); }));
+    EXPECT_EQ(running->ScriptKeptBytes(), 0u);
+    ActorWorld::destroyActor(running, true);
+}
+
+// An overlay colour waits as a delayed call until the actor is prepared and then as an event
+// until it is answered; each adds what the reservation before the call said, beside its text,
+// and the answer gives it back.
+TEST(ActorObjectThreads, AnOverlayColourWaitingForItsAnswerCountsWhatItsReservationSaid)
+{
+    ActorWorld world;
+    RunningStreamThread stream;
+    std::atomic<bool> open{false};
+    ActorObject* actor = prepareBehindGate(world, stream, open);
+    const String mesh = std::string(100, 'm').c_str();
+    const auto expectCountedAsReserved = [&] {
+        const std::size_t reserved = actor->OverlayColorAddBytes();
+        const std::size_t kept = actor->ScriptKeptBytes();
+        actor->SetOverlayColor(mesh, Color{1.0f, 0.0f, 0.0f, 1.0f});
+        EXPECT_EQ(actor->ScriptKeptBytes(), kept + reserved + mesh.size());
+    };
+    ASSERT_FALSE(actor->IsPrepared());
+    expectCountedAsReserved();
+    open = true;
+    ASSERT_TRUE(stream.respondUntil([&] { return actor->IsActorPrepared(); }));
+    ASSERT_EQ(actor->m_threadEvents.size(), 1u);
+    expectCountedAsReserved();
+    ASSERT_TRUE(stream.respondUntil([&] { return actor->m_threadEvents.empty(); }));
+    EXPECT_EQ(actor->ScriptKeptBytes(), 0u);
+    ActorWorld::destroyActor(actor, true);
 }
 }
