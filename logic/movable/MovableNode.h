@@ -49,6 +49,9 @@ public:
 
     // Changes of position, rotation and scale at or below this, on every axis, are dropped.
     static constexpr float ChangeThreshold = 0.0001f;
+    // A factor of a scale a node holds: positive and finite. A zero or negative one leaves a
+    // basis whose scale and angles read back wrong and which no change can be taken from.
+    static bool isScaleFactor(float value);
 
     MovableNode();
     ~MovableNode() override;

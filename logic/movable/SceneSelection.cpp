@@ -1,4 +1,5 @@
 #include "engine/debug/SwitchableProfiler.h"
+#include "engine/log/Log.h"
 #include "engine/math/OrientedBox.h"
 #include "engine/math/Transform.h"
 #include "logic/instance/Scene.h"
@@ -148,6 +149,13 @@ void Scene::rotateAround(const Selection& nodes, const ZEPH::Vector3& axis, cons
 void Scene::scale(const Selection& nodes, const ZEPH::Vector3& factors)
 {
     ZEPH_PROFILE_NAMED("QUADRON::Scene::scale");
+    if (!MovableNode::isScaleFactor(factors.x) || !MovableNode::isScaleFactor(factors.y) ||
+        !MovableNode::isScaleFactor(factors.z))
+    {
+        ZEPH_LOG_ERROR("Scene.scale: refused the factors (%g, %g, %g): each must be a positive number",
+                       static_cast<double>(factors.x), static_cast<double>(factors.y), static_cast<double>(factors.z));
+        return;
+    }
     ZEPH::Matrix3 stretch = ZEPH::Matrix3::IDENTITY;
     stretch.m[0][0] = factors.x;
     stretch.m[1][1] = factors.y;

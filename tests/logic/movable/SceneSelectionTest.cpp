@@ -308,3 +308,24 @@ TEST_F(SceneSelection, ScriptsReachTheStaticFunctions)
     EXPECT_EQ(rounded(a->getRotation()), "(0 0 0)");
     EXPECT_EQ(publishAndRun("Scene.move(nil, {x = 1}, true); Scene.getWorldOBB(7)"), "ok");
 }
+
+TEST_F(SceneSelection, AScaleByNoPositiveFactorLeavesTheNodesAlone)
+{
+    const Vector3 refused[] = {Vector3(0, 1, 1), Vector3(-1, 1, 1), Vector3(1, 1, -2),
+                               Vector3(1, std::numeric_limits<float>::quiet_NaN(), 1),
+                               Vector3(std::numeric_limits<float>::infinity(), 1, 1)};
+    for (const Vector3& factors : refused)
+    {
+        SCOPED_TRACE(MovableTest::text(factors));
+        all.clear();
+        MovingNode* parent = at("p", Vector3(0, 0, 0));
+        MovingNode* child = at("c", Vector3(3, 0, 0), parent);
+        Scene::scale({parent}, factors);
+        EXPECT_EQ(placement(), "p(0 0 0)(0 0 0) c(3 0 0)(0 0 0) ");
+        EXPECT_EQ(rounded(parent->getScale()), "(1 1 1)");
+        EXPECT_EQ(told(), "");
+        // The child still turns with its parent.
+        parent->setRotation(Vector3(0, 90, 0));
+        EXPECT_EQ(rounded(child->getPosition()), "(0 0 -3)");
+    }
+}
