@@ -73,7 +73,7 @@ void Scene::moveUntilCollide(const Selection& nodes, const ZEPH::Vector3& offset
         if (result.collided && result.moveRatio < fraction)
             fraction = result.moveRatio;
     }
-    for (MovableNode* node : nodes)
+    for (MovableNode* node : filterTopmostNodes(nodes))
         node->move(offset * fraction);
 }
 
@@ -175,17 +175,19 @@ void Scene::scale(const Selection& nodes, const ZEPH::Vector3& factors)
     }
 }
 
-// An ancestor's transform already carries its listed descendants.
+// An ancestor's transform already carries its listed descendants, and a node listed twice is
+// still moved once.
 Scene::Selection Scene::filterTopmostNodes(const Selection& nodes)
 {
     const std::unordered_set<const Instance*> listed(nodes.begin(), nodes.end());
+    std::unordered_set<const Instance*> kept;
     Selection result;
     for (MovableNode* node : nodes)
     {
         bool hasListedAncestor = false;
         for (const Instance* up = node->getParent(); up != nullptr && !hasListedAncestor; up = up->getParent())
             hasListedAncestor = listed.count(up) != 0;
-        if (!hasListedAncestor)
+        if (!hasListedAncestor && kept.insert(node).second)
             result.push_back(node);
     }
     return result;
