@@ -137,7 +137,7 @@ void MovableNode::setRotation(const ZEPH::Vector3& degrees)
 
 void MovableNode::setScale(const ZEPH::Vector3& scale)
 {
-    if (!isScaleFactor(scale.x) || !isScaleFactor(scale.y) || !isScaleFactor(scale.z))
+    if (!isScale(scale))
         return;
     const ZEPH::Vector3 old = getScale();
     if (!exceedsThreshold(old, scale))

@@ -100,8 +100,7 @@ int setLocalScale(lua_State* L)
 {
     MovableNode* self = readSelf(L);
     const ZEPH::Vector3 scale = LUA_REGISTER::readVector3(L, 2);
-    if (!MovableNode::isScaleFactor(scale.x) || !MovableNode::isScaleFactor(scale.y) ||
-        !MovableNode::isScaleFactor(scale.z))
+    if (!MovableNode::isScale(scale))
     {
         ZEPH_LOG_ERROR("MovableNode:setLocalScale: refused (%g, %g, %g) for '%s': each factor must be a positive "
                        "number",

@@ -149,8 +149,7 @@ void Scene::rotateAround(const Selection& nodes, const ZEPH::Vector3& axis, cons
 void Scene::scale(const Selection& nodes, const ZEPH::Vector3& factors)
 {
     ZEPH_PROFILE_NAMED("QUADRON::Scene::scale");
-    if (!MovableNode::isScaleFactor(factors.x) || !MovableNode::isScaleFactor(factors.y) ||
-        !MovableNode::isScaleFactor(factors.z))
+    if (!MovableNode::isScale(factors))
     {
         ZEPH_LOG_ERROR("Scene.scale: refused the factors (%g, %g, %g): each must be a positive number",
                        static_cast<double>(factors.x), static_cast<double>(factors.y), static_cast<double>(factors.z));
