@@ -8,7 +8,6 @@
 #include "engine/util/PathUtil.h"
 #include "engine/util/StringUtil.h"
 
-
 namespace Pelorin
 {
 using GameClient::LocalJsonFile;
