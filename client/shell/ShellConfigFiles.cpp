@@ -8,15 +8,19 @@
 #include "engine/util/PathUtil.h"
 #include "engine/util/StringUtil.h"
 
-#include <cmath>
-#include <limits>
-
 namespace Pelorin
 {
 using GameClient::LocalJsonFile;
 
 namespace
 {
+// The window and every frame buffer are made this size.
+constexpr std::int32_t kLargestWindowSide = 16384;
+// The half-size scene map is this many times the window at most.
+constexpr double kLargestHalfMapScale = 4.0;
+
+bool isWindowSide(std::int32_t side) { return side >= 1 && side <= kLargestWindowSide; }
+
 ZEPH::String& korvexVersionRead()
 {
     static ZEPH::String s_version;
@@ -35,10 +39,18 @@ void readGameConfigBool(const rapidjson::Value& config, const char* key, bool& f
         field = value->GetBool();
 }
 
-void readGameConfigInt(const rapidjson::Value& config, const char* key, std::int32_t& field)
+void readGameConfigWindowSide(const rapidjson::Value& config, const char* key, std::int32_t& side)
 {
-    if (const rapidjson::Value* value = LocalJsonFile::findInt(config, key))
-        field = value->GetInt();
+    const rapidjson::Value* value = LocalJsonFile::findInt(config, key);
+    if (value == nullptr)
+        return;
+    if (!isWindowSide(value->GetInt()))
+    {
+        ZEPH_LOG_ERROR("gameconfig %s %d is no window side (1 to %d), it stays %d", key, value->GetInt(),
+                       kLargestWindowSide, side);
+        return;
+    }
+    side = value->GetInt();
 }
 
 void readGameConfigPort(const rapidjson::Value& config, std::uint16_t& port)
@@ -61,9 +73,11 @@ void readGameConfigScale(const rapidjson::Value& config, float& scale)
     if (value == nullptr)
         return;
     const double number = value->GetDouble();
-    if (!(std::fabs(number) <= std::numeric_limits<float>::max()))
+    // Every side of the map is the window's side times the scale.
+    if (!(number > 0.0 && number <= kLargestHalfMapScale))
     {
-        ZEPH_LOG_ERROR("gameconfig halfMapScale %g does not fit a float, it stays %g", number, scale);
+        ZEPH_LOG_ERROR("gameconfig halfMapScale %g is not above 0 and at most %g, it stays %g", number,
+                       kLargestHalfMapScale, scale);
         return;
     }
     scale = static_cast<float>(number);
@@ -77,8 +91,8 @@ void applyGameConfig(const rapidjson::Value& config, GameClient::StartParameter&
     readGameConfigBool(config, "multiPlayer", parameter.isMultiplayerGame);
     readGameConfigText(config, "serverIp", parameter.ip);
     readGameConfigPort(config, parameter.port);
-    readGameConfigInt(config, "wndWidth", parameter.wndWidth);
-    readGameConfigInt(config, "wndHeight", parameter.wndHeight);
+    readGameConfigWindowSide(config, "wndWidth", parameter.wndWidth);
+    readGameConfigWindowSide(config, "wndHeight", parameter.wndHeight);
     readGameConfigText(config, "lang", parameter.lang);
     readGameConfigBool(config, "scriptExceptionAssert", parameter.scriptExceptionAssert);
     readGameConfigScale(config, parameter.halfMapScale);
@@ -110,13 +124,10 @@ void readSimulatorConfig(const ZEPH::String& fileName)
     const rapidjson::Value* height = LocalJsonFile::findInt(document, "screenHeight");
     if (width == nullptr || height == nullptr)
         return;
-    // The window and every frame buffer are made this size.
-    constexpr int kLargestSide = 16384;
-    if (width->GetInt() <= 0 || height->GetInt() <= 0 || width->GetInt() > kLargestSide ||
-        height->GetInt() > kLargestSide)
+    if (!isWindowSide(width->GetInt()) || !isWindowSide(height->GetInt()))
     {
         ZEPH_LOG_ERROR("%s: screenWidth %d x screenHeight %d is no window size (1 to %d each); the size stays %d x %d",
-                       fileName.c_str(), width->GetInt(), height->GetInt(), kLargestSide, g_windowWidth,
+                       fileName.c_str(), width->GetInt(), height->GetInt(), kLargestWindowSide, g_windowWidth,
                        g_windowHeight);
         return;
     }

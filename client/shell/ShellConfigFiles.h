@@ -11,21 +11,22 @@ namespace Pelorin
 // version files. All are UTF-8 JSON in the current folder, a byte-order mark skipped; a missing
 // file is never an error. A member of another type than its row below is treated as absent.
 //
-// "simulatorconfig.json": "screenWidth", "screenHeight" (integers; both or neither) give the
-// shell's window size.
+// "simulatorconfig.json": "screenWidth", "screenHeight" (integers 1..16384; both or neither) give
+// the shell's window size.
 //
 // "gameconfig.json", every member optional:
 //   "dataDir" text -> gameRootDir            "dataZipDir" text -> gameTempDir
 //   "gtype" text -> gameName                 "multiPlayer" bool -> isMultiplayerGame (false)
 //   "serverIp" text -> ip ("127.0.0.1")      "port" integer 1..65535 -> port (19130)
-//   "wndWidth", "wndHeight" integers (the shell's window size)
+//   "wndWidth", "wndHeight" integers 1..16384 (the shell's window size)
 //   "lang" text                              "scriptExceptionAssert" bool
-//   "halfMapScale" number -> float           "debug" bool -> isDebug (false)
+//   "halfMapScale" number above 0, at most 4 -> float   "debug" bool -> isDebug (false)
 //   "ShowPlayerControlUi" bool (true); only without it "isEditorTool" bool
 //   "testServer" bool (false)                "testVersion" text
 //   "resUploadUrl", "resGenAccessUrl" text (the built-in local addresses)
 //   "isLowModel" bool
-// In parentheses: the value when the member is absent; without one the field stays as it was.
+// In parentheses: the value when the member is absent; without one the field stays as it was, as
+// it does for a value out of its range (an error is logged).
 //
 // Version files: an object with one integer member, "korvexVersion" in "./korvexVersion.json"
 // (the build) and "engineVersion" in "Media/engineVersion.json" (the engine).

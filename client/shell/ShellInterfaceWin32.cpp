@@ -23,10 +23,14 @@ bool isIdentifier(const std::string& text)
     });
 }
 
-// '&' would add launcher keys of its own, '"' would end the launcher text early.
+// '&' would add launcher keys of its own, '"' would end the launcher text early, and '?' would
+// start the query the new copy reads anew, so that its keys alone (a token of the script's
+// choosing) replaced the player's.
 bool isSafeAttributeText(const std::string& text)
 {
-    return std::none_of(text.begin(), text.end(), [](unsigned char c) { return c == '&' || c == '"' || c < 0x20 || c == 0x7F; });
+    return std::none_of(text.begin(), text.end(), [](unsigned char c) {
+        return c == '&' || c == '"' || c == '?' || c < 0x20 || c == 0x7F;
+    });
 }
 
 bool hasHttpScheme(const std::string& address)
@@ -88,7 +92,7 @@ void ShellInterfaceWin32::resetGameAddr(std::uint64_t targetUserId, const ZEPH::
     if (!isIdentifier(type) || !isSafeAttributeText(attr))
     {
         ZEPH_LOG_ERROR("resetGameAddr refused: the game type must be letters, digits, '_' or '-', and the "
-                       "attributes may hold no '&', '\"' or control characters");
+                       "attributes may hold no '&', '?', '\"' or control characters");
         return;
     }
 

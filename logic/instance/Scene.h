@@ -171,7 +171,7 @@ public:
     static void scale(const Selection& nodes, const ZEPH::Vector3& factors);
     // The transform applied about the centre of the selection's oriented box.
     static void xform(const Selection& nodes, const ZEPH::Transform& transform);
-    // The nodes none of whose ancestors is in the list, in the list's order.
+    // The nodes none of whose ancestors is in the list, in the list's order, each once.
     static Selection filterTopmostNodes(const Selection& nodes);
     // The union of the nodes' valid boxes; null entries are skipped; empty when none is valid.
     static ZEPH::Box getWorldAABB(const Selection& nodes, bool unionChildren);

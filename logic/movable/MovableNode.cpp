@@ -26,10 +26,9 @@ bool exceedsThreshold(const ZEPH::Vector3& current, const ZEPH::Vector3& request
     }
     return false;
 }
-
-// Zero, negative, infinite and NaN components alike.
-bool isPositive(float value) { return value > 0.0f && std::isfinite(value); }
 }
+
+bool MovableNode::isScaleFactor(float value) { return value > 0.0f && std::isfinite(value); }
 
 MovableNode::MovableNode()
     : m_aabb(ZEPH::Vector3(-0.5f, -0.5f, -0.5f), ZEPH::Vector3(0.5f, 0.5f, 0.5f))
@@ -138,7 +137,7 @@ void MovableNode::setRotation(const ZEPH::Vector3& degrees)
 
 void MovableNode::setScale(const ZEPH::Vector3& scale)
 {
-    if (!isPositive(scale.x) || !isPositive(scale.y) || !isPositive(scale.z))
+    if (!isScale(scale))
         return;
     const ZEPH::Vector3 old = getScale();
     if (!exceedsThreshold(old, scale))
@@ -194,7 +193,7 @@ void MovableNode::setOriginSize(const ZEPH::Vector3& size)
     ZEPH::Vector3 origin = size;
     for (int axis = 0; axis < 3; ++axis)
     {
-        if (!isPositive(origin[axis]))
+        if (!isScaleFactor(origin[axis]))
             origin[axis] = 1.0f;
     }
     if (origin == m_originSize)

@@ -49,6 +49,14 @@ public:
 
     // Changes of position, rotation and scale at or below this, on every axis, are dropped.
     static constexpr float ChangeThreshold = 0.0001f;
+    // A factor of a scale a node holds: positive and finite. A zero or negative one leaves a
+    // basis whose scale and angles read back wrong and which no change can be taken from.
+    static bool isScaleFactor(float value);
+    // Every factor of the scale is one.
+    static bool isScale(const ZEPH::Vector3& scale)
+    {
+        return isScaleFactor(scale.x) && isScaleFactor(scale.y) && isScaleFactor(scale.z);
+    }
 
     MovableNode();
     ~MovableNode() override;

@@ -1,3 +1,4 @@
+#include "engine/log/Log.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/ScriptFloat.h"
@@ -91,6 +92,26 @@ int getTestMoveResult(lua_State* L)
     return 1;
 }
 
+// A script's local scale with a factor of 0 or below would leave the node a basis that its scale
+// and angles read back wrong from and that no later change of its parent could be taken from;
+// setScale refuses such a scale already. The engine's own callers (a bullet's size curve) keep
+// setting whatever they compute.
+int setLocalScale(lua_State* L)
+{
+    MovableNode* self = readSelf(L);
+    const ZEPH::Vector3 scale = LUA_REGISTER::readVector3(L, 2);
+    if (!MovableNode::isScale(scale))
+    {
+        ZEPH_LOG_ERROR("MovableNode:setLocalScale: refused (%g, %g, %g) for '%s': each factor must be a positive "
+                       "number",
+                       static_cast<double>(scale.x), static_cast<double>(scale.y), static_cast<double>(scale.z),
+                       self->getName().c_str());
+        return 0;
+    }
+    self->setLocalScale(scale);
+    return 0;
+}
+
 int setRenderBoxColor(lua_State* L)
 {
     readSelf(L)->setRenderBoxColor(LUA_REGISTER::readColor(L, 2));
@@ -130,7 +151,7 @@ void openMovableNodeScriptClass(lua_State* L)
         .method("setLocalQuaternion", &MovableNode::setLocalQuaternion)
         .method("getLocalQuaternion", &MovableNode::getLocalQuaternion)
         .method("getLocalScale", &MovableNode::getLocalScale)
-        .method("setLocalScale", &MovableNode::setLocalScale)
+        .function("setLocalScale", &setLocalScale)
         .method("rotate", &MovableNode::rotate)
         .method("rotateAround", &MovableNode::rotateAround)
         .method("toLocalPosition", &MovableNode::toLocalPosition)

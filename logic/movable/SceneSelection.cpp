@@ -1,4 +1,5 @@
 #include "engine/debug/SwitchableProfiler.h"
+#include "engine/log/Log.h"
 #include "engine/math/OrientedBox.h"
 #include "engine/math/Transform.h"
 #include "logic/instance/Scene.h"
@@ -72,7 +73,7 @@ void Scene::moveUntilCollide(const Selection& nodes, const ZEPH::Vector3& offset
         if (result.collided && result.moveRatio < fraction)
             fraction = result.moveRatio;
     }
-    for (MovableNode* node : nodes)
+    for (MovableNode* node : filterTopmostNodes(nodes))
         node->move(offset * fraction);
 }
 
@@ -148,6 +149,12 @@ void Scene::rotateAround(const Selection& nodes, const ZEPH::Vector3& axis, cons
 void Scene::scale(const Selection& nodes, const ZEPH::Vector3& factors)
 {
     ZEPH_PROFILE_NAMED("QUADRON::Scene::scale");
+    if (!MovableNode::isScale(factors))
+    {
+        ZEPH_LOG_ERROR("Scene.scale: refused the factors (%g, %g, %g): each must be a positive number",
+                       static_cast<double>(factors.x), static_cast<double>(factors.y), static_cast<double>(factors.z));
+        return;
+    }
     ZEPH::Matrix3 stretch = ZEPH::Matrix3::IDENTITY;
     stretch.m[0][0] = factors.x;
     stretch.m[1][1] = factors.y;
@@ -167,17 +174,19 @@ void Scene::scale(const Selection& nodes, const ZEPH::Vector3& factors)
     }
 }
 
-// An ancestor's transform already carries its listed descendants.
+// An ancestor's transform already carries its listed descendants, and a node listed twice is
+// still moved once.
 Scene::Selection Scene::filterTopmostNodes(const Selection& nodes)
 {
     const std::unordered_set<const Instance*> listed(nodes.begin(), nodes.end());
+    std::unordered_set<const Instance*> kept;
     Selection result;
     for (MovableNode* node : nodes)
     {
         bool hasListedAncestor = false;
         for (const Instance* up = node->getParent(); up != nullptr && !hasListedAncestor; up = up->getParent())
             hasListedAncestor = listed.count(up) != 0;
-        if (!hasListedAncestor)
+        if (!hasListedAncestor && kept.insert(node).second)
             result.push_back(node);
     }
     return result;

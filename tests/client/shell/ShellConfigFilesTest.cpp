@@ -65,6 +65,9 @@ TEST_F(ShellConfigFiles, GameConfigFiles)
         EXPECT_EQ(p.gameName, "before");
         EXPECT_EQ(p.testVersion, "80000");
     };
+    const std::function<void(const StartParameter&)> scaleKept = [](const StartParameter& p) {
+        EXPECT_FLOAT_EQ(p.halfMapScale, 1.0f);
+    };
     const Case cases[] = {
         {"empty object", "{}", true,
          [&](const StartParameter& p) {
@@ -105,6 +108,25 @@ TEST_F(ShellConfigFiles, GameConfigFiles)
          [](const StartParameter& p) { EXPECT_FLOAT_EQ(p.halfMapScale, 1.0f); }},
         {"port out of range", R"({"port": 70000})", true, [](const StartParameter& p) { EXPECT_EQ(p.port, 19130); }},
         {"port zero", R"({"port": 0})", true, [](const StartParameter& p) { EXPECT_EQ(p.port, 19130); }},
+        {"scale zero", R"({"halfMapScale": 0})", true, scaleKept},
+        {"scale negative", R"({"halfMapScale": -0.5})", true, scaleKept},
+        {"scale past four", R"({"halfMapScale": 4.5})", true, scaleKept},
+        {"window sides out of range", R"({"wndWidth": -1280, "wndHeight": 0})", true,
+         [](const StartParameter& p) {
+             EXPECT_EQ(p.wndWidth, 800);
+             EXPECT_EQ(p.wndHeight, 600);
+         }},
+        {"window sides past the largest", R"({"wndWidth": 16385, "wndHeight": 2147483647})", true,
+         [](const StartParameter& p) {
+             EXPECT_EQ(p.wndWidth, 800);
+             EXPECT_EQ(p.wndHeight, 600);
+         }},
+        {"largest window", R"({"wndWidth": 16384, "wndHeight": 1, "halfMapScale": 4})", true,
+         [](const StartParameter& p) {
+             EXPECT_EQ(p.wndWidth, 16384);
+             EXPECT_EQ(p.wndHeight, 1);
+             EXPECT_FLOAT_EQ(p.halfMapScale, 4.0f);
+         }},
         {"texts and numbers swapped", R"({"port": "1234", "wndWidth": "9", "gtype": 5, "serverIp": null})", true,
          [](const StartParameter& p) {
              EXPECT_EQ(p.port, 19130);

@@ -85,6 +85,7 @@ TEST_F(ShellRelaunchTest, UnsafeValuesAreRefusedAndThisGameGoesOn)
         const char* attributes;
     } refused[] = {
         {"g1&token=x", ""}, {"", ""}, {"g 1", ""}, {"../g1", ""}, {"g1", "a&token=x"}, {"g1", "say \"hi\""}, {"g1", "a\tb"},
+        {"g1", "a?token=x"},
     };
     for (const auto& value : refused)
     {

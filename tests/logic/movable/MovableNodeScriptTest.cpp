@@ -70,3 +70,24 @@ TEST_F(MovableNodeScript, LerpTakesTheNodesScriptsHold)
     ASSERT_EQ(run("node:lerp(from, 5, 0.5)"), "ok");
     EXPECT_EQ(n->getPosition(), Vector3(2.5f, 0, 0));
 }
+
+TEST_F(MovableNodeScript, ALocalScaleWithNoPositiveFactorIsRefused)
+{
+    TestNode* parent = nodeAt("parent", Vector3(10, 0, 0));
+    TestNode* child = node("child");
+    child->setParent(parent);
+    child->setLocalPosition(Vector3(1, 0, 0));
+    publish("child", child);
+    ASSERT_EQ(run("child:setLocalScale({x = 2, y = 2, z = 2})"), "ok");
+    for (const char* scale : {"{x = 0, y = 1, z = 1}", "{x = -1, y = 1, z = 1}", "{x = 1, y = 1, z = -0.5}",
+                              "{x = 1, y = 0/0, z = 1}", "{x = 1, y = math.huge, z = 1}"})
+    {
+        SCOPED_TRACE(scale);
+        ASSERT_EQ(run(("child:setLocalScale(" + std::string(scale) + ")").c_str()), "ok");
+        EXPECT_THAT(child->getScale(), MovableTest::NearVector(Vector3(2, 2, 2)));
+        EXPECT_THAT(child->getRotation(), MovableTest::NearVector(Vector3(0, 0, 0)));
+    }
+    // The child still turns with its parent.
+    parent->setRotation(Vector3(0, 90, 0));
+    EXPECT_THAT(child->getPosition(), MovableTest::NearVector(Vector3(10, 0, -1)));
+}

@@ -308,3 +308,54 @@ TEST_F(SceneSelection, ScriptsReachTheStaticFunctions)
     EXPECT_EQ(rounded(a->getRotation()), "(0 0 0)");
     EXPECT_EQ(publishAndRun("Scene.move(nil, {x = 1}, true); Scene.getWorldOBB(7)"), "ok");
 }
+
+TEST_F(SceneSelection, AScaleByNoPositiveFactorLeavesTheNodesAlone)
+{
+    const Vector3 refused[] = {Vector3(0, 1, 1), Vector3(-1, 1, 1), Vector3(1, 1, -2),
+                               Vector3(1, std::numeric_limits<float>::quiet_NaN(), 1),
+                               Vector3(std::numeric_limits<float>::infinity(), 1, 1)};
+    for (const Vector3& factors : refused)
+    {
+        SCOPED_TRACE(MovableTest::text(factors));
+        all.clear();
+        MovingNode* parent = at("p", Vector3(0, 0, 0));
+        MovingNode* child = at("c", Vector3(3, 0, 0), parent);
+        Scene::scale({parent}, factors);
+        EXPECT_EQ(placement(), "p(0 0 0)(0 0 0) c(3 0 0)(0 0 0) ");
+        EXPECT_EQ(rounded(parent->getScale()), "(1 1 1)");
+        EXPECT_EQ(told(), "");
+        // The child still turns with its parent.
+        parent->setRotation(Vector3(0, 90, 0));
+        EXPECT_EQ(rounded(child->getPosition()), "(0 0 -3)");
+    }
+}
+
+TEST_F(SceneSelection, ANodeListedTwiceOrUnderAListedParentIsMovedOnce)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const Scene::Selection&)> change;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"move", [](const Scene::Selection& nodes) { Scene::move(nodes, Vector3(1, 0, 0), false); },
+         "p(1 0 0)(0 0 0) c(2 0 0)(0 0 0) "},
+        {"move until collide", [](const Scene::Selection& nodes) { Scene::moveUntilCollide(nodes, Vector3(1, 0, 0)); },
+         "p(1 0 0)(0 0 0) c(2 0 0)(0 0 0) "},
+        {"rotate", [](const Scene::Selection& nodes) { Scene::rotateY(nodes, 90.0f); },
+         "p(0.5 0 0.5)(0 90 0) c(0.5 0 -0.5)(0 90 0) "},
+        {"scale", [](const Scene::Selection& nodes) { Scene::scale(nodes, Vector3(2, 2, 2)); },
+         "p(-0.5 0 0)(0 0 0) c(1.5 0 0)(0 0 0) "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        all.clear();
+        MovingNode* parent = at("p", Vector3(0, 0, 0));
+        MovingNode* child = at("c", Vector3(1, 0, 0), parent);
+        c.change({parent, child, parent, child});
+        EXPECT_EQ(placement(), c.expected);
+        EXPECT_THAT(child->getScale(), NearVector(c.name == std::string("scale") ? Vector3(2, 2, 2) : Vector3(1, 1, 1)));
+    }
+}
