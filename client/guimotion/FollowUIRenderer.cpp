@@ -127,6 +127,8 @@ void FollowUIRenderer::createFollowObjectWindow(std::int32_t objectId, ZEPH::GUI
 {
     if (window == nullptr)
         return;
+    // The table's metamethods may free the window (by cleaning the dead pool): after the call.
+    const ZEPH::GUIWindowManager::WalkScope walk(ZEPH::GUIWindowManager::Instance());
     const std::int32_t id = window->getId();
     std::optional<ZEPH::Vector3> offset;
     if (isTable(L, idx))
@@ -152,6 +154,7 @@ void FollowUIRenderer::createFollowPosWindow(const ZEPH::Vector3& position, ZEPH
 {
     if (window == nullptr)
         return;
+    const ZEPH::GUIWindowManager::WalkScope walk(ZEPH::GUIWindowManager::Instance());
     const std::int32_t id = window->getId();
     const FollowParams params = paramsOf(m_posWindows, *window, L, idx);
     PosEntry& entry = m_posWindows[id];
@@ -165,7 +168,8 @@ void FollowUIRenderer::removeFollowWindow(ZEPH::GUIWindow* window)
     if (window == nullptr || window->IsDestroy())
         return;
     // The entry goes before the window is touched: restoring its size fires its size event,
-    // whose script may remove or follow windows again.
+    // whose script may remove or follow windows again, or free this one after the removal.
+    const ZEPH::GUIWindowManager::WalkScope walk(ZEPH::GUIWindowManager::Instance());
     FollowParams params;
     bool restoreSize = false;
     if (auto object = m_objectWindows.find(window->getId()); object != m_objectWindows.end())
@@ -229,7 +233,9 @@ void FollowUIRenderer::render(const World* world, float partialTick)
 void FollowUIRenderer::render(const TargetSource& targets, const View& view, std::int32_t tick, float partialTick)
 {
     // Placing a window fires its events, whose scripts may remove or follow windows: the frame
-    // walks the ids it began with, finds each again and places it from a copy of its entry.
+    // walks the ids it began with, finds each again and places it from a copy of its entry. A
+    // script that frees a window meanwhile (by cleaning the dead pool) frees it after the frame.
+    const ZEPH::GUIWindowManager::WalkScope walk(ZEPH::GUIWindowManager::Instance());
     for (const std::int32_t id : idsOf(m_objectWindows))
     {
         const auto found = m_objectWindows.find(id);

@@ -151,6 +151,12 @@ private:
     template <std::size_t... I>
     static int invoke(lua_State* L, std::index_sequence<I...>)
     {
+        // get() moves a parameter taken by value out of its argument: counted first, the member
+        // would then be handed an emptied text.
+        static_assert(((std::is_reference_v<std::tuple_element_t<I, Parameters>> ||
+                        std::is_scalar_v<std::tuple_element_t<I, Parameters>>) &&
+                       ...),
+                      "a maker takes its class values by reference");
         [[maybe_unused]] std::tuple<CallArgument<std::tuple_element_t<I, Parameters>>...> arguments{
             CallArgument<std::tuple_element_t<I, Parameters>>(L, static_cast<int>(I) + 2)...};
         C* self = readSelf<C>(L);

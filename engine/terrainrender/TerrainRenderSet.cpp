@@ -62,9 +62,10 @@ std::int32_t TerrainRenderSet::cameraCell(float coordinate, float batchWidth, st
 {
     // A camera a script placed far out, or a scene file's very fine grid, puts the quotient
     // past the integers; 2^28 cells lie beyond every far distance (fog ends at 2^31 at most,
-    // batches have 16 cells at least), so holding the cell there changes no class.
+    // batches have 16 cells at least), so holding the cell there changes no class. The quotient
+    // stays the float one, which puts a camera at a column's edge where it always stood.
     constexpr std::int32_t kFarthestCell = std::int32_t(1) << 28;
-    const double cell = std::trunc(double(coordinate) / double(batchWidth));
+    const double cell = std::trunc(double(coordinate / batchWidth));
     if (!(cell > -kFarthestCell))
         return -kFarthestCell;
     return cell < double(count - 1) ? std::int32_t(cell) : count - 1;

@@ -441,8 +441,8 @@ void StringUtil::DoubleByteToUtf8(const char* source, std::uint32_t length, char
 
 String StringUtil::Format(const char* format, ...)
 {
-    // Room for the mark of a cut text after its first kMaxFormatLength characters, so the text is
-    // made in one piece.
+    // Room for the mark of a cut text after its first kMaxFormatLength characters, so a cut text
+    // is built by one allocation.
     static constexpr std::string_view kCutMark = "...";
     char buffer[kMaxFormatLength + kCutMark.size() + 1];
     va_list arguments;

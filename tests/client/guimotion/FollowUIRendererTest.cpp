@@ -381,3 +381,58 @@ TEST_F(FollowUIRendererTest, AParameterTableThatRemovesItsWindowWhileReadStillFo
     m_targets.entities[1].basePoint = Vector3(0, 0, 10);
     m_renderer.render(m_targets, m_view, 0, 0.0f);
 }
+
+namespace
+{
+// __index of a parameter table: destroys the window upvalue 1 and frees it at once, as a script
+// can by cleaning the dead pool; then answers 1 for every key.
+int freeWhileRead(lua_State* L)
+{
+    if (ZEPH::GUIWindowManager* manager = ZEPH::GUIWindowManager::Instance())
+    {
+        manager->DestroyGUIWindow(static_cast<ZEPH::GUIWindow*>(lua_touserdata(L, lua_upvalueindex(1))));
+        manager->CleanDeadPool();
+    }
+    lua_pushinteger(L, 1);
+    return 1;
+}
+}
+
+// A handler that frees its own window while the renderer still works on it: the frame's placing,
+// the removal's size restore and the parameter table's read each go on with a window that stays
+// until they end.
+TEST_F(FollowUIRendererTest, AHandlerThatFreesItsWindowMidCallLeavesNothingFreedInUse)
+{
+    lua_State* L = m_L.get();
+    m_targets.entities[1].basePoint = Vector3(0, 0, 22);
+    const char* scaling = "{autoScale = true, maxScale = 1}";
+    ZEPH::GUIWindow* placedByFrame = makeWindow("placedByFrame");
+    m_renderer.createFollowObjectWindow(1, placedByFrame, L, table(scaling));
+    freeOn(*placedByFrame, "SizeChanged", *placedByFrame);
+    m_renderer.render(m_targets, m_view, 0, 0.0f);
+    m_renderer.render(m_targets, m_view, 1, 0.0f);
+
+    ZEPH::GUIWindow* restored = makeWindow("restored");
+    m_renderer.createFollowObjectWindow(1, restored, L, table(scaling));
+    m_renderer.render(m_targets, m_view, 2, 0.0f);
+    freeOn(*restored, "SizeChanged", *restored);
+    m_renderer.removeFollowWindow(restored);
+
+    for (const bool byObject : {true, false})
+    {
+        SCOPED_TRACE(byObject ? "an object window" : "a position window");
+        ZEPH::GUIWindow* read = makeWindow("read");
+        lua_newtable(L);
+        lua_newtable(L);
+        lua_pushlightuserdata(L, read);
+        lua_pushcclosure(L, &freeWhileRead, 1);
+        lua_setfield(L, -2, "__index");
+        lua_setmetatable(L, -2);
+        if (byObject)
+            m_renderer.createFollowObjectWindow(1, read, L, lua_gettop(L));
+        else
+            m_renderer.createFollowPosWindow(Vector3(0, 0, 22), read, L, lua_gettop(L));
+        lua_settop(L, 0);
+    }
+    m_renderer.render(m_targets, m_view, 3, 0.0f);
+}

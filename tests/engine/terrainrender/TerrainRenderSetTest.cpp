@@ -132,6 +132,17 @@ TEST(TerrainRenderClasses, ACameraFarOutOrOnATinyGridStandsBeyondEveryFarDistanc
     EXPECT_EQ(TerrainRenderSet::distanceClass(-farthest - 7, -farthest - 7, 16, 2147483648.0f), 2);
 }
 
+// Within the integers the cell is the float quotient truncated, as it always was: a camera an
+// ulp short of a column's edge, whose quotient rounds up to the edge, stands in the next column.
+TEST(TerrainRenderClasses, ACameraWithinTheIntegersStandsInTheCellOfItsFloatQuotient)
+{
+    const float batchWidth = 11.2f;
+    const float nearEdge = std::nextafter(19.0f * batchWidth, 0.0f);
+    ASSERT_EQ(nearEdge / batchWidth, 19.0f) << "the float quotient rounds up to the edge";
+    EXPECT_EQ(TerrainRenderSet::cameraCell(nearEdge, batchWidth, 32), 19);
+    EXPECT_EQ(TerrainRenderSet::cameraCell(-nearEdge, batchWidth, 32), -19);
+}
+
 TEST(TerrainRenderClasses, FarDistanceIsTheLeastDistanceWhoseProductReachesTheFogEnd)
 {
     // Far is where the 32-bit product, as a float, reaches the fog end; checked around the answer
