@@ -12,8 +12,8 @@ namespace
 // A script's effect is charged at what its record holds, known from its file, place and suffix.
 struct EffectBytes
 {
-    static std::size_t of(const ZEPH::String& fileName, const ZEPH::Vector3& position, float, float, float,
-                          std::int32_t, const ZEPH::Vector3&, const ZEPH::String& suffix, bool)
+    static std::size_t of(const WorldEffectManager&, const ZEPH::String& fileName, const ZEPH::Vector3& position,
+                          float, float, float, std::int32_t, const ZEPH::Vector3&, const ZEPH::String& suffix, bool)
     {
         return WorldEffectManager::heldBytes(fileName, position, suffix);
     }
@@ -21,8 +21,8 @@ struct EffectBytes
 // The same of the maker turned about y only.
 struct TurnedEffectBytes
 {
-    static std::size_t of(const ZEPH::String& fileName, const ZEPH::Vector3& position, float, std::int32_t,
-                          const ZEPH::Vector3&, const ZEPH::String& suffix, bool)
+    static std::size_t of(const WorldEffectManager&, const ZEPH::String& fileName, const ZEPH::Vector3& position,
+                          float, std::int32_t, const ZEPH::Vector3&, const ZEPH::String& suffix, bool)
     {
         return WorldEffectManager::heldBytes(fileName, position, suffix);
     }
