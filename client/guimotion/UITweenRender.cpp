@@ -26,10 +26,10 @@ UITweenRender* UITweenRender::Instance()
     return s_instance;
 }
 
-UITweenRender::Pair UITweenRender::makePair(const ZEPH::GUIString& name, const ZEPH::GUIString& targetValue)
+UITweenRender::Pair UITweenRender::makePair(lua_State* L, int element)
 {
-    Pair pair{name, targetValue};
-    const ZEPH::String target(targetValue.c_str());
+    Pair pair;
+    const ZEPH::GUIString name = readText(L, element, "name");
     struct Named
     {
         const char* name;
@@ -39,9 +39,12 @@ UITweenRender::Pair UITweenRender::makePair(const ZEPH::GUIString& name, const Z
     for (const Named& named : kinds)
         if (name.compare(named.name) == 0)
             pair.kind = named.kind;
+    if (pair.kind == Kind::Other)
+        return pair;
+    const ZEPH::String target(readText(L, element, "targetValue").c_str());
     if (pair.kind == Kind::Alpha)
         pair.targetScale = ZEPH::StringUtil::ParseFloat(target);
-    else if (pair.kind != Kind::Other)
+    else
     {
         const ZEPH::UDim value = ZEPH::StringUtil::ParseScaleOffset(target);
         pair.targetScale = value.scale;
@@ -66,8 +69,7 @@ void UITweenRender::uiTweenTo(ZEPH::GUIWindow* window, lua_State* L, int idx, st
         // An element that is no table has neither field: its pair ends at the first step.
         if (lua_type(L, -1) == LUA_TTABLE)
         {
-            const int element = lua_absindex(L, -1);
-            tween.pairs.push_back(makePair(readText(L, element, "name"), readText(L, element, "targetValue")));
+            tween.pairs.push_back(makePair(L, lua_absindex(L, -1)));
         }
         else
             tween.pairs.push_back(Pair());

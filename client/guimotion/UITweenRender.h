@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/gui/GUIString.h"
 #include "engine/guiwidget/GUIWindowRef.h"
 
 #include <cstdint>
@@ -33,10 +32,9 @@ public:
 
 private:
     enum class Kind : std::uint8_t { X, Y, Width, Height, Alpha, Other };
+    // Only what the steps read: a script's texts are not kept past the call.
     struct Pair
     {
-        ZEPH::GUIString name;
-        ZEPH::GUIString targetValue;
         // The target as read once: (scale, offset), or the alpha in scale.
         Kind kind = Kind::Other;
         float targetScale = 0.0f;
@@ -51,7 +49,8 @@ private:
         std::vector<Pair> pairs;
     };
 
-    static Pair makePair(const ZEPH::GUIString& name, const ZEPH::GUIString& targetValue);
+    // From the list element at index element of L; the target is read only for a known name.
+    static Pair makePair(lua_State* L, int element);
     // Moves one pair; true when it is finished.
     static bool step(ZEPH::GUIWindow& window, const Pair& pair, float elapsed, float previousElapsed, std::int32_t length);
 

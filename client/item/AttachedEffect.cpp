@@ -102,6 +102,22 @@ void AttachedEffect::update(std::unique_ptr<AttachedEffect>& head, std::uint32_t
     }
 }
 
+std::size_t AttachedEffect::scriptRecordBytes()
+{
+    constexpr std::size_t EffectSystemBytes = 16 * 1024;
+    // The twins' names fit their 64-byte buffers.
+    constexpr std::size_t NameBytes = 64;
+    return EffectSystemBytes + sizeof(ZEPH::SceneNode) + sizeof(AttachedEffect) + NameBytes;
+}
+
+std::size_t AttachedEffect::scriptBytes(const AttachedEffect* head)
+{
+    std::size_t count = 0;
+    for (const AttachedEffect* record = head; record != nullptr; record = record->next.get())
+        ++count;
+    return count * scriptRecordBytes();
+}
+
 std::uint32_t AttachedEffect::frameMilliseconds()
 {
     const ZEPH::Root* root = ZEPH::Root::Instance();

@@ -4,6 +4,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -41,6 +42,11 @@ struct AttachedEffect
     static void removeWhere(std::unique_ptr<AttachedEffect>& head, Test test, bool firstOnly);
     // The frame's milliseconds of the engine root, 0 without one.
     static std::uint32_t frameMilliseconds();
+    // What a record keeps for the script that played it: its effect system, stated at the size
+    // an actor's plug-in effect is counted at (16 KB), its node and itself.
+    static std::size_t scriptRecordBytes();
+    // The same of every record of the list.
+    static std::size_t scriptBytes(const AttachedEffect* head);
 
     AttachedEffect() = default;
     // Its effect, then its node, then the rest of the list.

@@ -134,7 +134,7 @@ std::uint32_t DropItemClient::play3dSound(const ZEPH::String& file, bool loop)
 std::size_t DropItemClient::setterTextBytes() const
 {
     return Object::setterTextBytes() + m_pendingText.size() + m_pendingFont.size() +
-           m_headText.size() * sizeof(CharacterInfoList::value_type);
+           m_headText.size() * sizeof(CharacterInfoList::value_type) + AttachedEffect::scriptBytes(m_pEffects.get());
 }
 
 void DropItemClient::setShowName(const ZEPH::String& text, const ZEPH::String& fontName, const ZEPH::Vector3& offset)

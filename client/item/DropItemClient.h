@@ -69,7 +69,8 @@ public:
     void removeAllEffect(const ZEPH::String& name);
     std::uint32_t play3dSound(const ZEPH::String& file, bool loop);
     void setShowName(const ZEPH::String& text, const ZEPH::String& fontName, const ZEPH::Vector3& offset);
-    // The head text and its font, which scripts set, with what an object keeps.
+    // The head text and its font, which scripts set, and the effects they play, with what an
+    // object keeps.
     std::size_t setterTextBytes() const override;
     void changeModel(std::int32_t itemId);
 

@@ -1,10 +1,41 @@
+#include "client/item/AttachedEffect.h"
 #include "client/item/DropItemClient.h"
 #include "client/item/MissileClient.h"
 #include "client/twin/ClientTwin.h"
+#include "engine/script/ChargingCall.h"
 #include "logic/classdb/InstanceBinder.h"
 #include "logic/instance/ScriptMadeInstance.h"
 
 #include <lua.hpp>
+
+namespace QUADRON
+{
+namespace
+{
+// A new effect's record and system are counted before the call that plays it.
+struct PlayedEffectBytes
+{
+    static constexpr bool Counts = true;
+    template <typename Item, typename... Arguments>
+    static std::size_t of(const Item&, const Arguments&...)
+    {
+        return AttachedEffect::scriptRecordBytes();
+    }
+};
+}
+}
+template <>
+struct LUA_REGISTER::CallMakes<&QUADRON::DropItemClient::playEffect> : QUADRON::PlayedEffectBytes
+{
+};
+template <>
+struct LUA_REGISTER::CallMakes<&QUADRON::MissileClient::playEffect> : QUADRON::PlayedEffectBytes
+{
+};
+template <>
+struct LUA_REGISTER::CallMakes<&QUADRON::MissileClient::playEffect1> : QUADRON::PlayedEffectBytes
+{
+};
 
 namespace QUADRON
 {
@@ -56,7 +87,7 @@ void DropItemClient::registerClass()
             dropItemMethod("getFixRotation", &Self::getFixRotation),
             dropItemMethod("setModelMatItem", &Self::setModelMatItem),
             dropItemMethod("setRotation", &Self::setRotation),
-            dropItemMethod("playEffect", &Self::playEffect),
+            ClientTwin::chargingTextsEntry<DropItemClient, &Self::playEffect>(DropItemLuaName, "playEffect"),
             dropItemMethod("removeEffect", &Self::removeEffect),
             dropItemMethod("removeAllEffect", &Self::removeAllEffect),
             dropItemMethod("play3dSound", &Self::play3dSound),
@@ -77,8 +108,10 @@ void MissileClient::registerClass()
     ClientTwin::registerTwin<MissileClient, Missile>(&Missile::registerLuaClass, MissileLuaName, false,
                                                      {
                                                          openMissileStatics,
-                                                         missileMethod("playEffect", &Self::playEffect),
-                                                         missileMethod("playEffect1", &Self::playEffect1),
+                                                         ClientTwin::chargingTextsEntry<MissileClient, &Self::playEffect>(
+                                                             MissileLuaName, "playEffect"),
+                                                         ClientTwin::chargingTextsEntry<MissileClient, &Self::playEffect1>(
+                                                             MissileLuaName, "playEffect1"),
                                                          missileMethod("play3dSound", &Self::play3dSound),
                                                      });
 }

@@ -173,6 +173,11 @@ void MissileClient::playEffect1(const ZEPH::String& file, bool once, std::int32_
     m_pEffects = std::move(record);
 }
 
+std::size_t MissileClient::setterTextBytes() const
+{
+    return Missile::setterTextBytes() + AttachedEffect::scriptBytes(m_pEffects.get());
+}
+
 std::uint32_t MissileClient::play3dSound(const ZEPH::String& file, bool loop)
 {
     return m_sounds.play(file, getPosition(), loop);

@@ -56,6 +56,8 @@ public:
     void playEffect1(const ZEPH::String& file, bool once, std::int32_t lifetime, const ZEPH::Vector3& offset,
                      float yaw, float pitch, float roll, const ZEPH::Vector3& scale);
     std::uint32_t play3dSound(const ZEPH::String& file, bool loop);
+    // The effects scripts play, with what an object keeps.
+    std::size_t setterTextBytes() const override;
 
     float getYaw() const { return m_fYaw; }
     ZEPH::SceneNode* getSceneNode() const { return m_pSceneNode.get(); }

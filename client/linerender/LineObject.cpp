@@ -57,15 +57,6 @@ LineObject::~LineObject()
         m_pAssignedMaterial->release();
 }
 
-std::uint8_t LineObject::packChannel(float channel)
-{
-    if (channel >= 1.0f)
-        return 255;
-    if (!(channel > 0.0f))
-        return 0;
-    return static_cast<std::uint8_t>(static_cast<int>(channel * 255.0f + 0.5f));
-}
-
 void LineObject::setMaterial(ZEPH::Material* material)
 {
     if (material != m_pAssignedMaterial)
@@ -89,10 +80,10 @@ void LineObject::setCurrentColor(const ZEPH::Color& color)
         color.a == m_currentColor.a)
         return;
     m_currentColor = color;
-    m_packedColor[0] = packChannel(color.r);
-    m_packedColor[1] = packChannel(color.g);
-    m_packedColor[2] = packChannel(color.b);
-    m_packedColor[3] = packChannel(color.a);
+    m_packedColor[0] = static_cast<std::uint8_t>(ZEPH::Color::channelToByte(color.r));
+    m_packedColor[1] = static_cast<std::uint8_t>(ZEPH::Color::channelToByte(color.g));
+    m_packedColor[2] = static_cast<std::uint8_t>(ZEPH::Color::channelToByte(color.b));
+    m_packedColor[3] = static_cast<std::uint8_t>(ZEPH::Color::channelToByte(color.a));
 }
 
 void LineObject::reservePoints(std::size_t count)

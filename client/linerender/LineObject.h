@@ -78,8 +78,6 @@ public:
     // The values the line material reads by address, written by refreshSharedValues.
     static ZEPH::Vector2& screenSize() { return s_screenSize; }
     static ZEPH::Vector4& nearPlaneInfo() { return s_nearPlaneInfo; }
-    // Channel c: 255 at 1 or more, 0 at 0 or less (and NaN), else c·255 + 0.5 truncated.
-    static std::uint8_t packChannel(float channel);
 
 private:
     enum class PairKind

@@ -1,6 +1,5 @@
 #include "client/nodes/PlaneNodeRenderer.h"
 
-#include "client/linerender/LineObject.h"
 #include "engine/image/PixelFormat.h"
 #include "engine/render/GPUBuffer.h"
 #include "engine/render/RenderInput.h"
@@ -51,8 +50,8 @@ void PlaneNodeRenderer::buildQuad(const ZEPH::Vector3& bottomLeft, const ZEPH::V
                                   const ZEPH::Vector3& topRight, const ZEPH::Vector3& topLeft,
                                   const ZEPH::Color& colour)
 {
-    const std::uint8_t bytes[4] = {LineObject::packChannel(colour.r), LineObject::packChannel(colour.g),
-                                   LineObject::packChannel(colour.b), LineObject::packChannel(colour.a)};
+    const auto toByte = [](float channel) { return static_cast<std::uint8_t>(ZEPH::Color::channelToByte(channel)); };
+    const std::uint8_t bytes[4] = {toByte(colour.r), toByte(colour.g), toByte(colour.b), toByte(colour.a)};
     m_vertices.clear();
     m_vertices.push_back(vertex(bottomLeft, 0.0f, 1.0f, bytes));
     m_vertices.push_back(vertex(bottomRight, 1.0f, 1.0f, bytes));

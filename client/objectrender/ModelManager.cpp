@@ -139,7 +139,7 @@ std::int32_t ModelManager::createModelFromMesh(const ZEPH::String& name, LUA_REG
 {
     const std::size_t before = models.size();
     const std::int32_t index = createModelFromMesh(name);
-    keepChargeOfNew(before, std::move(charge));
+    keepChargeOfNew(before, models.size(), std::move(charge));
     return index;
 }
 
@@ -148,7 +148,7 @@ std::int32_t ModelManager::createModelFromPicture(const ZEPH::String& name, cons
 {
     const std::size_t before = models.size();
     const std::int32_t index = createModelFromPicture(name, colour);
-    keepChargeOfNew(before, std::move(charge));
+    keepChargeOfNew(before, models.size(), std::move(charge));
     return index;
 }
 
@@ -160,10 +160,10 @@ std::size_t ModelManager::scriptModelBytes(const ZEPH::String& name, std::size_t
     return modelBytes + EntryBytes + name.size() + sizeof(LUA_REGISTER::NativeCharge);
 }
 
-void ModelManager::keepChargeOfNew(std::size_t modelsBefore, LUA_REGISTER::NativeCharge charge)
+void ModelManager::keepChargeOfNew(std::size_t countBefore, std::size_t countAfter, LUA_REGISTER::NativeCharge charge)
 {
-    if (models.size() > modelsBefore)
-        scriptModelCharges.push_back(std::move(charge));
+    if (countAfter > countBefore)
+        scriptCharges.push_back(std::move(charge));
 }
 
 std::int32_t ModelManager::getOrCreate(const ZEPH::String& meshName, std::int32_t shape, std::uint64_t ownerId,
@@ -215,9 +215,47 @@ void ModelManager::setModelMatItemThird(std::int32_t id, float scale, const ZEPH
         setMatItem(item, scale, offset, rotationX, rotationY, rotationZ);
 }
 
+void ModelManager::setModelMatItemFirst(std::int32_t id, float scale, const ZEPH::Vector3& offset, float rotationX,
+                                        float rotationY, float rotationZ, LUA_REGISTER::NativeCharge charge)
+{
+    const std::size_t before = firstPersonMatItems.size();
+    setModelMatItemFirst(id, scale, offset, rotationX, rotationY, rotationZ);
+    keepChargeOfNew(before, firstPersonMatItems.size(), std::move(charge));
+}
+
+void ModelManager::setModelMatItemThird(std::int32_t id, float scale, const ZEPH::Vector3& offset, float rotationX,
+                                        float rotationY, float rotationZ, LUA_REGISTER::NativeCharge charge)
+{
+    const std::size_t before = thirdPersonMatItems.size();
+    setModelMatItemThird(id, scale, offset, rotationX, rotationY, rotationZ);
+    keepChargeOfNew(before, thirdPersonMatItems.size(), std::move(charge));
+}
+
+void ModelManager::setSwing(std::int32_t id, bool swing, LUA_REGISTER::NativeCharge charge)
+{
+    const std::size_t before = swingItems.size();
+    setSwing(id, swing);
+    keepChargeOfNew(before, swingItems.size(), std::move(charge));
+}
+
+std::size_t ModelManager::scriptMatItemBytes(std::int32_t id, std::int32_t view) const
+{
+    // The map's node (its links, the id and the pointer), the item and the kept charge.
+    constexpr std::size_t RecordBytes = 4 * sizeof(void*) + sizeof(std::int32_t) + sizeof(std::unique_ptr<MatItem>) +
+                                        sizeof(MatItem) + sizeof(LUA_REGISTER::NativeCharge);
+    return matItems(view).count(id) != 0 ? 0 : RecordBytes;
+}
+
+std::size_t ModelManager::scriptSwingBytes(std::int32_t id) const
+{
+    constexpr std::size_t RecordBytes =
+        4 * sizeof(void*) + sizeof(std::int32_t) + sizeof(bool) + sizeof(LUA_REGISTER::NativeCharge);
+    return swingItems.count(id) != 0 ? 0 : RecordBytes;
+}
+
 const MatItem* ModelManager::getMatItem(std::int32_t modelId, std::int32_t view) const
 {
-    const auto& items = view == FirstPersonView ? firstPersonMatItems : thirdPersonMatItems;
+    const auto& items = matItems(view);
     const auto found = items.find(modelId);
     return found != items.end() ? found->second.get() : nullptr;
 }

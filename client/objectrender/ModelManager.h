@@ -49,6 +49,8 @@ public:
     static BlockConfigManager* getBlockConfigs();
 
     static constexpr std::int32_t FirstPersonView = 1;
+    // One of the views that read the third-person record: any but the first.
+    static constexpr std::int32_t ThirdPersonView = 0;
 
     ModelManager() = default;
     ModelManager(const ModelManager&) = delete;
@@ -65,6 +67,9 @@ public:
                                         LUA_REGISTER::NativeCharge charge);
     // What a script's new model holds: the model (modelBytes) and its entries here.
     static std::size_t scriptModelBytes(const ZEPH::String& name, std::size_t modelBytes);
+    // Whether a call for the name finds its model made, and so makes nothing.
+    bool madeFromMesh(const ZEPH::String& name) const { return meshModels.count(name) != 0; }
+    bool madeFromPicture(const ZEPH::String& name) const { return pictureModels.count(name) != 0; }
     // There are no special names.
     std::int32_t createModelFromSpecialName(const ZEPH::String& /*name*/) const { return 0; }
     // The mesh name alone is the key: the prototype keeps the values of the first call.
@@ -83,6 +88,17 @@ public:
     void setModelMatItemThird(std::int32_t id, float scale, const ZEPH::Vector3& offset, float rotationX,
                               float rotationY, float rotationZ);
     void setSwing(std::int32_t id, bool swing) { swingItems.try_emplace(id, swing); }
+    // A script's calls: the record a call makes for a new id keeps the charge, of at least what
+    // scriptMatItemBytes or scriptSwingBytes answered before, while the manager keeps the record;
+    // a call that finds its record drops it.
+    void setModelMatItemFirst(std::int32_t id, float scale, const ZEPH::Vector3& offset, float rotationX,
+                              float rotationY, float rotationZ, LUA_REGISTER::NativeCharge charge);
+    void setModelMatItemThird(std::int32_t id, float scale, const ZEPH::Vector3& offset, float rotationX,
+                              float rotationY, float rotationZ, LUA_REGISTER::NativeCharge charge);
+    void setSwing(std::int32_t id, bool swing, LUA_REGISTER::NativeCharge charge);
+    // What a script's call would add for the id: nothing once its record is made.
+    std::size_t scriptMatItemBytes(std::int32_t id, std::int32_t view) const;
+    std::size_t scriptSwingBytes(std::int32_t id) const;
     // View 1 is the first person, any other the third; null without a record.
     const MatItem* getMatItem(std::int32_t modelId, std::int32_t view) const;
     // True for a model never set.
@@ -98,8 +114,12 @@ private:
     // The configuration the world answers for the id, preparing it; null without one.
     static BlockConfigClient* preparedConfig(std::int32_t id);
     std::int32_t append(ModelPtr model);
-    // The charge stays when the call it came with made a model.
-    void keepChargeOfNew(std::size_t modelsBefore, LUA_REGISTER::NativeCharge charge);
+    // The charge stays when the call it came with made something: the count it grew went up.
+    void keepChargeOfNew(std::size_t countBefore, std::size_t countAfter, LUA_REGISTER::NativeCharge charge);
+    const std::map<std::int32_t, std::unique_ptr<MatItem>>& matItems(std::int32_t view) const
+    {
+        return view == FirstPersonView ? firstPersonMatItems : thirdPersonMatItems;
+    }
 
     std::vector<ModelPtr> models;
     std::map<std::int32_t, std::int32_t> blockModels;
@@ -110,7 +130,7 @@ private:
     std::map<std::int32_t, std::unique_ptr<MatItem>> firstPersonMatItems;
     std::map<std::int32_t, bool> swingItems;
     std::map<std::int32_t, ModelPtr> pendingBlockModels;
-    // Of the models scripts made, as long as the models stay.
-    std::vector<LUA_REGISTER::NativeCharge> scriptModelCharges;
+    // Of the models and records scripts made, as long as they stay.
+    std::vector<LUA_REGISTER::NativeCharge> scriptCharges;
 };
 }

@@ -9,6 +9,7 @@
 #include "logic/world/World.h"
 
 #include <cmath>
+#include <map>
 
 namespace QUADRON
 {
@@ -20,6 +21,26 @@ bool inClientWorld()
     return world != nullptr && world->isClient();
 }
 
+// How many registered nodes share each key name's record: the last of them to go erases it, so
+// that one node leaving does not hide another that believes itself registered.
+std::map<ZEPH::String, std::int32_t>& registeredNodesByKey()
+{
+    // Lives for the process: a node may go after the other statics.
+    static auto* s_counts = new std::map<ZEPH::String, std::int32_t>();
+    return *s_counts;
+}
+
+// True when the node was the last registered under the key.
+bool releaseKey(const ZEPH::String& key)
+{
+    auto& counts = registeredNodesByKey();
+    const auto found = counts.find(key);
+    if (found == counts.end() || --found->second > 0)
+        return false;
+    counts.erase(found);
+    return true;
+}
+
 bool sizeFits(float size)
 {
     return std::isfinite(size) && size >= 0.0f && size <= WorldUINode::MaxWorldSize;
@@ -29,6 +50,8 @@ bool sizeFits(float size)
 WorldUINode::~WorldUINode()
 {
     List::remove(this);
+    if (!m_bNeedsRegistration)
+        forgetRecord();
 }
 
 QUADRON_DEFINE_INSTANCE_TYPE(WorldUINode, MovableNode, "WorldUINode")
@@ -57,8 +80,9 @@ void WorldUINode::handleNotification(std::int32_t code)
 
 void WorldUINode::forgetRecord()
 {
-    if (ZEPH::GUISystem* gui = ZEPH::GUISystem::Instance())
-        gui->GetWorldWindows().erase(m_strKeyName);
+    if (!m_bNeedsRegistration && releaseKey(m_strKeyName))
+        if (ZEPH::GUISystem* gui = ZEPH::GUISystem::Instance())
+            gui->GetWorldWindows().erase(m_strKeyName);
     m_bNeedsRegistration = true;
 }
 
@@ -120,6 +144,7 @@ void WorldUINode::updateRender()
     if (m_bNeedsRegistration)
     {
         gui->CreateWorldWindow(m_strKeyName, window, m_fWidth, m_fHeight, ZEPH::Vector3::ZERO, position, -1);
+        ++registeredNodesByKey()[m_strKeyName];
         m_bNeedsRegistration = false;
     }
     auto& records = gui->GetWorldWindows();

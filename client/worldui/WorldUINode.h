@@ -59,7 +59,8 @@ public:
 
 private:
     void handleNotification(std::int32_t code);
-    // Erases the record under the key name; the next update in a scene registers again.
+    // A registered node's record under the key name is erased when no other registered node shares
+    // it; the next update in a scene registers again.
     void forgetRecord();
     // False, logged once a run of refusals, for a size no window texture can hold: such a node
     // neither registers nor moves its record.

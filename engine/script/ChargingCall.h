@@ -128,9 +128,10 @@ private:
 
 // A member that makes an object the program keeps for the script (a text, an image, an effect in
 // the world) and takes the object's charge as its last parameter. The arguments are converted as a
-// bound member converts them, then self; Bytes::of(arguments...) counts what the call may make,
-// which is charged to the script's state before the member runs (past the limit Lua's "not enough
-// memory" is raised before anything is made), and the member keeps what it needs of the charge.
+// bound member converts them, then self; Bytes::of(self, arguments...) counts what the call may
+// make (nothing where it would find its object made), which is charged to the script's state before
+// the member runs (past the limit Lua's "not enough memory" is raised before anything is made), and
+// the member keeps what it needs of the charge.
 // The counted arguments are handed to the member too, so its parameters are references or scalars.
 template <auto Method, typename Bytes>
 struct ChargedMaker;
@@ -163,7 +164,8 @@ private:
         if (anyRefused(arguments))
             return answerRefusedCall(L);
         NativeCharge charge =
-            NativeCharge::take(L, Bytes::of(std::get<I>(arguments).get()...), NativeCharge::EndedBy::Owner);
+            NativeCharge::take(L, Bytes::of(std::as_const(*self), std::get<I>(arguments).get()...),
+                               NativeCharge::EndedBy::Owner);
         if constexpr (std::is_void_v<R>)
         {
             (self->*Method)(std::get<I>(arguments).get()..., std::move(charge));

@@ -1,6 +1,7 @@
 #include "logic/nodes/Bullet.h"
 
 #include "engine/config/WorldConfig.h"
+#include "engine/log/Log.h"
 #include "engine/math/Quaternion.h"
 #include "logic/nodes/BulletRayCasts.h"
 
@@ -37,6 +38,10 @@ void prefetchMove(const char* begin, const char* end)
         __builtin_prefetch(begin + offset, 1);
     __builtin_prefetch(end - 1, 1);
 }
+
+// A scale of zero or below flattens or mirrors the node's basis: its scale and angles read
+// back wrong, and its children can no longer follow it.
+bool isDrawableScale(float scale) { return std::isfinite(scale) && scale > 0.0f; }
 }
 
 Bullet::Bullet() = default;
@@ -94,7 +99,12 @@ void Bullet::initBattleBullet(const ZEPH::BulletCfg& cfg)
     m_fLifeTime = cfg.lifeTime;
     m_nCollisionGroup = cfg.collisionGroup;
     m_nCollisionMask = cfg.collisionMask;
-    m_fBulletScaleFactor = cfg.bulletScaleFactor;
+    if (isDrawableScale(cfg.bulletScaleFactor))
+        m_fBulletScaleFactor = cfg.bulletScaleFactor;
+    else
+        ZEPH_LOG_ERROR("Bullet::initBattleBullet: bulletScaleFactor %f is no positive number; the factor stays %f",
+                       static_cast<double>(cfg.bulletScaleFactor), static_cast<double>(m_fBulletScaleFactor));
+    m_bScaleCurveRefusalLogged = false;
     m_bRotateSelf = cfg.rotateSelf;
     m_bDoFollowTarget = cfg.doFollowTarget;
     setLocalPosition(cfg.bulletInitPos);
@@ -247,6 +257,12 @@ void Bullet::onLateUpdate(float)
 void Bullet::setScaleBySize(float size)
 {
     const float scale = size * m_fBulletScaleFactor;
+    if (!isDrawableScale(scale))
+    {
+        ZEPH_LOG_ERROR("Bullet::setScaleBySize: size %f gives no positive scale; the bullet keeps its size",
+                       static_cast<double>(size));
+        return;
+    }
     setLocalScale({scale, scale, scale});
 }
 
@@ -256,6 +272,16 @@ void Bullet::updateBulletSize()
     if (!curveValue(ZEPH::BulletCfg::scaleCurve, value) || value == 0.0f)
         return;
     const float scale = value * m_fBulletScaleFactor;
+    if (!isDrawableScale(scale))
+    {
+        // Asked every frame: the bullet keeps its last size, and its config is named once.
+        if (!m_bScaleCurveRefusalLogged)
+            ZEPH_LOG_ERROR("Bullet::updateBulletSize: the scale curve gives %f, no positive scale; the bullet keeps "
+                           "its size",
+                           static_cast<double>(value));
+        m_bScaleCurveRefusalLogged = true;
+        return;
+    }
     setLocalScale({scale, scale, scale});
 }
 

@@ -9,6 +9,7 @@
 #include "client/objectrender/model/PictureModel.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/script/AutoRunner.h"
+#include "engine/script/ChargingCall.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"
@@ -26,9 +27,11 @@ ModelManager* modelManager() { return ModelManager::Instance(); }
 // Meshes and pictures that scripts name stay inside the resource folders: the models open an
 // absolute path as it is. A refused name makes no model: index 0. A new model is charged to the
 // script's state while the manager keeps it, taken before it is made, so that a refusal raises
-// before anything is made.
-LUA_REGISTER::NativeCharge modelCharge(lua_State* L, const ZEPH::String& name, std::size_t modelBytes)
+// before anything is made; a name made before takes nothing, so that it is never refused.
+LUA_REGISTER::NativeCharge modelCharge(lua_State* L, bool made, const ZEPH::String& name, std::size_t modelBytes)
 {
+    if (made)
+        return {};
     return LUA_REGISTER::NativeCharge::take(L, ModelManager::scriptModelBytes(name, modelBytes),
                                             LUA_REGISTER::NativeCharge::EndedBy::Owner);
 }
@@ -39,7 +42,8 @@ int createModelFromMesh(lua_State* L)
     ModelManager* models = LUA_REGISTER::readSelf<ModelManager>(L);
     const ZEPH::String name = LUA_REGISTER::LuaValue<ZEPH::String>::read(L, 2);
     lua_pushinteger(L, ZEPH::FileResourceManager::acceptsScriptPath(name)
-                           ? models->createModelFromMesh(name, modelCharge(L, name, MeshModel::heldBytes(name)))
+                           ? models->createModelFromMesh(
+                                 name, modelCharge(L, models->madeFromMesh(name), name, MeshModel::heldBytes(name)))
                            : 0);
     return 1;
 }
@@ -55,10 +59,37 @@ int createModelFromPicture(lua_State* L)
         colour = LUA_REGISTER::readColor(L, 3);
     lua_pushinteger(L, ZEPH::FileResourceManager::acceptsScriptPath(name)
                            ? models->createModelFromPicture(name, colour,
-                                                            modelCharge(L, name, PictureModel::heldBytes(name)))
+                                                            modelCharge(L, models->madeFromPicture(name), name,
+                                                                        PictureModel::heldBytes(name)))
                            : 0);
     return 1;
 }
+
+// A script's hand transform or swing switch for a new id is charged while the manager keeps it.
+template <std::int32_t View>
+struct MatItemBytes
+{
+    static std::size_t of(const ModelManager& models, std::int32_t id, const auto&...)
+    {
+        return models.scriptMatItemBytes(id, View);
+    }
+};
+struct SwingBytes
+{
+    static std::size_t of(const ModelManager& models, std::int32_t id, bool) { return models.scriptSwingBytes(id); }
+};
+
+using ChargedMatItemSetter = void (ModelManager::*)(std::int32_t, float, const ZEPH::Vector3&, float, float, float,
+                                                    LUA_REGISTER::NativeCharge);
+using ChargedSwingSetter = void (ModelManager::*)(std::int32_t, bool, LUA_REGISTER::NativeCharge);
+constexpr lua_CFunction setModelMatItemFirst =
+    &LUA_REGISTER::ChargedMaker<static_cast<ChargedMatItemSetter>(&ModelManager::setModelMatItemFirst),
+                                MatItemBytes<ModelManager::FirstPersonView>>::call;
+constexpr lua_CFunction setModelMatItemThird =
+    &LUA_REGISTER::ChargedMaker<static_cast<ChargedMatItemSetter>(&ModelManager::setModelMatItemThird),
+                                MatItemBytes<ModelManager::ThirdPersonView>>::call;
+constexpr lua_CFunction setSwing =
+    &LUA_REGISTER::ChargedMaker<static_cast<ChargedSwingSetter>(&ModelManager::setSwing), SwingBytes>::call;
 }
 
 void openObjectRenderManagerScriptClass(lua_State* L)
@@ -77,9 +108,9 @@ void openModelScriptClasses(lua_State* L)
         .function("createModelFromMesh", &createModelFromMesh)
         .function("createModelFromPicture", &createModelFromPicture)
         .method("createModelFromSpecialName", &ModelManager::createModelFromSpecialName)
-        .method("setModelMatItemFirst", &ModelManager::setModelMatItemFirst)
-        .method("setModelMatItemThird", &ModelManager::setModelMatItemThird)
-        .method("setSwing", &ModelManager::setSwing)
+        .function("setModelMatItemFirst", setModelMatItemFirst)
+        .function("setModelMatItemThird", setModelMatItemThird)
+        .function("setSwing", setSwing)
         .method("setBrightnessScale", &ModelManager::setBrightnessScale);
 
     LUA_REGISTER::setLuaClassName(typeid(ObjectModel), "ObjectModel");

@@ -16,7 +16,10 @@ WallTextRenderer* wallTextRenderer() { return WallTextRenderer::Instance(); }
 // A script's text is charged at the most its mark-up can hold once laid out.
 struct WallTextBytes
 {
-    static std::size_t of(const ZEPH::String& text, const auto&...) { return WallTextRenderer::mostHeldBytes(text); }
+    static std::size_t of(const WallTextRenderer&, const ZEPH::String& text, const auto&...)
+    {
+        return WallTextRenderer::mostHeldBytes(text);
+    }
 };
 }
 

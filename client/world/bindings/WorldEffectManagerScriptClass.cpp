@@ -9,22 +9,32 @@ namespace QUADRON
 {
 namespace
 {
-// A script's effect is charged at what its record holds, known from its file, place and suffix.
+// A script's effect is charged at what its record holds, known from its file, place and suffix;
+// a key already taken makes nothing and takes nothing, so that it is never refused.
+std::size_t newEffectBytes(const WorldEffectManager& effects, const ZEPH::String& fileName,
+                           const ZEPH::Vector3& position, const ZEPH::String& suffix)
+{
+    return effects.getSimpleEffect(fileName, position, suffix) != nullptr
+               ? 0
+               : WorldEffectManager::heldBytes(fileName, position, suffix);
+}
 struct EffectBytes
 {
-    static std::size_t of(const ZEPH::String& fileName, const ZEPH::Vector3& position, float, float, float,
-                          std::int32_t, const ZEPH::Vector3&, const ZEPH::String& suffix, bool)
+    static std::size_t of(const WorldEffectManager& effects, const ZEPH::String& fileName,
+                          const ZEPH::Vector3& position, float, float, float, std::int32_t, const ZEPH::Vector3&,
+                          const ZEPH::String& suffix, bool)
     {
-        return WorldEffectManager::heldBytes(fileName, position, suffix);
+        return newEffectBytes(effects, fileName, position, suffix);
     }
 };
 // The same of the maker turned about y only.
 struct TurnedEffectBytes
 {
-    static std::size_t of(const ZEPH::String& fileName, const ZEPH::Vector3& position, float, std::int32_t,
-                          const ZEPH::Vector3&, const ZEPH::String& suffix, bool)
+    static std::size_t of(const WorldEffectManager& effects, const ZEPH::String& fileName,
+                          const ZEPH::Vector3& position, float, std::int32_t, const ZEPH::Vector3&,
+                          const ZEPH::String& suffix, bool)
     {
-        return WorldEffectManager::heldBytes(fileName, position, suffix);
+        return newEffectBytes(effects, fileName, position, suffix);
     }
 };
 

@@ -16,7 +16,7 @@ WorldImageRender* worldImageRender() { return WorldImageRender::Instance(); }
 // A script's image is charged at the most its names can make.
 struct WorldImageBytes
 {
-    static std::size_t of(const std::vector<ZEPH::String>& names, const auto&...)
+    static std::size_t of(const WorldImageRender&, const std::vector<ZEPH::String>& names, const auto&...)
     {
         return WorldImageRender::mostHeldBytes(names.size());
     }

@@ -427,8 +427,11 @@ void VoxelStreamBlockFiles::saveUsedMaterialSet()
     }
     if (check_directory_created(m_strDirectoryPath) != 0)
         return;
-    std::vector<std::uint8_t> record{FileVersion, static_cast<std::uint8_t>(m_usedMaterials.size())};
-    record.insert(record.end(), m_usedMaterials.begin(), m_usedMaterials.end());
+    // Made at its full size, so no growth has to move the header bytes.
+    std::vector<std::uint8_t> record(2 + m_usedMaterials.size());
+    record[0] = FileVersion;
+    record[1] = static_cast<std::uint8_t>(m_usedMaterials.size());
+    std::copy(m_usedMaterials.begin(), m_usedMaterials.end(), record.begin() + 2);
     if (!write_data_file(materialFilePath(m_strDirectoryPath), [&](ZEPH::DataStream& stream) {
             return stream.write(record.data(), record.size()) == record.size();
         }))

@@ -11,10 +11,14 @@
 #include "engine/resource/FileResourceManager.h"
 #include "engine/root/Root.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/script/ScriptBounds.h"
 #include "engine/script/TableVisitor.h"
 #include "engine/startup/EngineStartup.h"
+#include "logic/instance/InstanceReference.h"
 #include "tests/engine/effect/EffectBytes.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
+#include "tests/logic/bindings/support/InstanceWriterSupport.h"
+#include "tests/support/LuaEval.h"
 
 #include <cmath>
 #include <limits>
@@ -46,9 +50,12 @@ protected:
         bytes.u32(0x1000A).text("spark").u32(1).vec3(V3(-0.5f, -0.5f, -0.5f)).vec3(V3(0.5f, 0.5f, 0.5f));
         tree.write("game/spark.effect", bytes.u8(1).u32(0).u32(0).str());
         effects = ZEPH::Singleton<ZEPH::EffectSystemManager>::create();
+        // Scripts reach the items and missiles too.
+        BindingsTest::addScriptClasses();
         DropItemClient::registerClass();
         MissileClient::registerClass();
         ItemWorldFixture::SetUp();
+        ASSERT_EQ(BindingsTest::registerInstanceWriter(world->getLuaState(), world.get()), "");
         root->frameMove(16);
     }
     void TearDown() override
@@ -239,5 +246,54 @@ TEST_F(AttachedEffects, AVanishingMissileKeepsItsEffectsWithoutItsModel)
     EXPECT_EQ(names(missile.getEffects()), (Names{"Missile_7_1"}));
     EXPECT_EQ(missile.getEffects()->effect->getState(), ZEPH::EffectSystem::ES_PLAYING);
     expectNear(missile.getSceneNode()->getWorldPosition(), V3(0.0f, 4.0f, 0.0f));
+}
+
+// Effects a script plays on a dropped item or a missile, the permanent ones too, are charged to
+// its state while their records stay: a kept loop is refused within the state's room, and the
+// objects' end gives the charges back.
+TEST_F(AttachedEffects, EffectsAScriptPlaysAreChargedToItsStateWhileTheyStay)
+{
+    lua_State* L = world->getLuaState();
+    LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
+    DropItemClient& item = makeItem();
+    MissileClient& missile = launchMissile(std::make_shared<QUADRON::MissileConfig>());
+    LUA_REGISTER::pushInstance(L, &item);
+    lua_setglobal(L, "item");
+    LUA_REGISTER::pushInstance(L, &missile);
+    lua_setglobal(L, "missile");
+    ASSERT_EQ(TestSupport::runLua(L, "offset = {x = 0, y = 0, z = 0} scale = {x = 1, y = 1, z = 1}"), "");
+    struct Case
+    {
+        const char* call;
+        const std::unique_ptr<QUADRON::AttachedEffect>& effects;
+    };
+    const Case cases[] = {
+        {"item:playEffect('spark.effect', false, -1, offset, 0)", item.getEffects()},
+        {"missile:playEffect('spark.effect', false, -1, offset, 0, 0, 0)", missile.getEffects()},
+        {"missile:playEffect1('spark.effect', false, -1, offset, 0, 0, 0, scale)", missile.getEffects()},
+    };
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    const std::size_t chargedBefore = bounds.nativeBytesInUse();
+    constexpr std::size_t Room = std::size_t(1) << 20;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        const std::size_t before = names(c.effects).size();
+        bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + Room);
+        EXPECT_EQ(TestSupport::runLuaInCall(L, std::string("for i = 1, 100000 do ") + c.call + " end"),
+                  "not enough memory");
+        const std::size_t made = names(c.effects).size() - before;
+        EXPECT_GT(made, 0u);
+        EXPECT_LE(made * QUADRON::AttachedEffect::scriptRecordBytes(), Room);
+        EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
+        bounds.setMemoryLimit(0);
+    }
+    const std::size_t kept = names(item.getEffects()).size() + names(missile.getEffects()).size();
+    EXPECT_GE(bounds.nativeBytesInUse(), chargedBefore + kept * QUADRON::AttachedEffect::scriptRecordBytes());
+    ASSERT_EQ(TestSupport::runLua(L, "item = nil missile = nil"), "");
+    items.clear();
+    missiles.clear();
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
 }
 }

@@ -11,6 +11,9 @@
 #include "tests/engine/resource/ResourceTestSupport.h"
 #include "tests/engine/system/LogCapture.h"
 
+#include <functional>
+#include <string>
+
 namespace
 {
 class ObjectRenderScriptTest : public ObjectRenderTest
@@ -27,6 +30,18 @@ protected:
     }
 
     std::string run(const std::string& code) { return TestSupport::evalLua(lua.getState(), code); }
+    // The state's native charge once its garbage is collected.
+    std::size_t chargedAtRest()
+    {
+        lua_gc(lua.getState(), LUA_GCCOLLECT, 0);
+        return lua.bounds().nativeBytesInUse();
+    }
+    // A memory limit that leaves the state room bytes more than it uses.
+    void leaveRoom(std::size_t room)
+    {
+        LUA_REGISTER::ScriptBounds& bounds = lua.bounds();
+        bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + room);
+    }
     const RecordingModel& model(std::size_t made) const { return *makers.models.at(made); }
 
     RecordingMakers makers;
@@ -100,8 +115,7 @@ TEST_F(ObjectRenderScriptTest, ModelsOfNewNamesAreChargedToTheScriptsState)
 {
     lua_State* L = lua.getState();
     LUA_REGISTER::ScriptBounds& bounds = lua.bounds();
-    lua_gc(L, LUA_GCCOLLECT, 0);
-    const std::size_t chargedBefore = bounds.nativeBytesInUse();
+    const std::size_t chargedBefore = chargedAtRest();
     constexpr std::size_t Room = std::size_t(4) << 20;
     struct Case
     {
@@ -116,7 +130,7 @@ TEST_F(ObjectRenderScriptTest, ModelsOfNewNamesAreChargedToTheScriptsState)
     {
         SCOPED_TRACE(c.call);
         const std::size_t madeBefore = makers.models.size();
-        bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + Room);
+        leaveRoom(Room);
         EXPECT_EQ(TestSupport::runLuaInCall(L, std::string("local models = ModelManager.Instance() "
                                                            "for i = 1, 100000 do models:") +
                                                    c.call + " end"),
@@ -124,6 +138,9 @@ TEST_F(ObjectRenderScriptTest, ModelsOfNewNamesAreChargedToTheScriptsState)
         const std::size_t made = makers.models.size() - madeBefore;
         EXPECT_GT(made, 0u);
         EXPECT_LE(made * c.heldByOne, Room);
+        // At the limit a name made before is found, not refused.
+        EXPECT_EQ(TestSupport::runLuaInCall(L, std::string("local i = 1 ModelManager.Instance():") + c.call), "");
+        EXPECT_EQ(makers.models.size() - madeBefore, made);
         bounds.setMemoryLimit(0);
     }
     const std::size_t charged = bounds.nativeBytesInUse();
@@ -131,5 +148,50 @@ TEST_F(ObjectRenderScriptTest, ModelsOfNewNamesAreChargedToTheScriptsState)
     EXPECT_EQ(bounds.nativeBytesInUse(), charged);
     ZEPH::Singleton<QUADRON::ModelManager>::replace();
     EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+}
+
+// The same of the hand transforms and swing switches of new ids: the refused call keeps no
+// record, and an id set before is set again at the limit.
+TEST_F(ObjectRenderScriptTest, HandRecordsOfNewIdsAreChargedToTheScriptsState)
+{
+    QUADRON::ModelManager& models = *QUADRON::ModelManager::Instance();
+    struct Case
+    {
+        const char* call;
+        std::function<bool(std::int32_t)> kept;
+    };
+    const Case cases[] = {
+        {"setModelMatItemFirst(i, 2, offset, 0, 0, 0)",
+         [&](std::int32_t id) { return models.getMatItem(id, QUADRON::ModelManager::FirstPersonView) != nullptr; }},
+        {"setModelMatItemThird(i, 2, offset, 0, 0, 0)",
+         [&](std::int32_t id) { return models.getMatItem(id, QUADRON::ModelManager::ThirdPersonView) != nullptr; }},
+        {"setSwing(i, false)", [&](std::int32_t id) { return !models.getSwing(id); }},
+    };
+    lua_State* L = lua.getState();
+    // Made before the limit: at the limit a new table would be refused by Lua itself.
+    ASSERT_EQ(TestSupport::runLuaInCall(L, "offset = {x = 1, y = 2, z = 3}"), "");
+    const std::size_t chargedBefore = chargedAtRest();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        // Compiled and run once before the limit, so that at the limit only the call runs.
+        ASSERT_EQ(TestSupport::runLuaInCall(L, std::string("again = function() local i = 1 ModelManager.Instance():") +
+                                                   c.call + " end again()"),
+                  "");
+        leaveRoom(std::size_t(1) << 20);
+        EXPECT_EQ(TestSupport::runLuaInCall(L, std::string("local models = ModelManager.Instance() "
+                                                           "for i = 1, 100000000 do reached = i models:") +
+                                                   c.call + " end"),
+                  "not enough memory");
+        const auto reached = static_cast<std::int32_t>(std::stoi(run("reached")));
+        EXPECT_GT(reached, 1);
+        EXPECT_TRUE(c.kept(reached - 1));
+        EXPECT_FALSE(c.kept(reached));
+        EXPECT_EQ(TestSupport::runLuaInCall(L, "again()"), "");
+        lua.bounds().setMemoryLimit(0);
+    }
+    EXPECT_GT(lua.bounds().nativeBytesInUse(), chargedBefore);
+    ZEPH::Singleton<QUADRON::ModelManager>::replace();
+    EXPECT_EQ(lua.bounds().nativeBytesInUse(), chargedBefore);
 }
 }

@@ -157,6 +157,29 @@ TEST_F(WorldUINodeTest, TwoNodesOfOneKeyShareTheRecordAndTheLaterInTheListWins)
     expectPoint(shared->position, {2, 0, 0});
 }
 
+// The first of two nodes of one key to leave erased their record, and the other, still
+// registered, never drew again.
+TEST_F(WorldUINodeTest, ASharedRecordStaysWhileEitherOfItsNodesStays)
+{
+    for (const int leaving : {0, 1})
+    {
+        SCOPED_TRACE(leaving == 0 ? "the first leaves first" : "the second leaves first");
+        const std::string key = "shared" + std::to_string(leaving);
+        ZEPH::GUIWindow* windows[2] = {make((key + "a").c_str()), make((key + "b").c_str())};
+        WorldUINode* nodes[2] = {node(key.c_str(), 1.0f, 1.0f, windows[0]), node(key.c_str(), 1.0f, 1.0f, windows[1])};
+        WorldUINode::RenderTick(0.0f);
+        nodes[leaving]->notification(2, false);
+        WorldUINode* staying = nodes[1 - leaving];
+        staying->setPosition({5, 0, 0});
+        WorldUINode::RenderTick(0.0f);
+        ASSERT_NE(record(key.c_str()), nullptr);
+        EXPECT_EQ(record(key.c_str())->window, windows[1 - leaving]);
+        expectPoint(record(key.c_str())->position, {5, 0, 0});
+        staying->notification(2, false);
+        EXPECT_EQ(record(key.c_str()), nullptr);
+    }
+}
+
 TEST_F(WorldUINodeTest, LeavingErasesTheRecordAndReenteringRegistersAgain)
 {
     WorldUINode* made = node("again", 1.0f, 1.0f, make("again"));

@@ -1,5 +1,6 @@
 #include "engine/math/Quaternion.h"
 #include "tests/logic/movable/MovableTestSupport.h"
+#include "tests/engine/system/LogCapture.h"
 #include "tests/logic/nodes/BulletTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace BulletTest
@@ -33,6 +35,17 @@ ZEPH::BulletCfg withXCurve()
     cfg.lifeTime = 2.0f;
     cfg.curves[ZEPH::BulletCfg::vXCurve].index = 1;
     cfg.curves[ZEPH::BulletCfg::vXCurve].curveFactor = 3.0f;
+    return cfg;
+}
+
+// lifeTime 2 and a "scaleCurve" of kind 1 from the base with the factor: base + factor / 2 at t = 1.
+ZEPH::BulletCfg withScaleCurve(float base, float curveFactor)
+{
+    ZEPH::BulletCfg cfg;
+    cfg.lifeTime = 2.0f;
+    cfg.initScale = base;
+    cfg.curves[ZEPH::BulletCfg::scaleCurve].index = 1;
+    cfg.curves[ZEPH::BulletCfg::scaleCurve].curveFactor = curveFactor;
     return cfg;
 }
 
@@ -168,18 +181,59 @@ TEST_F(BulletMotionTest, TurningToAZeroVelocityTakesTheRotationOfNoDirection)
 TEST_F(BulletMotionTest, TheScaleCurveSizesTheBulletFromItsBase)
 {
     Bullet* b = bullet();
-    ZEPH::BulletCfg cfg;
-    cfg.lifeTime = 2.0f;
-    cfg.initScale = 2.0f;
+    ZEPH::BulletCfg cfg = withScaleCurve(2.0f, 2.0f);
     cfg.bulletScaleFactor = 0.5f;
-    cfg.curves[ZEPH::BulletCfg::scaleCurve].index = 1;
-    cfg.curves[ZEPH::BulletCfg::scaleCurve].curveFactor = 2.0f;
     b->initBattleBullet(cfg);
     b->setEveryFrame(frameParam(1.0f));
     b->updateBulletSize();
     EXPECT_THAT(b->getLocalScale(), NearVector(V3(1.5f, 1.5f, 1.5f)));
     b->setScaleBySize(4.0f);
     EXPECT_THAT(b->getLocalScale(), NearVector(V3(2, 2, 2)));
+}
+
+TEST_F(BulletMotionTest, AConfigGivingNoPositiveScaleLeavesTheBulletItsSize)
+{
+    LogCapture::install();
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    // A refused factor stays 1: the linear curve from base 2 with factor 2 gives 3 at t = 1.
+    for (const float factor : {0.0f, -1.0f, nan, inf})
+    {
+        SCOPED_TRACE(factor);
+        Bullet* b = bullet();
+        ZEPH::BulletCfg cfg = withScaleCurve(2.0f, 2.0f);
+        cfg.bulletScaleFactor = factor;
+        b->initBattleBullet(cfg);
+        b->setEveryFrame(frameParam(1.0f));
+        b->updateBulletSize();
+        EXPECT_THAT(b->getLocalScale(), NearVector(V3(3, 3, 3)));
+        b->setScaleBySize(0.0f);
+        b->setScaleBySize(-2.0f);
+        EXPECT_THAT(b->getLocalScale(), NearVector(V3(3, 3, 3)));
+    }
+
+    // A curve from base 1 falling by 4 over the life crosses zero at t = 0.5: past it the bullet
+    // keeps the size it had, its child still follows it, and the config is logged once.
+    Bullet* b = bullet();
+    Bullet* child = bullet(V3::ZERO, false);
+    child->setParent(b);
+    b->initBattleBullet(withScaleCurve(1.0f, -4.0f));
+    b->setEveryFrame(frameParam(0.2f));
+    b->updateBulletSize();
+    EXPECT_THAT(b->getLocalScale(), NearVector(V3(0.6f, 0.6f, 0.6f)));
+    const std::size_t logged = LogCapture::countContaining("the scale curve gives");
+    for (const float t : {1.0f, 1.5f, 2.0f})
+    {
+        b->setEveryFrame(frameParam(t));
+        b->updateBulletSize();
+    }
+    EXPECT_THAT(b->getLocalScale(), NearVector(V3(0.6f, 0.6f, 0.6f)));
+    EXPECT_EQ(LogCapture::countContaining("the scale curve gives"), logged + 1);
+    b->setLocalRotation(V3(0, 90, 0));
+    b->setLocalPosition(V3(1, 2, 3));
+    EXPECT_THAT(b->getLocalRotation(), NearVector(V3(0, 90, 0)));
+    EXPECT_THAT(b->getLocalScale(), NearVector(V3(0.6f, 0.6f, 0.6f)));
+    EXPECT_THAT(child->getPosition(), NearVector(V3(1, 2, 3)));
 }
 
 using BulletListTest = BulletFixture;

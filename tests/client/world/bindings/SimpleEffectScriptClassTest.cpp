@@ -263,8 +263,8 @@ TEST(WorldEffectManagerScriptWithout, InstanceIsNilWithoutTheManager)
     lua_close(L);
 }
 
-// A kept loop of permanent effects at new places is refused within the state's room; the
-// effects that go give their charges back.
+// A kept loop of permanent effects at new places is refused within the state's room, while a
+// place already taken, which makes nothing, is not; the effects that go give their charges back.
 TEST_F(SimpleEffectScript, EffectsAScriptMakesAreChargedToItsStateWhileTheyStand)
 {
     LUA_REGISTER::LuaEngine engine;
@@ -277,12 +277,30 @@ TEST_F(SimpleEffectScript, EffectsAScriptMakesAreChargedToItsStateWhileTheyStand
     const std::size_t chargedBefore = bounds.nativeBytesInUse();
     constexpr std::size_t Room = std::size_t(1) << 20;
     const std::size_t recordsBefore = effects->getSimpleEffects().size();
-    for (const char* call : {"addSimpleEffect('fire.effect', {x = i, y = 0, z = 0}, 0, 0, 0, -1, {x = 1, y = 1, z = 1},"
-                             " 'kept', false)",
-                             "addSimpleEffect1('fire.effect', {x = i, y = 1, z = 0}, 0, -1, {x = 1, y = 1, z = 1},"
-                             " 'kept', false)"})
+    // The place of i = 1 and the scale are made before the limit, at which Lua would refuse a new
+    // table itself.
+    ASSERT_EQ(TestSupport::runLuaInCall(state, "one = {x = 1, y = 0, z = 0} oneUp = {x = 1, y = 1, z = 0} "
+                                               "unscaled = {x = 1, y = 1, z = 1}"),
+              "");
+    struct Case
+    {
+        const char* call;
+        const char* again;
+    };
+    const Case cases[] = {
+        {"addSimpleEffect('fire.effect', {x = i, y = 0, z = 0}, 0, 0, 0, -1, unscaled, 'kept', false)",
+         "addSimpleEffect('fire.effect', one, 0, 0, 0, -1, unscaled, 'kept', false)"},
+        {"addSimpleEffect1('fire.effect', {x = i, y = 1, z = 0}, 0, -1, unscaled, 'kept', false)",
+         "addSimpleEffect1('fire.effect', oneUp, 0, -1, unscaled, 'kept', false)"},
+    };
+    for (const auto& [call, again] : cases)
     {
         SCOPED_TRACE(call);
+        // Compiled and run once before the limit, so that at the limit only the call runs.
+        ASSERT_EQ(TestSupport::runLuaInCall(state, std::string("local effects = WorldEffectManager.Instance() "
+                                                               "again = function() effects:") +
+                                                       again + " end again()"),
+                  "");
         const std::size_t before = effects->getSimpleEffects().size();
         bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + Room);
         EXPECT_EQ(TestSupport::runLuaInCall(state, std::string("local effects = WorldEffectManager.Instance() "
@@ -291,7 +309,15 @@ TEST_F(SimpleEffectScript, EffectsAScriptMakesAreChargedToItsStateWhileTheyStand
                   "not enough memory");
         const std::size_t made = effects->getSimpleEffects().size() - before;
         EXPECT_GT(made, 0u);
-        EXPECT_LE(made * QUADRON::WorldEffectManager::heldBytes("fire.effect", Vector3(1, 0, 0), "kept"), Room);
+        const std::size_t oneEffect = QUADRON::WorldEffectManager::heldBytes("fire.effect", Vector3(1, 0, 0), "kept");
+        EXPECT_LE(made * oneEffect, Room);
+        // With room for less than a new effect, as the loop's garbage would otherwise leave more.
+        lua_gc(state, LUA_GCCOLLECT, 0);
+        bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + oneEffect / 2);
+        // Called from here: compiling a chunk would take room of its own.
+        lua_getglobal(state, "again");
+        EXPECT_EQ(LUA_REGISTER::protectedCall(state, 0, 0, 0), LUA_OK) << lua_tostring(state, -1);
+        lua_settop(state, 0);
         bounds.setMemoryLimit(0);
     }
     EXPECT_GT(bounds.nativeBytesInUse(), chargedBefore);
