@@ -161,24 +161,25 @@ struct CubeCodes
         : light(cornerLight), sums(cornerSums), lit(litTables), colour(context.colourMultiplier), normals(cubeNormals),
           sceneLight(context)
     {
+        bool sameShape = true;
         for (int axis = 0; axis < 3; ++axis)
-            position[axis] = cornerCodes.of(axis, context.position[axis], [](float coordinate) {
+        {
+            const CubeCornerCodes::Axis& codes = cornerCodes.of(axis, context.position[axis], [](float coordinate) {
                 const float origin = BlockVertexCodes::sectionOrigin(coordinate);
-                CubeCornerCodes::Codes codes;
+                CubeCornerCodes::Codes edges;
                 for (const Edge edge : {Zero, One, Low, High})
-                    codes[edge] = BlockVertexCodes::position(place(coordinate, edge), origin);
-                return codes;
+                    edges[edge] = BlockVertexCodes::position(place(coordinate, edge), origin);
+                return edges;
             });
+            position[axis] = codes.codes;
+            sameShape = sameShape && codes.shape == normals.shapes[axis];
+            normals.shapes[axis] = codes.shape;
+        }
         scale = std::uint8_t(BlockVertexCodes::scaleCode(context.colorScale) | (context.reflectSkyBox ? 1 : 0));
         emission = sceneLight.raisedEmission(BlockVertexCodes::scaleCode(context.emissionScale));
         lodCull = config.willLodCull && !config.isOpaqueFullCube ? 1 : 0;
-        std::int32_t offsets[3][3];
-        for (int axis = 0; axis < 3; ++axis)
-            for (const Edge edge : {One, Low, High})
-                offsets[axis][edge - 1] = position[axis][edge] - position[axis][Zero];
-        if (std::memcmp(offsets, normals.offsets, sizeof offsets) != 0)
+        if (!sameShape)
         {
-            std::memcpy(normals.offsets, offsets, sizeof offsets);
             normals.known = 0;
             normals.turned = 0;
             // Their normals were the old ones.
