@@ -291,9 +291,14 @@ void writeCubeFace(BlockQuad& quad, const BlockConfigClient& config, const Rende
         const std::size_t entry = std::size_t(face.slot * 4 + face.corners[c].entry);
         BlockVertex& vertex = quad.vertices[c];
         const auto writeLit = [&] { codes.sceneLight.write(vertex, codes.light[entry], context.colourMultiplier); };
-        const int key = table != nullptr ? LitCornerTables::keyOf(codes.sums[entry]) : -1;
-        if (key < 0)
+        if (table == nullptr)
+        {
             writeLit();
+            continue;
+        }
+        const int key = LitCornerTables::keyOf(codes.sums[entry]);
+        if (key < 0)
+            table->writeBySums(vertex, codes.sums[entry], writeLit);
         else
             table->write(vertex, key, writeLit);
     }

@@ -1,7 +1,8 @@
-// A section build writes cube faces from its tables of lit corners, its kept face normals and
-// its face templates; a block prepared alone goes through the float light steps, the normal's
-// arithmetic and every field's encoding every time. Both must give the same bytes, on random cells, light, colours and scene light modes;
-// and a cell the build skips as drawing nothing must draw nothing alone.
+// A section build writes cube faces from its tables of lit corners (by the sky sums, or by all
+// sums for corners with block light), its kept face normals and its face templates; a block
+// prepared alone goes through the float light steps, the normal's arithmetic and every field's
+// encoding every time. Both must give the same bytes, on random cells, light, colours and scene
+// light modes; and a cell the build skips as drawing nothing must draw nothing alone.
 #include "tests/client/render/block/BlockTessFixture.h"
 
 #include "client/chunk/ChunkClient.h"
