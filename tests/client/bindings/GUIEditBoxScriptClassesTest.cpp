@@ -9,6 +9,8 @@
 #include "engine/guiwidget/GUIActorWindowActors.h"
 #include "engine/guiwidget/GUIEditBox.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
+#include "engine/script/ScriptBounds.h"
+#include "tests/support/LuaEval.h"
 
 #include <SDL2/SDL.h>
 #include <gmock/gmock.h>
@@ -210,5 +212,42 @@ TEST_F(GUIActorWindowScript, TurnsAndScaleKeepTheirValues)
     EXPECT_FLOAT_EQ(window->GetRotateYAngle(), -40.25f);
     EXPECT_EQ(eval("actor:GetProperty('ActorWindowScale', '') and true"), "true");
     EXPECT_THAT(failure("actor:SetActor(actor)"), HasSubstr("type does not match. stack index 2"));
+}
+
+// What the window keeps for a script's calls until its actor is prepared (the body parts waiting
+// for it, the overlay colours the actor queues) is charged to the script: a loop of new names
+// stops at the state's limit with Lua's own message, and the charge goes with the window.
+TEST_F(GUIActorWindowScript, CallsWaitingForTheActorAreChargedToTheScript)
+{
+    lua_State* L = lua.getState();
+    LUA_REGISTER::ScriptBounds& bounds = lua.bounds();
+    const char* const calls[] = {
+        "actor:UseBodyPart(s .. i, 'coat')",
+        "actor:UnloadBodyPart(s .. i)",
+        "actor:SetOverlayColor(s .. i, {1, 0, 0, 1})",
+    };
+    for (const char* call : calls)
+    {
+        SCOPED_TRACE(call);
+        auto* held = dynamic_cast<GUIActorWindow*>(makeChild(root, "held", 10, 10, 200, 100, "ActorWindow"));
+        ASSERT_NE(held, nullptr);
+        setWindow("actor", held);
+        run("actor:SetActor1('hero', 'idle')");
+        actors.take();
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        const std::size_t chargedBefore = bounds.nativeBytesInUse();
+        bounds.setMemoryLimit(bounds.bytesInUse() + chargedBefore + (std::size_t(1) << 16));
+        EXPECT_EQ(TestSupport::runLuaInCall(L, std::string("local s = ('x'):rep(1000) for i = 1, 1000 do ") + call +
+                                                   " end"),
+                  "not enough memory");
+        EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
+        bounds.setMemoryLimit(0);
+        EXPECT_GT(held->ScriptHeldBytes(), std::size_t(10000));
+        EXPECT_GE(bounds.nativeBytesInUse(), chargedBefore + held->ScriptHeldBytes());
+        m_pManager->DestroyGUIWindow(held);
+        m_pManager->CleanDeadPool();
+        EXPECT_EQ(actors.take(), "destroy");
+        EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+    }
 }
 }
