@@ -11,6 +11,7 @@
 #include "engine/guiwidget/GUIWidgetTypes.h"
 #include "engine/script/ScriptBounds.h"
 #include "tests/support/LuaEval.h"
+#include "tests/support/ScriptChargeChecks.h"
 
 #include <SDL2/SDL.h>
 #include <gmock/gmock.h>
@@ -221,12 +222,8 @@ TEST_F(GUIActorWindowScript, CallsWaitingForTheActorAreChargedToTheScript)
 {
     lua_State* L = lua.getState();
     LUA_REGISTER::ScriptBounds& bounds = lua.bounds();
-    const char* const calls[] = {
-        "actor:UseBodyPart(s .. i, 'coat')",
-        "actor:UnloadBodyPart(s .. i)",
-        "actor:SetOverlayColor(s .. i, {1, 0, 0, 1})",
-    };
-    for (const char* call : calls)
+    for (const char* call :
+         {"actor:UseBodyPart(s .. i, 'coat')", "actor:UnloadBodyPart(s .. i)", "actor:SetOverlayColor(s .. i, {1, 0, 0, 1})"})
     {
         SCOPED_TRACE(call);
         auto* held = dynamic_cast<GUIActorWindow*>(makeChild(root, "held", 10, 10, 200, 100, "ActorWindow"));
@@ -234,14 +231,7 @@ TEST_F(GUIActorWindowScript, CallsWaitingForTheActorAreChargedToTheScript)
         setWindow("actor", held);
         run("actor:SetActor1('hero', 'idle')");
         actors.take();
-        lua_gc(L, LUA_GCCOLLECT, 0);
-        const std::size_t chargedBefore = bounds.nativeBytesInUse();
-        bounds.setMemoryLimit(bounds.bytesInUse() + chargedBefore + (std::size_t(1) << 16));
-        EXPECT_EQ(TestSupport::runLuaInCall(L, std::string("local s = ('x'):rep(1000) for i = 1, 1000 do ") + call +
-                                                   " end"),
-                  "not enough memory");
-        EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
-        bounds.setMemoryLimit(0);
+        const std::size_t chargedBefore = TestSupport::expectCallLoopRefusedAtTheLimit(L, bounds, call);
         EXPECT_GT(held->ScriptHeldBytes(), std::size_t(10000));
         EXPECT_GE(bounds.nativeBytesInUse(), chargedBefore + held->ScriptHeldBytes());
         m_pManager->DestroyGUIWindow(held);

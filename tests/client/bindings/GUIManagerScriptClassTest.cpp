@@ -391,14 +391,7 @@ TEST_F(ActorWindowScript, BodyPartChangesWaitingForALoadingActorAreChargedToTheS
         ASSERT_NE(loading->getActor(), nullptr);
         ASSERT_FALSE(loading->isActorPrepared());
         global("loading", loading);
-        lua_gc(L, LUA_GCCOLLECT, 0);
-        const std::size_t chargedBefore = bounds.nativeBytesInUse();
-        bounds.setMemoryLimit(bounds.bytesInUse() + chargedBefore + (std::size_t(1) << 16));
-        EXPECT_EQ(TestSupport::runLuaInCall(L, std::string("local s = ('x'):rep(1000) for i = 1, 1000 do ") + change +
-                                                   " end"),
-                  "not enough memory");
-        EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
-        bounds.setMemoryLimit(0);
+        const std::size_t chargedBefore = TestSupport::expectCallLoopRefusedAtTheLimit(L, bounds, change);
         const std::size_t kept = loading->getActor()->ScriptKeptBytes();
         EXPECT_GT(kept, std::size_t(10000));
         EXPECT_GE(bounds.nativeBytesInUse(), chargedBefore + kept);

@@ -420,12 +420,12 @@ TEST(ActorObjectThreads, AnOverlayColourWaitingForItsAnswerCountsWhatItsReservat
 // than the reservation before the call said beside them, and the answers give it all back.
 TEST(ActorObjectThreads, ACallWaitingForItsAnswerCountsWithinItsReservation)
 {
+    const String master = std::string(100, 'm').c_str();
+    const String slave = std::string(200, 's').c_str();
     ActorWorld world;
     RunningStreamThread stream;
     std::atomic<bool> open{false};
     ActorObject* actor = prepareBehindGate(world, stream, open);
-    const String master = std::string(100, 'm').c_str();
-    const String slave = std::string(200, 's').c_str();
     struct Case
     {
         const char* name;

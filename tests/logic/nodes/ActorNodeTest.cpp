@@ -9,6 +9,7 @@
 #include "tests/logic/instance/PropertyChangeScene.h"
 #include "tests/logic/movable/MovableTestSupport.h"
 #include "tests/support/LuaEval.h"
+#include "tests/support/ScriptChargeChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -263,14 +264,7 @@ TEST_F(ActorNodeTest, CallsTheActorQueuesAreChargedToTheScript)
         ActorNode* node = inScene("hero.actor");
         LUA_REGISTER::pushInstance(L, node);
         lua_setglobal(L, "node");
-        lua_gc(L, LUA_GCCOLLECT, 0);
-        const std::size_t chargedBefore = bounds.nativeBytesInUse();
-        bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + (std::size_t(1) << 16));
-        EXPECT_EQ(TestSupport::runLuaInCall(L, std::string("local s = ('x'):rep(1000) for i = 1, 1000 do ") + change +
-                                                   " end"),
-                  "not enough memory");
-        EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
-        bounds.setMemoryLimit(0);
+        const std::size_t chargedBefore = TestSupport::expectCallLoopRefusedAtTheLimit(L, bounds, change);
         EXPECT_GT(actors.keptBytes, std::size_t(10000));
         EXPECT_GE(bounds.nativeBytesInUse(), chargedBefore + actors.keptBytes);
 
