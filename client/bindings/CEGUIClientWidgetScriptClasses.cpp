@@ -1,6 +1,7 @@
 #include "client/bindings/CEGUIClientWidgetScriptClasses.h"
 
 #include "client/bindings/CEGUIValues.h"
+#include "client/bindings/CEGUIWindowCharges.h"
 #include "client/bindings/CEGUIWindowObjects.h"
 #include "client/gui/ActorWindow.h"
 #include "client/gui/CeguiExt.h"
@@ -21,6 +22,7 @@
 
 #include <lua.hpp>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace GameClient
@@ -51,6 +53,36 @@ void useBodyPart(ActorWindow& self, const ZEPH::String& master, const ZEPH::Stri
     self.useBodyPart(GUI::toCegui(master), GUI::toCegui(slave));
 }
 void unloadBodyPart(ActorWindow& self, const ZEPH::String& part) { self.unloadBodyPart(GUI::toCegui(part)); }
+
+// What the window's actor keeps for scripts' calls (ActorObject::ScriptKeptBytes).
+std::size_t actorKeptBytes(const CEGUI::Window& window)
+{
+    const ZEPH::ActorObject* actor = static_cast<const ActorWindow&>(window).getActor();
+    return actor != nullptr ? actor->ScriptKeptBytes() : 0;
+}
+
+// A body-part change of the window at index 1, charged to the script with what its actor may queue
+// for it while it loads: the change's texts and what the actor says beyond them. Anything but an
+// actor window is the call's to refuse.
+template <lua_CFunction Call>
+int chargingBodyPartChange(lua_State* L)
+{
+    const ActorWindow* window = LUA_REGISTER::ObjectConversion<ActorWindow>::tryRead(L, 1);
+    if (window == nullptr)
+        return Call(L);
+    std::size_t adds = 0;
+    if (const ZEPH::ActorObject* actor = window->getActor())
+    {
+        adds = actor->BodyPartChangeAddBytes();
+        for (int i = 2; i <= lua_gettop(L); ++i)
+            if (lua_type(L, i) == LUA_TSTRING)
+                adds += lua_rawlen(L, i);
+    }
+    const TextsReserved reserved = reserveCEGUIWindowKept(L, *window, actorKeptBytes(*window), adds);
+    const int results = Call(L);
+    settleCEGUIWindowKept(L, reserved, &actorKeptBytes);
+    return results;
+}
 bool scaleBodyPart(ActorWindow& self, const ZEPH::String& part, const Vector3& scale)
 {
     return self.scaleBodyPart(GUI::toCegui(part), scale.x, scale.y, scale.z);
@@ -149,9 +181,9 @@ void openCEGUIActorWindowScriptClass(lua_State* L)
         .method("getRotateY", &ActorWindow::getRotateY)
         .method("setRotateZ", &ActorWindow::setRotateZ)
         .method("getRotateZ", &ActorWindow::getRotateZ)
-        .function("useBodyPart", C::call<&C::useBodyPart>)
-        .function("ChangeActorAppearance", C::call<&C::useBodyPart>)
-        .function("unloadBodyPart", C::call<&C::unloadBodyPart>)
+        .function("useBodyPart", C::chargingBodyPartChange<C::call<&C::useBodyPart>>)
+        .function("ChangeActorAppearance", C::chargingBodyPartChange<C::call<&C::useBodyPart>>)
+        .function("unloadBodyPart", C::chargingBodyPartChange<C::call<&C::unloadBodyPart>>)
         .function("scaleBodyPart", C::call<&C::scaleBodyPart>)
         .function("offsetBodyPart", C::call<&C::offsetBodyPart>)
         .method("isActorPrepared", &ActorWindow::isActorPrepared)

@@ -17,6 +17,8 @@ struct CEGUIWindowCharges
     std::uint64_t serial = 0;
     LUA_REGISTER::NativeCharge made;
     LUA_REGISTER::NativeCharge texts;
+    // What the window keeps for scripts' calls beyond its texts (CEGUIWindowKept).
+    LUA_REGISTER::NativeCharge kept;
     // The user strings scripts set: the library gives no list of them.
     std::size_t userStringBytes = 0;
 };
@@ -179,6 +181,54 @@ std::size_t givenTextBytes(lua_State* L)
     return given;
 }
 
+// The window's charges and the counts that tell after a call whether they may have gone, before a
+// call that may add adds bytes to what a charge follows. The counts are taken first: whatever a
+// collection in the reservation ends is seen after the call.
+TextsReserved reservationOf(const Window& window, std::size_t adds)
+{
+    ChargedWindows& windows = ChargedWindows::instance();
+    CEGUIWindowCharges& charges = windows.of(window);
+    return {&window, window.getSerial(), &charges, adds, endedWindowCount(), windows.dropped()};
+}
+
+// The charge grown to cover mayHold, raising past the limit; false when the window has ended.
+bool reserveCharge(lua_State* L, const Window& window, CEGUIWindowCharges& charges,
+                   NativeCharge CEGUIWindowCharges::*which, std::size_t mayHold)
+{
+    if (LUA_REGISTER::coversHeld(charges.*which, mayHold))
+        return true;
+    const ResizedCharge resized = resizeCharge(L, window, which, mayHold);
+    if (resized.charges == nullptr)
+        return false;
+    if (!resized.admitted)
+        NativeCharge::raiseNotEnoughMemory(L);
+    return true;
+}
+
+// A call that ended no window and dropped no charges left both as they were reserved; else it may
+// have destroyed the window (a handler of its text's change): null then.
+CEGUIWindowCharges* chargesAfter(const TextsReserved& reserved)
+{
+    if (reserved.window == nullptr)
+        return nullptr;
+    ChargedWindows& windows = ChargedWindows::instance();
+    if (endedWindowCount() == reserved.endedWindows && windows.dropped() == reserved.droppedCharges)
+        return reserved.charges;
+    if (!isLiveWindow(reserved.window) || reserved.window->getSerial() != reserved.serial)
+        return nullptr;
+    return &windows.of(*reserved.window);
+}
+
+// After the call the charge follows what the window holds.
+void settleCharge(lua_State* L, const Window& window, CEGUIWindowCharges& charges,
+                  NativeCharge CEGUIWindowCharges::*which, std::size_t holds, std::size_t given)
+{
+    if (LUA_REGISTER::followsHeld(charges.*which, holds, given))
+        return;
+    const ResizedCharge resized = resizeCharge(L, window, which, holds);
+    if (resized.charges != nullptr && !resized.admitted)
+        NativeCharge::raiseNotEnoughMemory(L);
+}
 }
 
 void chargeCEGUIWindowsMade(lua_State* L, Window* made)
@@ -201,43 +251,34 @@ TextsReserved reserveCEGUIWindowTexts(lua_State* L)
     auto* window = LUA_REGISTER::ObjectConversion<Window>::tryRead(L, 1);
     if (window == nullptr)
         return {nullptr, 0, nullptr, 0, 0, 0};
-    ChargedWindows& windows = ChargedWindows::instance();
-    CEGUIWindowCharges& charges = windows.of(*window);
-    // The counts are taken first: whatever a collection in the reservation ends is seen after the call.
-    const TextsReserved reserved{window,           window->getSerial(), &charges, givenTextBytes(L),
-                                 endedWindowCount(), windows.dropped()};
-    const std::size_t mayHold = heldTextBytes(*window, charges) + reserved.givenBytes;
-    if (LUA_REGISTER::coversHeld(charges.texts, mayHold))
-        return reserved;
-    const ResizedCharge resized = resizeCharge(L, *window, &CEGUIWindowCharges::texts, mayHold);
+    const TextsReserved reserved = reservationOf(*window, givenTextBytes(L));
+    const std::size_t mayHold = heldTextBytes(*window, *reserved.charges) + reserved.givenBytes;
     // A window that has ended is the call's to refuse.
-    if (resized.charges == nullptr)
+    if (!reserveCharge(L, *window, *reserved.charges, &CEGUIWindowCharges::texts, mayHold))
         return {nullptr, 0, nullptr, 0, 0, 0};
-    if (!resized.admitted)
-        NativeCharge::raiseNotEnoughMemory(L);
     return reserved;
 }
 
 void settleCEGUIWindowTexts(lua_State* L, TextsReserved reserved)
 {
-    if (reserved.window == nullptr)
-        return;
-    // A call that ended no window and dropped no charges left both as they were reserved; else it
-    // may have destroyed the window (a handler of its text's change).
-    ChargedWindows& windows = ChargedWindows::instance();
-    CEGUIWindowCharges* charges = reserved.charges;
-    if (endedWindowCount() != reserved.endedWindows || windows.dropped() != reserved.droppedCharges)
-    {
-        if (!isLiveWindow(reserved.window) || reserved.window->getSerial() != reserved.serial)
-            return;
-        charges = &windows.of(*reserved.window);
-    }
-    const std::size_t holds = heldTextBytes(*reserved.window, *charges);
-    if (LUA_REGISTER::followsHeld(charges->texts, holds, reserved.givenBytes))
-        return;
-    const ResizedCharge resized = resizeCharge(L, *reserved.window, &CEGUIWindowCharges::texts, holds);
-    if (resized.charges != nullptr && !resized.admitted)
-        NativeCharge::raiseNotEnoughMemory(L);
+    if (CEGUIWindowCharges* charges = chargesAfter(reserved))
+        settleCharge(L, *reserved.window, *charges, &CEGUIWindowCharges::texts,
+                     heldTextBytes(*reserved.window, *charges), reserved.givenBytes);
+}
+
+TextsReserved reserveCEGUIWindowKept(lua_State* L, const Window& window, std::size_t keeps, std::size_t adds)
+{
+    const TextsReserved reserved = reservationOf(window, adds);
+    if (!reserveCharge(L, window, *reserved.charges, &CEGUIWindowCharges::kept, keeps + adds))
+        luaL_error(L, "access object by invalid handle. stack index %d", 1);
+    return reserved;
+}
+
+void settleCEGUIWindowKept(lua_State* L, TextsReserved reserved, std::size_t (*keptBy)(const Window&))
+{
+    if (CEGUIWindowCharges* charges = chargesAfter(reserved))
+        settleCharge(L, *reserved.window, *charges, &CEGUIWindowCharges::kept, keptBy(*reserved.window),
+                     reserved.givenBytes);
 }
 
 int setUserStringCharged(lua_State* L)

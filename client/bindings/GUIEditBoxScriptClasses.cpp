@@ -10,9 +10,55 @@
 #include "engine/guiwidget/GUIEditBoxImpl.h"
 #include "engine/guiwindow/GUIWindowPropertyEnum.h"
 #include "engine/guiwindow/GUIWindowPropertyText.h"
+#include "engine/script/ChargingCall.h"
 #include "engine/script/class_def.h"
 
 #include <cstdio>
+
+// What an actor window keeps for a call beyond the texts it is given is counted before the call
+// (GUIActorWindow::ScriptHeldBytes).
+template <>
+struct LUA_REGISTER::CallMakes<&ZEPH::GUIActorWindow::UseBodyPart>
+{
+    static constexpr bool Counts = true;
+    static std::size_t of(const ZEPH::GUIActorWindow&, const ZEPH::String& master, const ZEPH::String& slave)
+    {
+        return ZEPH::GUIActorWindow::BodyPartEntryBytes(master, slave);
+    }
+};
+template <>
+struct LUA_REGISTER::CallMakes<&ZEPH::GUIActorWindow::UnloadBodyPart>
+{
+    static constexpr bool Counts = true;
+    static std::size_t of(const ZEPH::GUIActorWindow&, const ZEPH::String& master)
+    {
+        return ZEPH::GUIActorWindow::BodyPartEntryBytes(master, ZEPH::String());
+    }
+};
+template <>
+struct LUA_REGISTER::CallMakes<&ZEPH::GUIActorWindow::SetSkillName>
+{
+    static constexpr bool Counts = true;
+    static std::size_t of(const ZEPH::GUIActorWindow& window, const ZEPH::GUIString& skillName)
+    {
+        return window.SkillPlayAddBytes(skillName);
+    }
+};
+template <>
+struct LUA_REGISTER::CallMakes<&ZEPH::GUIActorWindow::PlaySkill>
+{
+    static constexpr bool Counts = true;
+    static std::size_t of(const ZEPH::GUIActorWindow& window) { return window.SkillPlayAddBytes(window.GetSkillName()); }
+};
+template <>
+struct LUA_REGISTER::CallMakes<&ZEPH::GUIActorWindow::SetOverlayColor>
+{
+    static constexpr bool Counts = true;
+    static std::size_t of(const ZEPH::GUIActorWindow& window, const ZEPH::String& meshName, const ZEPH::Color&)
+    {
+        return window.OverlayColorAddBytes(meshName);
+    }
+};
 
 namespace GameClient
 {
@@ -103,14 +149,14 @@ void openGUIActorWindowScriptClass(lua_State* L)
         .constructor(&newWidget<GUIActorWindow>)
         .method("UpdateSelf", &GUIWindow::UpdateSelf)
         // The third argument, a number, is taken and unused.
-        .method("UseBodyPart", &GUIActorWindow::UseBodyPart)
-        .method("UnloadBodyPart", &GUIActorWindow::UnloadBodyPart)
+        .function("UseBodyPart", chargingWindowTextsMember<&GUIActorWindow::UseBodyPart>)
+        .function("UnloadBodyPart", chargingWindowTextsMember<&GUIActorWindow::UnloadBodyPart>)
         .method("TouchDown", &GUIWindow::TouchDown)
         .method("TouchMove", &GUIWindow::TouchMove)
         .function("SetActorScale", &FunctionCall<&setActorFloat<Property::ActorWindowScale>>::call)
-        .method("SetSkillName", &GUIActorWindow::SetSkillName)
-        .method("PlaySkill", &GUIActorWindow::PlaySkill)
-        .method("SetOverlayColor", &GUIActorWindow::SetOverlayColor)
+        .function("SetSkillName", chargingWindowTextsMember<&GUIActorWindow::SetSkillName>)
+        .function("PlaySkill", chargingWindowTextsMember<&GUIActorWindow::PlaySkill>)
+        .function("SetOverlayColor", chargingWindowTextsMember<&GUIActorWindow::SetOverlayColor>)
         .method("SetUseOverlayColorReplaceMode", &GUIActorWindow::SetUseOverlayColorReplaceMode)
         .method("SetPosOffset", &GUIActorWindow::SetPosOffset)
         .method("GetPosOffset", &GUIActorWindow::GetPosOffset)

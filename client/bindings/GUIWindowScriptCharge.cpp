@@ -56,7 +56,7 @@ bool chargeTree(lua_State* L, GUIWindow& window, std::size_t holdsBeyond = 0)
 {
     const ZEPH::TouchEventWatch watch(&window);
     for (const auto& [which, bytes] : {std::pair(&GUIWindow::ScriptMadeCharge, sizeof(GUIWindow) + holdsBeyond),
-                                       std::pair(&GUIWindow::ScriptTextCharge, window.HeldTextBytes())})
+                                       std::pair(&GUIWindow::ScriptTextCharge, window.ScriptHeldBytes())})
         if (const WindowChargeStep step = resizeWindowCharge(L, window, which, bytes); step != WindowChargeStep::Admitted)
             return step == WindowChargeStep::WindowFreed;
     for (std::int32_t i = 0; i < window.GetChildCount(); ++i)

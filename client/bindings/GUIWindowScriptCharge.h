@@ -47,13 +47,13 @@ void followHeldTexts(lua_State* L, ZEPH::GUIWindow& window, std::size_t holds);
 // A charge that already covers them, or still follows what the window holds, changes nothing.
 inline void reserveGivenTexts(lua_State* L, ZEPH::GUIWindow& window, std::size_t given)
 {
-    const std::size_t mayHold = window.HeldTextBytes() + given;
+    const std::size_t mayHold = window.ScriptHeldBytes() + given;
     if (!LUA_REGISTER::coversHeld(window.ScriptTextCharge(), mayHold))
         growGivenTextsCharge(L, window, mayHold);
 }
 inline void settleGivenTexts(lua_State* L, ZEPH::GUIWindow& window, std::size_t given)
 {
-    const std::size_t holds = window.HeldTextBytes();
+    const std::size_t holds = window.ScriptHeldBytes();
     if (!LUA_REGISTER::followsHeld(window.ScriptTextCharge(), holds, given))
         followHeldTexts(L, window, holds);
 }

@@ -398,9 +398,9 @@ public:
     bool LoadsSynchronously() const;
     bool IsHidden() const { return m_bHidden || m_bHidden2 || m_nHideState > 0 || m_bHidden3; }
     // What the actor keeps for the calls made on it, for the charge of a script that makes them:
-    // the calls queued until it is prepared, the effects and overlay colours queued on the stream
-    // thread, its plug-in effects (each at PluginEffectBytes, for its effect system and node) and
-    // the per-mesh texture and colour records, with their texts.
+    // the calls queued until it is prepared, the effects, overlay colours and body-part changes
+    // queued on the stream thread, its plug-in effects (each at PluginEffectBytes, for its effect
+    // system and node) and the per-mesh texture and colour records, with their texts.
     std::size_t ScriptKeptBytes() const
     {
         return m_delayedProcesses.keptBytes() + m_delayedProcesses2.keptBytes() + m_threadEvents.scriptKeptBytes() +
@@ -415,6 +415,12 @@ public:
     // What SetOverlayColor may add to ScriptKeptBytes beyond its texts: the call queued until the
     // actor is prepared, or its event behind the body-part loads.
     std::size_t OverlayColorAddBytes() const;
+    // What AttachSlave or UnloadSlave may add to ScriptKeptBytes beyond its texts: the call queued
+    // until the actor is prepared, or its event behind the body-part loads.
+    std::size_t BodyPartChangeAddBytes() const;
+    // What PlaySkill may add to ScriptKeptBytes beyond its texts: the call queued until the actor
+    // is prepared.
+    std::size_t SkillPlayAddBytes() const;
     // Read by the overlay event's worker step: both lists empty.
     bool HasNoDelayedProcesses() const { return m_bDelayedListsEmpty.load(std::memory_order_acquire); }
     std::int32_t GetPendingAttachCount() const { return m_nPendingAttachCount.load(std::memory_order_acquire); }

@@ -10,6 +10,7 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/util/StringUtil.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -265,6 +266,14 @@ void ActorObject::UnloadSlave(const String& master, const String& slave)
         UnloadSlaveNow(master, slave);
     else
         ActorThreadEvent::QueueForActor(new ActorUnloadBodyPartEvent(this, master, slave), false);
+}
+
+// Both calls' branches at once: the larger of what either queues.
+std::size_t ActorObject::BodyPartChangeAddBytes() const
+{
+    if (!IsPrepared())
+        return sizeof(ActorDelayedProcess*) + std::max(sizeof(SlaveAttachProcess), sizeof(ActorUnloadBodyPartDelayProcess));
+    return streamThreadRuns() ? std::max(sizeof(ActorAttachMeshEvent), sizeof(ActorUnloadBodyPartEvent)) : 0;
 }
 
 void ActorObject::UnloadSlaveNow(const String& master, const String& slave)

@@ -76,6 +76,11 @@ std::int32_t ActorObject::PlaySkill(const SkillPlayInfo& info)
     return TemplateSkillLength(m_pTemplateData, info.SkillName);
 }
 
+std::size_t ActorObject::SkillPlayAddBytes() const
+{
+    return IsPrepared() || LoadsSynchronously() ? 0 : sizeof(ActorDelayedProcess*) + sizeof(SkillDelayedPlayProcess);
+}
+
 void ActorObject::PlayUpperAnim(const SkillPlayInfo& info)
 {
     UpperAnimPlayInfo upper;

@@ -126,7 +126,7 @@ ActorAttachMeshEvent::ActorAttachMeshEvent(ActorObject* actor, const String& mas
                                            std::int32_t lod, std::vector<SkinnedMesh*> skins,
                                            std::vector<Mesh*> staticMeshes, const Vector3& scale,
                                            const Vector3& offset)
-    : RetryingActorThreadEvent(actor)
+    : RetryingActorThreadEvent(actor, sizeof(ActorAttachMeshEvent) + master.size() + slave.size())
     , m_master(master)
     , m_slave(slave)
     , m_nLod(lod)
@@ -325,7 +325,7 @@ bool ActorSetOverlayColorEvent::RespondEvent()
 }
 
 ActorUnloadBodyPartEvent::ActorUnloadBodyPartEvent(ActorObject* actor, const String& master, const String& slave)
-    : RetryingActorThreadEvent(actor)
+    : RetryingActorThreadEvent(actor, sizeof(ActorUnloadBodyPartEvent) + master.size() + slave.size())
     , m_master(master)
     , m_slave(slave)
 {

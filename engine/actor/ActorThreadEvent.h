@@ -99,7 +99,7 @@ public:
 // Prepares a body part's meshes on the worker; the answer loads one skin a call, then wears the
 // part. Counted in the actor's pending attaches from its queueing to its last answer. The scale
 // and offset are those of the slave the attach already took off; a slave the answer takes off
-// gives its own.
+// gives its own. Counted with its texts in what the actor keeps for scripts until it leaves the set.
 class ActorAttachMeshEvent : public RetryingActorThreadEvent
 {
 public:
@@ -168,6 +168,8 @@ private:
     Color m_color;
 };
 
+// Takes a part off behind the attaches queued before it; counted with its texts in what the actor
+// keeps for scripts until it answers.
 class ActorUnloadBodyPartEvent : public RetryingActorThreadEvent
 {
 public:

@@ -110,16 +110,41 @@ void GUIActorWindow::PlaySkill()
         GUIActorWindowActors::current().PlaySkill(*m_pActor, toString(m_skillName));
 }
 
-void GUIActorWindow::UseBodyPart(const String& master, const String& slave)
+void GUIActorWindow::keepBodyPart(const String& master, const String& slave)
 {
-    m_bodyParts[master] = slave == "0" ? String() : slave;
+    const auto [entry, added] = m_bodyParts.try_emplace(master);
+    if (!added)
+        m_nBodyPartBytes -= BodyPartEntryBytes(master, entry->second);
+    entry->second = slave;
+    m_nBodyPartBytes += BodyPartEntryBytes(master, slave);
     m_bBodyPartsDirty = true;
 }
 
-void GUIActorWindow::UnloadBodyPart(const String& master)
+void GUIActorWindow::UseBodyPart(const String& master, const String& slave)
 {
-    m_bodyParts[master] = String();
-    m_bBodyPartsDirty = true;
+    keepBodyPart(master, slave == "0" ? String() : slave);
+}
+
+void GUIActorWindow::UnloadBodyPart(const String& master) { keepBodyPart(master, String()); }
+
+std::size_t GUIActorWindow::ScriptHeldBytes() const
+{
+    return HeldTextBytes() + m_nBodyPartBytes + (m_pActor != nullptr ? m_pActor->ScriptKeptBytes() : 0);
+}
+
+std::size_t GUIActorWindow::BodyPartEntryBytes(const String& master, const String& slave)
+{
+    return sizeof(std::pair<const String, String>) + master.size() + slave.size();
+}
+
+std::size_t GUIActorWindow::SkillPlayAddBytes(const GUIString& skillName) const
+{
+    return m_pActor != nullptr ? m_pActor->SkillPlayAddBytes() + toString(skillName).size() : 0;
+}
+
+std::size_t GUIActorWindow::OverlayColorAddBytes(const String& meshName) const
+{
+    return m_pActor != nullptr ? m_pActor->OverlayColorAddBytes() + meshName.size() : 0;
 }
 
 void GUIActorWindow::SetActorCustomColor(const Color& colour)
@@ -189,6 +214,7 @@ void GUIActorWindow::applyBodyParts(ActorObject& actor)
             actors.AttachSlave(actor, master, slave);
     }
     m_bodyParts.clear();
+    m_nBodyPartBytes = 0;
     m_bBodyPartsDirty = false;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -61,6 +62,15 @@ public:
     void SetPosOffset(const Vector3& offset) { m_posOffset = offset; }
     const Vector3& GetPosOffset() const { return m_posOffset; }
 
+    // Beside the held texts, the body parts waiting for the actor and what the actor keeps for
+    // the calls made on it (ActorObject::ScriptKeptBytes).
+    std::size_t ScriptHeldBytes() const override;
+    // What a call may add to ScriptHeldBytes beyond the texts it is given: a waiting body part's
+    // entry, or on an actor still loading a skill played or an overlay colour queued.
+    static std::size_t BodyPartEntryBytes(const String& master, const String& slave);
+    std::size_t SkillPlayAddBytes(const GUIString& skillName) const;
+    std::size_t OverlayColorAddBytes(const String& meshName) const;
+
     ActorObject* GetActor() const { return m_pActor.get(); }
     const GUIString& GetActorName() const { return m_actorName; }
     const GUIString& GetSkillName() const { return m_skillName; }
@@ -72,6 +82,7 @@ private:
     void holdActor(ActorObject* actor);
     void applyPlacement();
     void applyBodyParts(ActorObject& actor);
+    void keepBodyPart(const String& master, const String& slave);
 
     ActorPtr m_pActor;
     float m_fRotateX = 0.0f;
@@ -85,6 +96,8 @@ private:
     float m_fLastTouchX = 0.0f;
     bool m_bBodyPartsDirty = true;
     std::map<String, String> m_bodyParts;
+    // What m_bodyParts takes (BodyPartEntryBytes), kept by its writers.
+    std::size_t m_nBodyPartBytes = 0;
     Vector3 m_posOffset{0.0f, 0.0f, 0.0f};
     // The GUI update's last elapsed milliseconds: the frame time the queued draw updates with.
     std::uint32_t m_nFrameMs = 0;

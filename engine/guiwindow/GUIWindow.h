@@ -354,6 +354,9 @@ public:
     std::size_t HeldTextBytes() const { return m_heldTextBytes; }
     // The same bytes counted over the texts themselves.
     std::size_t CountHeldTextBytes() const;
+    // What a script's calls keep through the window, which its text charge follows: the held
+    // texts, and what a kind keeps beyond them (an actor window's queued calls).
+    virtual std::size_t ScriptHeldBytes() const { return HeldTextBytes(); }
     // What scripts hold through the window, charged to a script's state until the window goes: the
     // window itself when a script had it made, and the texts scripts gave it.
     LUA_REGISTER::NativeCharge& ScriptMadeCharge() { return m_scriptMadeCharge; }

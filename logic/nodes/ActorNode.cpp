@@ -69,6 +69,16 @@ void ActorNode::dropActor()
     m_pActor = nullptr;
 }
 
+std::size_t ActorNode::setterTextBytes() const
+{
+    return m_strActorTemplate.size() + (m_pActor != nullptr ? ActorNodeActors::get().scriptKeptBytes(m_pActor) : 0);
+}
+
+std::size_t ActorNode::queuedCallAddBytes() const
+{
+    return m_pActor != nullptr ? ActorNodeActors::get().queuedCallAddBytes(m_pActor) : 0;
+}
+
 ActorNode* ActorNode::Load(const ZEPH::String& actorTemplate)
 {
     auto* node = new ActorNode();

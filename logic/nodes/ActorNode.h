@@ -38,8 +38,11 @@ public:
     // only on scene entry.
     void setActorTemplate(const ZEPH::String& actorTemplate);
     const ZEPH::String& getActorTemplate() const { return m_strActorTemplate; }
-    // The actor template, which scripts set.
-    std::size_t setterTextBytes() const override { return m_strActorTemplate.size(); }
+    // The actor template, which scripts set, and what the actor keeps for their calls (the skills
+    // and body-part changes it queues while it loads).
+    std::size_t setterTextBytes() const override;
+    // What playSkill, useBodyPart or unloadBodyPart may add to that beyond its texts.
+    std::size_t queuedCallAddBytes() const;
 
     // Each forwards to the actor when there is one; the setters also store their value.
     void playSkill(const ZEPH::String& skill);

@@ -4,6 +4,7 @@
 #include "engine/actor/ActorObject.h"
 #include "engine/actor/SkillPlayInfo.h"
 
+#include <algorithm>
 #include <set>
 
 namespace QUADRON
@@ -59,6 +60,13 @@ void ActorNodeActors::useBodyPart(ZEPH::ActorObject* actor, const ZEPH::String& 
 void ActorNodeActors::unloadBodyPart(ZEPH::ActorObject* actor, const ZEPH::String& master, const ZEPH::String& slave)
 {
     actor->UnloadSlave(master, slave);
+}
+
+std::size_t ActorNodeActors::scriptKeptBytes(const ZEPH::ActorObject* actor) const { return actor->ScriptKeptBytes(); }
+
+std::size_t ActorNodeActors::queuedCallAddBytes(const ZEPH::ActorObject* actor) const
+{
+    return std::max(actor->SkillPlayAddBytes(), actor->BodyPartChangeAddBytes());
 }
 
 void ActorNodeActors::setDefaultColor(ZEPH::ActorObject* actor, bool flash, bool children)

@@ -5,6 +5,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ZEPH
@@ -42,6 +43,10 @@ public:
     virtual void useBodyPart(ZEPH::ActorObject* actor, const ZEPH::String& master, const ZEPH::String& slave,
                              std::int32_t value);
     virtual void unloadBodyPart(ZEPH::ActorObject* actor, const ZEPH::String& master, const ZEPH::String& slave);
+    // What the actor keeps for the calls scripts make on it (ActorObject::ScriptKeptBytes), and
+    // what a skill played or a body-part change may add to it beyond its texts.
+    virtual std::size_t scriptKeptBytes(const ZEPH::ActorObject* actor) const;
+    virtual std::size_t queuedCallAddBytes(const ZEPH::ActorObject* actor) const;
     virtual void setDefaultColor(ZEPH::ActorObject* actor, bool flash, bool children);
     virtual void setNaturalColor(ZEPH::ActorObject* actor, const ZEPH::Color& colour, bool flash, std::int32_t time,
                                  bool children);

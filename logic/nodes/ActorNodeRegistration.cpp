@@ -4,15 +4,37 @@
 #include "logic/classdb/InstanceBinder.h"
 #include "logic/instance/InstanceClassRegistration.h"
 #include "logic/instance/InstanceConversion.h"
+#include "logic/instance/InstanceTextsCharge.h"
 #include "logic/instance/ScriptMadeInstance.h"
 #include "logic/instance/ScriptSelf.h"
 #include "logic/nodes/ActorNode.h"
+
+// What a call queues on an actor still loading is counted before the call.
+template <>
+struct LUA_REGISTER::CallMakes<&QUADRON::ActorNode::playSkill>
+{
+    static constexpr bool Counts = true;
+    template <typename... Arguments>
+    static std::size_t of(const QUADRON::ActorNode& node, const Arguments&...)
+    {
+        return node.queuedCallAddBytes();
+    }
+};
+template <>
+struct LUA_REGISTER::CallMakes<&QUADRON::ActorNode::useBodyPart> : LUA_REGISTER::CallMakes<&QUADRON::ActorNode::playSkill>
+{
+};
+template <>
+struct LUA_REGISTER::CallMakes<&QUADRON::ActorNode::unloadBodyPart> : LUA_REGISTER::CallMakes<&QUADRON::ActorNode::playSkill>
+{
+};
 
 namespace QUADRON
 {
 namespace
 {
 ActorNode& actorNodeSelf(lua_State* L) { return scriptSelf<ActorNode>(L, "ActorNode"); }
+ActorNode* readActorNode(lua_State* L) { return &actorNodeSelf(L); }
 
 int addToMergeActor(lua_State* L)
 {
@@ -34,10 +56,10 @@ void openActorNodeScriptClass(lua_State* L)
         .parent<MovableNode>(parent.c_str())
         .function("Load", &scriptMadeBy<&ActorNode::Load, ActorNode::ScriptChargeBytes>)
         .method("changeActor", &ActorNode::setActorTemplate)
-        .method("playSkill", &ActorNode::playSkill)
+        .function("playSkill", chargingInstanceTexts<ActorNode, &ActorNode::playSkill, &readActorNode>)
         .method("setAlpha", &ActorNode::setAlpha)
-        .method("useBodyPart", &ActorNode::useBodyPart)
-        .method("unloadBodyPart", &ActorNode::unloadBodyPart)
+        .function("useBodyPart", chargingInstanceTexts<ActorNode, &ActorNode::useBodyPart, &readActorNode>)
+        .function("unloadBodyPart", chargingInstanceTexts<ActorNode, &ActorNode::unloadBodyPart, &readActorNode>)
         .method("setDefaultColor", &ActorNode::setDefaultColor)
         .method("setNaturalColor", &ActorNode::setNaturalColor)
         .function("AddtoMergeActor", &addToMergeActor)

@@ -73,4 +73,19 @@ inline void expectScriptChargeHolds(lua_State* L, LUA_REGISTER::ScriptBounds& bo
     EXPECT_EQ(runLuaInCall(L, test.droppedLoop), "");
     bounds.setMemoryLimit(0);
 }
+
+// A thousand calls (call: Lua code over the text s .. i, s a text of a thousand bytes) that each
+// keep their text, under a room of 64 KB of the state's memory limit: refused with Lua's own
+// message, the state and what it was charged within the limit. The native bytes charged before.
+inline std::size_t expectCallLoopRefusedAtTheLimit(lua_State* L, LUA_REGISTER::ScriptBounds& bounds,
+                                                   const std::string& call)
+{
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    const std::size_t chargedBefore = bounds.nativeBytesInUse();
+    bounds.setMemoryLimit(bounds.bytesInUse() + chargedBefore + (std::size_t(1) << 16));
+    EXPECT_EQ(runLuaInCall(L, "local s = ('x'):rep(1000) for i = 1, 1000 do " + call + " end"), "not enough memory");
+    EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
+    bounds.setMemoryLimit(0);
+    return chargedBefore;
+}
 }

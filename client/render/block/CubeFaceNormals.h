@@ -10,8 +10,8 @@ namespace QUADRON
 // 1 << slot turned): the light mode and the scene lights are read once a build.
 struct CubeFaceNormals
 {
-    // Per axis, the codes one block along, widened below and widened above, less the minimum's.
-    std::int32_t offsets[3][3];
+    // Per axis, the shape of the corner codes (CubeCornerCodes::Axis).
+    std::uint64_t shapes[3];
     std::uint8_t normals[6][3];
     std::uint32_t known;
     std::uint32_t factors[6][4];

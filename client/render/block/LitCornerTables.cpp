@@ -28,6 +28,7 @@ LitCornerTables::Table& LitCornerTables::tableFor(int slot, const Colour& colour
         table.m_write = write;
         table.m_bUsed = true;
         std::memset(table.m_known, 0, sizeof table.m_known);
+        ++table.m_nGeneration;
     }
     return table;
 }

@@ -11,11 +11,11 @@
 
 namespace QUADRON
 {
-// The lit colour bytes of cube-face vertices (red to the zero byte), kept by the corner's sky
-// sums for corners without block light. Once a face's corner slot, the block's colour and the
-// scene light toward the face are fixed, those bytes depend on the sky sums alone, and a
-// section's faces share few of them: each is worked out once, by the float light steps, and
-// copied to every vertex that has it.
+// The lit colour bytes of cube-face vertices (red to the zero byte), kept by the corner's sums.
+// Once a face's corner slot, the block's colour and the scene light toward the face are fixed,
+// those bytes depend on the sums alone (on the sky sums alone for corners without block light),
+// and a section's faces share few of them: each is worked out once, by the float light steps,
+// and copied to every vertex that has it.
 class LitCornerTables
 {
 public:
@@ -65,17 +65,49 @@ public:
             std::memcpy(m_lit[std::size_t(key)], bytes, kLitBytes);
             known |= bit;
         }
+        // The same for a corner past the keys (with block light), kept by its whole sums in a
+        // few ways: a section's torches light few distinct corners.
+        template <typename WriteLit>
+        void writeBySums(BlockVertex& vertex, const CornerSums& sums, const WriteLit& writeLit)
+        {
+            auto* bytes = reinterpret_cast<unsigned char*>(&vertex) + kLitOffset;
+            std::uint64_t words[2];
+            std::memcpy(words, &sums, sizeof words);
+            const std::uint64_t hash = (words[0] * 0x9E3779B97F4A7C15ull) ^ (words[1] * 0xC2B2AE3D27D4EB4Full);
+            SumsEntry& entry = m_bySums[std::size_t(hash >> (64 - kSumsWayBits))];
+            if (entry.generation == m_nGeneration && entry.sums[0] == words[0] && entry.sums[1] == words[1])
+            {
+                std::memcpy(bytes, entry.lit, kLitBytes);
+                return;
+            }
+            writeLit();
+            std::memcpy(entry.lit, bytes, kLitBytes);
+            entry.sums[0] = words[0];
+            entry.sums[1] = words[1];
+            entry.generation = m_nGeneration;
+        }
 
     private:
         friend class LitCornerTables;
         static constexpr std::size_t kLitOffset = offsetof(BlockVertex, red);
         static constexpr std::size_t kLitBytes = offsetof(BlockVertex, tail) - kLitOffset;
+        static constexpr int kSumsWayBits = 6;
+        static_assert(sizeof(CornerSums) == 2 * sizeof(std::uint64_t));
+        struct SumsEntry
+        {
+            std::uint64_t sums[2];
+            unsigned char lit[kLitBytes];
+            // Kept while it is the table's.
+            std::uint32_t generation = 0;
+        };
 
         Words m_colour{};
         SceneLightPass::WriteKey m_write{};
         bool m_bUsed = false;
         std::uint64_t m_known[kKeys / 64] = {};
         unsigned char m_lit[kKeys][kLitBytes];
+        std::uint32_t m_nGeneration = 1;
+        SumsEntry m_bySums[std::size_t(1) << kSumsWayBits];
     };
 
     // The table of the corner slot for a block's colour and the pass as it is turned now.

@@ -1,5 +1,7 @@
 #include "client/render/block/RenderBlock.h"
 #include "client/render/block/BlockConfigMemo.h"
+#include "client/render/block/CubeCornerCodes.h"
+#include "client/render/block/CubeFaceTemplates.h"
 #include "client/render/block/LitCornerTables.h"
 #include "client/render/block/SceneLightPass.h"
 #include "client/render/block/SectionCells.h"
@@ -149,37 +151,47 @@ std::size_t indexInConfig(const BlockConfigClient& config, const RenderBlock::Qu
 
 // What the faces of one cube share: the codes of its corner coordinates on each axis by edge,
 // its scale codes and LOD-cull flag, the corner light and the scene light, and in a section
-// build the tables of lit corners with the corners' sums.
+// build the tables of lit corners with the corners' sums and the configuration's face templates.
 struct CubeCodes
 {
-    CubeCodes(const RenderBlock& context, const BlockConfigClient& config,
+    CubeCodes(const RenderBlock& context, const BlockConfigClient& config, Layout layout,
               const RenderBlock::CornerLightTable& cornerLight, LitCornerTables* litTables,
-              const std::array<CornerSums, 24>& cornerSums, CubeFaceNormals& cubeNormals)
+              const std::array<CornerSums, 24>& cornerSums, CubeFaceNormals& cubeNormals,
+              CubeCornerCodes& cornerCodes, CubeFaceTemplates* faceTemplates)
         : light(cornerLight), sums(cornerSums), lit(litTables), colour(context.colourMultiplier), normals(cubeNormals),
           sceneLight(context)
     {
-        float origin[3];
-        sectionOriginOf(context, origin);
+        bool sameShape = true;
         for (int axis = 0; axis < 3; ++axis)
-            for (const Edge edge : {Zero, One, Low, High})
-                position[axis][edge] = BlockVertexCodes::position(place(context.position[axis], edge), origin[axis]);
+        {
+            const CubeCornerCodes::Axis& codes = cornerCodes.of(axis, context.position[axis], [](float coordinate) {
+                const float origin = BlockVertexCodes::sectionOrigin(coordinate);
+                CubeCornerCodes::Codes edges;
+                for (const Edge edge : {Zero, One, Low, High})
+                    edges[edge] = BlockVertexCodes::position(place(coordinate, edge), origin);
+                return edges;
+            });
+            position[axis] = codes.codes;
+            sameShape = sameShape && codes.shape == normals.shapes[axis];
+            normals.shapes[axis] = codes.shape;
+        }
         scale = std::uint8_t(BlockVertexCodes::scaleCode(context.colorScale) | (context.reflectSkyBox ? 1 : 0));
         emission = sceneLight.raisedEmission(BlockVertexCodes::scaleCode(context.emissionScale));
         lodCull = config.willLodCull && !config.isOpaqueFullCube ? 1 : 0;
-        std::int32_t offsets[3][3];
-        for (int axis = 0; axis < 3; ++axis)
-            for (const Edge edge : {One, Low, High})
-                offsets[axis][edge - 1] = position[axis][edge] - position[axis][Zero];
-        if (std::memcmp(offsets, normals.offsets, sizeof offsets) != 0)
+        if (!sameShape)
         {
-            std::memcpy(normals.offsets, offsets, sizeof offsets);
             normals.known = 0;
             normals.turned = 0;
+            // Their normals were the old ones.
+            if (faceTemplates != nullptr)
+                faceTemplates->forget();
         }
-
+        if (faceTemplates != nullptr)
+            templates = &faceTemplates->facesFor({&config, context.spriteOverride, context.layerOverride, scale,
+                                                  emission, lodCull, std::uint8_t(layout)});
     }
 
-    std::uint16_t position[3][4];
+    CubeCornerCodes::Codes position[3];
     std::uint8_t scale;
     std::uint8_t emission;
     std::uint8_t lodCull;
@@ -189,11 +201,24 @@ struct CubeCodes
     LitCornerTables::Colour colour;
     CubeFaceNormals& normals;
     SceneLightPass sceneLight;
+    CubeFaceTemplates::Faces* templates = nullptr;
 };
 
-// The sprite is the face's on the atlas layout, else unused.
-void writeCubeFace(BlockQuad& quad, const BlockConfigClient& config, const RenderBlock& context, const CubeFace& face,
-                   Layout layout, const AtlasSprite* sprite, CubeCodes& codes)
+void writePositions(BlockQuad& quad, const CubeFace& face, const CubeCodes& codes)
+{
+    for (int c = 0; c < 4; ++c)
+    {
+        const FaceCorner& corner = face.corners[c];
+        BlockVertex& vertex = quad.vertices[c];
+        vertex.x = codes.position[0][corner.x];
+        vertex.y = codes.position[1][corner.y];
+        vertex.z = codes.position[2][corner.z];
+    }
+}
+
+// Everything but the positions and the light. The sprite is the face's on the atlas layout, else unused.
+void writeFaceTemplate(BlockQuad& quad, const BlockConfigClient& config, const RenderBlock& context,
+                       const CubeFace& face, Layout layout, const AtlasSprite* sprite, CubeCodes& codes)
 {
     UvRect uv;
     if (layout == Layout::Atlas)
@@ -205,9 +230,6 @@ void writeCubeFace(BlockQuad& quad, const BlockConfigClient& config, const Rende
         const FaceCorner& corner = face.corners[c];
         BlockVertex& vertex = quad.vertices[c];
         std::memset(&vertex, 0, sizeof(vertex));
-        vertex.x = codes.position[0][corner.x];
-        vertex.y = codes.position[1][corner.y];
-        vertex.z = codes.position[2][corner.z];
         vertex.colourScale = codes.scale;
         vertex.emission = codes.emission;
         vertex.u = BlockVertexCodes::textureCoord(corner.uMax ? uv.uMax : uv.uMin);
@@ -223,10 +245,36 @@ void writeCubeFace(BlockQuad& quad, const BlockConfigClient& config, const Rende
             std::memcpy(vertex.normal(layout), normal, sizeof normal);
     else
     {
+        // The normal is the positions' alone, written for it and zeroed again.
+        writePositions(quad, face, codes);
         RenderBlock::computeQuadNormal(quad, layout);
         std::memcpy(normal, quad.vertices[0].normal(layout), sizeof normal);
         codes.normals.known |= known;
+        for (BlockVertex& vertex : quad.vertices)
+            vertex.x = vertex.y = vertex.z = 0;
     }
+}
+
+// spriteOf(face) is asked only where the face's template is written.
+template <typename SpriteOf>
+void writeCubeFace(BlockQuad& quad, const BlockConfigClient& config, const RenderBlock& context, const CubeFace& face,
+                   Layout layout, const SpriteOf& spriteOf, CubeCodes& codes)
+{
+    const std::uint32_t known = 1u << face.slot;
+    CubeFaceTemplates::Faces* templates = codes.templates;
+    if (templates != nullptr && (templates->ready & known) != 0)
+        quad = templates->quads[face.slot];
+    else
+    {
+        writeFaceTemplate(quad, config, context, face, layout, spriteOf(face), codes);
+        if (templates != nullptr)
+        {
+            templates->quads[face.slot] = quad;
+            templates->ready |= known;
+        }
+    }
+    writePositions(quad, face, codes);
+    const std::uint8_t (&normal)[3] = codes.normals.normals[face.slot];
     // A section build (the one that has tables) turns toward each kept normal once.
     if (codes.lit != nullptr && (codes.normals.turned & known) != 0)
         codes.sceneLight.turnToKnown(normal, codes.normals.factors[face.slot]);
@@ -243,9 +291,14 @@ void writeCubeFace(BlockQuad& quad, const BlockConfigClient& config, const Rende
         const std::size_t entry = std::size_t(face.slot * 4 + face.corners[c].entry);
         BlockVertex& vertex = quad.vertices[c];
         const auto writeLit = [&] { codes.sceneLight.write(vertex, codes.light[entry], context.colourMultiplier); };
-        const int key = table != nullptr ? LitCornerTables::keyOf(codes.sums[entry]) : -1;
-        if (key < 0)
+        if (table == nullptr)
+        {
             writeLit();
+            continue;
+        }
+        const int key = LitCornerTables::keyOf(codes.sums[entry]);
+        if (key < 0)
+            table->writeBySums(vertex, codes.sums[entry], writeLit);
         else
             table->write(vertex, key, writeLit);
     }
@@ -386,23 +439,25 @@ std::size_t RenderBlock::renderBlockTo(BlockQuad* quads, const BlockConfigClient
     // The sums stand behind the corner light only where it was gathered.
     LitCornerTables* litTables =
         context.m_bSectionOpen && context.cornerLights ? context.m_litCorners.get() : nullptr;
-    CubeCodes codes(context, config, context.corners(), litTables, context.m_cornerSums, context.m_cubeNormals);
+    CubeCodes codes(context, config, layout, context.corners(), litTables, context.m_cornerSums,
+                    context.m_cubeNormals, context.m_cornerCodes,
+                    context.m_bSectionOpen ? context.m_faceTemplates.get() : nullptr);
     // A section build looks each configuration's sprites up once.
-    const BlockConfigMemo::FaceSprites* sprites =
-        layout == Layout::Atlas && context.spriteOverride == nullptr && context.m_bSectionOpen
-            ? &context.m_configMemo->faceSprites(config)
-            : nullptr;
+    const auto spriteOf = [&](const CubeFace& face) -> const AtlasSprite* {
+        if (layout != Layout::Atlas)
+            return nullptr;
+        if (context.spriteOverride != nullptr)
+            return context.spriteOverride;
+        if (context.m_bSectionOpen)
+            return context.m_configMemo->faceSprites(config)[std::size_t(face.faceIndex)];
+        return getFaceSprite(config, face.faceIndex);
+    };
     std::size_t written = 0;
     for (const CubeFace& face : kCubeFaces)
     {
         if ((context.faceFlags & face.flag) == 0)
             continue;
-        const AtlasSprite* sprite = nullptr;
-        if (layout == Layout::Atlas)
-            sprite = context.spriteOverride != nullptr ? context.spriteOverride
-                     : sprites != nullptr              ? (*sprites)[std::size_t(face.faceIndex)]
-                                                       : getFaceSprite(config, face.faceIndex);
-        writeCubeFace(quads[written++], config, context, face, layout, sprite, codes);
+        writeCubeFace(quads[written++], config, context, face, layout, spriteOf, codes);
     }
     return written;
 }

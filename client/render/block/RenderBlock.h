@@ -3,6 +3,7 @@
 #include "client/block/BlockConfigClient.h"
 #include "client/render/block/BlockVertex.h"
 #include "client/render/block/CornerSums.h"
+#include "client/render/block/CubeCornerCodes.h"
 #include "client/render/block/CubeFaceNormals.h"
 #include "engine/math/Vector4.h"
 #include "logic/mapstorage/BlockPos.h"
@@ -20,6 +21,7 @@ class BlockConfigManager;
 class BlockConfigMemo;
 class ChunkClientMap;
 class ChunkNeighbourhood;
+class CubeFaceTemplates;
 class LitCornerTables;
 class MapInstance;
 class SectionCells;
@@ -195,7 +197,9 @@ private:
     std::unique_ptr<BlockConfigMemo> m_configMemo;
     std::unique_ptr<SectionDrawnCells> m_drawnCells;
     std::unique_ptr<LitCornerTables> m_litCorners;
+    std::unique_ptr<CubeFaceTemplates> m_faceTemplates;
     CubeFaceNormals m_cubeNormals{};
+    CubeCornerCodes m_cornerCodes;
     // The integer sums behind cornerLights, entry for entry.
     std::array<CornerSums, 24> m_cornerSums{};
     bool m_bSectionOpen = false;

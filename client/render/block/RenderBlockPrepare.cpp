@@ -1,5 +1,6 @@
 #include "client/render/block/BlockConfigMemo.h"
 #include "client/render/block/ChunkNeighbourhood.h"
+#include "client/render/block/CubeFaceTemplates.h"
 #include "client/render/block/LitCornerTables.h"
 #include "client/render/block/RenderBlock.h"
 #include "client/render/block/SectionCells.h"
@@ -410,6 +411,7 @@ RenderBlock::SectionScope::SectionScope(RenderBlock& context, MapInstance& map, 
         context.m_configMemo = std::make_unique<BlockConfigMemo>();
         context.m_litCorners = std::make_unique<LitCornerTables>();
         context.m_drawnCells = std::make_unique<SectionDrawnCells>();
+        context.m_faceTemplates = std::make_unique<CubeFaceTemplates>();
     }
     SectionCells& cells = *context.m_sectionCells;
     cells.fill(map, sectionX, sectionY, sectionZ);
@@ -419,6 +421,7 @@ RenderBlock::SectionScope::SectionScope(RenderBlock& context, MapInstance& map, 
     context.m_configMemo->reset(configs);
     context.m_drawnCells->fill(*context.m_sectionCells, *context.m_configMemo);
     context.m_cubeNormals.turned = 0;
+    context.m_faceTemplates->forget();
     context.m_bSectionOpen = true;
 }
 

@@ -9,6 +9,9 @@
 #include "engine/guiwidget/GUIActorWindowActors.h"
 #include "engine/guiwidget/GUIEditBox.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
+#include "engine/script/ScriptBounds.h"
+#include "tests/support/LuaEval.h"
+#include "tests/support/ScriptChargeChecks.h"
 
 #include <SDL2/SDL.h>
 #include <gmock/gmock.h>
@@ -210,5 +213,31 @@ TEST_F(GUIActorWindowScript, TurnsAndScaleKeepTheirValues)
     EXPECT_FLOAT_EQ(window->GetRotateYAngle(), -40.25f);
     EXPECT_EQ(eval("actor:GetProperty('ActorWindowScale', '') and true"), "true");
     EXPECT_THAT(failure("actor:SetActor(actor)"), HasSubstr("type does not match. stack index 2"));
+}
+
+// What the window keeps for a script's calls until its actor is prepared (the body parts waiting
+// for it, the overlay colours the actor queues) is charged to the script: a loop of new names
+// stops at the state's limit with Lua's own message, and the charge goes with the window.
+TEST_F(GUIActorWindowScript, CallsWaitingForTheActorAreChargedToTheScript)
+{
+    lua_State* L = lua.getState();
+    LUA_REGISTER::ScriptBounds& bounds = lua.bounds();
+    for (const char* call :
+         {"actor:UseBodyPart(s .. i, 'coat')", "actor:UnloadBodyPart(s .. i)", "actor:SetOverlayColor(s .. i, {1, 0, 0, 1})"})
+    {
+        SCOPED_TRACE(call);
+        auto* held = dynamic_cast<GUIActorWindow*>(makeChild(root, "held", 10, 10, 200, 100, "ActorWindow"));
+        ASSERT_NE(held, nullptr);
+        setWindow("actor", held);
+        run("actor:SetActor1('hero', 'idle')");
+        actors.take();
+        const std::size_t chargedBefore = TestSupport::expectCallLoopRefusedAtTheLimit(L, bounds, call);
+        EXPECT_GT(held->ScriptHeldBytes(), std::size_t(10000));
+        EXPECT_GE(bounds.nativeBytesInUse(), chargedBefore + held->ScriptHeldBytes());
+        m_pManager->DestroyGUIWindow(held);
+        m_pManager->CleanDeadPool();
+        EXPECT_EQ(actors.take(), "destroy");
+        EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+    }
 }
 }

@@ -22,6 +22,7 @@
 
 #include "engine/resource/ResourceRootPaths.h"
 #include "engine/script/ObjectConversion.h"
+#include "engine/thread/StreamThread.h"
 #include "tests/support/ScriptChargeChecks.h"
 
 #include <CEGUI/DefaultResourceProvider.h>
@@ -370,6 +371,37 @@ TEST_F(ActorWindowScript, ACustomColourWithoutAlphaIsOpaque)
     // All zeros is no colour: the last one stays.
     run("figure:setActorCustomColor({0, 0, 0, 0})");
     EXPECT_EQ(m_window->getActor()->GetActorCustomColor(), ZEPH::Color(1.0f, 0.5f, 0.0f, 1.0f));
+}
+
+// While the actor loads, each body-part change waits on it holding the script's texts: a loop of
+// them stops at the state's limit with Lua's own message, and the charge goes with the window.
+TEST_F(ActorWindowScript, BodyPartChangesWaitingForALoadingActorAreChargedToTheScript)
+{
+    lua_State* L = m_engine->getState();
+    LUA_REGISTER::ScriptBounds& bounds = m_engine->bounds();
+    m_pRoot->setSynchronous(false);
+    for (const char* change : {"loading:useBodyPart(s .. i, 'coat')", "loading:unloadBodyPart(s .. i)"})
+    {
+        SCOPED_TRACE(change);
+        // Nothing answers the preparation: the actor loads for the whole row.
+        ZEPH::StreamThread stream;
+        stream.Startup();
+        auto* loading = static_cast<CEGUI::ActorWindow*>(addWindow("CEGUI/ActorWindow", "loading", 0, 0, 64, 64));
+        loading->setActorName("figure.actor");
+        ASSERT_NE(loading->getActor(), nullptr);
+        ASSERT_FALSE(loading->isActorPrepared());
+        global("loading", loading);
+        const std::size_t chargedBefore = TestSupport::expectCallLoopRefusedAtTheLimit(L, bounds, change);
+        const std::size_t kept = loading->getActor()->ScriptKeptBytes();
+        EXPECT_GT(kept, std::size_t(10000));
+        EXPECT_GE(bounds.nativeBytesInUse(), chargedBefore + kept);
+        // Deleted with the managers: a pre-destroy event would outlive the row's stream thread.
+        loading->getActor()->SetSyncLoad(true);
+        CEGUI::WindowManager::getSingleton().destroyWindow(loading);
+        CEGUI::WindowManager::getSingleton().cleanDeadPool();
+        EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+        stream.Shutdown();
+    }
 }
 }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/actor/ActorDelayedProcess.h"
 #include "engine/actor/ActorThreadEvent.h"
+#include "engine/actor/SkillPlayInfo.h"
 #include "engine/animation/Animation.h"
 #include "engine/thread/ThreadRespondLimits.h"
 #include "tests/engine/actor/ActorEffectTestSupport.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <random>
 
@@ -408,6 +410,59 @@ TEST(ActorObjectThreads, AnOverlayColourWaitingForItsAnswerCountsWhatItsReservat
     ASSERT_TRUE(stream.respondUntil([&] { return actor->IsActorPrepared(); }));
     ASSERT_EQ(actor->m_threadEvents.size(), 1u);
     expectCountedAsReserved();
+    ASSERT_TRUE(stream.respondUntil([&] { return actor->m_threadEvents.empty(); }));
+    EXPECT_EQ(actor->ScriptKeptBytes(), 0u);
+    ActorWorld::destroyActor(actor, true);
+}
+
+// A skill played or a body-part change waits as a delayed call until the actor is prepared, and a
+// body-part change then as an event behind the body-part loads; each holds its texts and no more
+// than the reservation before the call said beside them, and the answers give it all back.
+TEST(ActorObjectThreads, ACallWaitingForItsAnswerCountsWithinItsReservation)
+{
+    const String master = std::string(100, 'm').c_str();
+    const String slave = std::string(200, 's').c_str();
+    ActorWorld world;
+    RunningStreamThread stream;
+    std::atomic<bool> open{false};
+    ActorObject* actor = prepareBehindGate(world, stream, open);
+    struct Case
+    {
+        const char* name;
+        std::size_t (ActorObject::*reservation)() const;
+        std::function<void(ActorObject&)> call;
+        bool waitsWhenPrepared;
+    };
+    const Case cases[] = {
+        {"play", &ActorObject::SkillPlayAddBytes,
+         [&](ActorObject& a) {
+             SkillPlayInfo info;
+             info.SkillName = master + slave;
+             a.PlaySkill(info);
+         },
+         false},
+        {"attach", &ActorObject::BodyPartChangeAddBytes, [&](ActorObject& a) { a.AttachSlave(master, slave, 0); }, true},
+        {"unload", &ActorObject::BodyPartChangeAddBytes, [&](ActorObject& a) { a.UnloadSlave(master, slave); }, true},
+    };
+    const auto expectCountedWithinReservation = [&] {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            const std::size_t reserved = (actor->*c.reservation)();
+            const std::size_t kept = actor->ScriptKeptBytes();
+            c.call(*actor);
+            if (!actor->IsPrepared() || c.waitsWhenPrepared)
+                EXPECT_GT(actor->ScriptKeptBytes(), kept + master.size() + slave.size());
+            EXPECT_LE(actor->ScriptKeptBytes(), kept + reserved + master.size() + slave.size());
+        }
+    };
+    ASSERT_FALSE(actor->IsPrepared());
+    expectCountedWithinReservation();
+    open = true;
+    ASSERT_TRUE(stream.respondUntil([&] { return actor->IsActorPrepared(); }));
+    ASSERT_TRUE(stream.respondUntil([&] { return actor->m_threadEvents.empty(); }));
+    EXPECT_EQ(actor->ScriptKeptBytes(), 0u);
+    expectCountedWithinReservation();
     ASSERT_TRUE(stream.respondUntil([&] { return actor->m_threadEvents.empty(); }));
     EXPECT_EQ(actor->ScriptKeptBytes(), 0u);
     ActorWorld::destroyActor(actor, true);

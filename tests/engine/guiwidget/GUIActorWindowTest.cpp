@@ -102,22 +102,30 @@ protected:
     }
 };
 
+// The waiting parts count in what scripts keep through the window, each name once, until they
+// reach the actor.
 TEST_F(GUIActorWindowTest, BodyPartsWaitForThePreparedActorAndCustomSuitsSplitAtDashes)
 {
     GUIActorWindow* w = window();
     w->SetActor1("hero", "idle");
     EXPECT_EQ(actors.take(), "create hero idle");
+    const std::size_t heldBefore = w->ScriptHeldBytes();
     w->UseBodyPart("custom_suits", "a-b-c");
     w->UseBodyPart("hat", "0");
+    w->UseBodyPart("coat", "blue");
     w->UseBodyPart("coat", "red");
     w->UpdateSelf(16);
     EXPECT_EQ(actors.take(), "");
+    EXPECT_EQ(w->ScriptHeldBytes(), heldBefore + GUIActorWindow::BodyPartEntryBytes("custom_suits", "a-b-c") +
+                                        GUIActorWindow::BodyPartEntryBytes("hat", "") +
+                                        GUIActorWindow::BodyPartEntryBytes("coat", "red"));
 
     actors.prepared = true;
     w->UpdateSelf(16);
     // In key order; the slave "0" unloads.
     EXPECT_EQ(actors.take(), "attach coat red; attach custom_suits a; attach custom_suits b; attach custom_suits c; "
                              "unload hat");
+    EXPECT_EQ(w->ScriptHeldBytes(), heldBefore);
     w->UpdateSelf(16);
     EXPECT_EQ(actors.take(), "");
     w->UnloadBodyPart("coat");

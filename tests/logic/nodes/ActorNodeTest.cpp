@@ -1,4 +1,5 @@
 #include "engine/actor/SkillPlayInfo.h"
+#include "engine/script/ScriptBounds.h"
 #include "logic/classdb/ClassDB.h"
 #include "logic/classdb/InstanceProperty.h"
 #include "logic/instance/InstanceReference.h"
@@ -7,6 +8,8 @@
 #include "logic/nodes/ActorNodeActors.h"
 #include "tests/logic/instance/PropertyChangeScene.h"
 #include "tests/logic/movable/MovableTestSupport.h"
+#include "tests/support/LuaEval.h"
+#include "tests/support/ScriptChargeChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +51,22 @@ public:
                       info.KeepPreviousEvents, info.PlayOnChildren, info.Speed, info.StartOffset, info.PassValue1,
                       info.PassValue2, info.CameraObjectName.c_str(), info.PlaySound);
         record(text, actor);
+        keptBytes += changeBytes + info.SkillName.size();
     }
+    // A loading actor: each skill and body-part change waits, holding its texts, until answer()
+    // runs them.
+    void useBodyPart(ZEPH::ActorObject*, const ZEPH::String& master, const ZEPH::String& slave, std::int32_t) override
+    {
+        keptBytes += changeBytes + master.size() + slave.size();
+    }
+    void unloadBodyPart(ZEPH::ActorObject*, const ZEPH::String& master, const ZEPH::String& slave) override
+    {
+        keptBytes += changeBytes + master.size() + slave.size();
+    }
+    std::size_t scriptKeptBytes(const ZEPH::ActorObject*) const override { return keptBytes; }
+    std::size_t queuedCallAddBytes(const ZEPH::ActorObject*) const override { return changeBytes; }
+    void answer() { keptBytes = 0; }
+
     void setTransform(ZEPH::ActorObject* actor, const V3& position, const ZEPH::Quaternion&, const V3& scale) override
     {
         record("at " + MovableTest::text(position) + " " + MovableTest::text(scale), actor);
@@ -69,6 +87,8 @@ public:
     std::set<std::string> unloadable{"broken.actor"};
     std::vector<std::string> calls;
     std::deque<char> tokens;
+    std::size_t changeBytes = 200;
+    std::size_t keptBytes = 0;
 };
 
 class ActorNodeTest : public MovableTest::MovableFixture
@@ -229,4 +249,33 @@ TEST_F(ActorNodeTest, ScriptsLoadANodeAlsoWhenNoActorWasMade)
     EXPECT_TRUE(node->isForceLowRender());
     EXPECT_TRUE(actors.calls.empty());
 }
+}
+
+// The skills and body-part changes a loading actor queues keep a script's texts until they run: a loop of them
+// stops at the state's limit with Lua's own message, the node keeping no more than the limit
+// allows, and the charge follows them down once they ran, and goes with the node.
+TEST_F(ActorNodeTest, CallsTheActorQueuesAreChargedToTheScript)
+{
+    LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
+    for (const char* change :
+         {"node:playSkill(s .. i)", "node:useBodyPart('coat', s .. i, 0)", "node:unloadBodyPart('coat', s .. i)"})
+    {
+        SCOPED_TRACE(change);
+        ActorNode* node = inScene("hero.actor");
+        LUA_REGISTER::pushInstance(L, node);
+        lua_setglobal(L, "node");
+        const std::size_t chargedBefore = TestSupport::expectCallLoopRefusedAtTheLimit(L, bounds, change);
+        EXPECT_GT(actors.keptBytes, std::size_t(10000));
+        EXPECT_GE(bounds.nativeBytesInUse(), chargedBefore + actors.keptBytes);
+
+        actors.answer();
+        ASSERT_EQ(TestSupport::runLuaInCall(L, "node:unloadBodyPart('', '')"), "");
+        EXPECT_LE(bounds.nativeBytesInUse(), chargedBefore + 1000);
+        ASSERT_EQ(TestSupport::runLuaInCall(L, "node:useBodyPart('coat', ('x'):rep(10000), 0) node = nil"), "");
+        node->destroy();
+        sceneManager.processRemoveList();
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+        actors.answer();
+    }
 }

@@ -1,7 +1,8 @@
-// A section build writes cube faces from its tables of lit corners and its kept face normals;
-// a block prepared alone goes through the float light steps and the normal's arithmetic every
-// time. Both must give the same bytes, on random cells, light, colours and scene light modes;
-// and a cell the build skips as drawing nothing must draw nothing alone.
+// A section build writes cube faces from its tables of lit corners (by the sky sums, or by all
+// sums for corners with block light), its kept face normals and its face templates; a block
+// prepared alone goes through the float light steps, the normal's arithmetic and every field's
+// encoding every time. Both must give the same bytes, on random cells, light, colours and scene
+// light modes; and a cell the build skips as drawing nothing must draw nothing alone.
 #include "tests/client/render/block/BlockTessFixture.h"
 
 #include "client/chunk/ChunkClient.h"
@@ -71,6 +72,8 @@ TEST_F(LitCornerTablesTest, ASectionBuildWritesTheBytesOfTheFloatLightStepsOnRan
 {
     std::mt19937 random(20270102);
     std::uniform_real_distribution<float> tint(0.0f, 1.25f);
+    std::uniform_real_distribution<float> scale(0.0f, 3.0f);
+    std::uniform_int_distribution<std::uint16_t> layer(0, 300);
     // A half-height slab whose sides and bottom are culled by the neighbours they face; its top
     // is drawn even among opaque cubes, which bury a cube.
     defineQuads(Slab, {quadOf({{{1, 0, 1}, {1, 0, 0}, {1, 0.5f, 0}, {1, 0.5f, 1}}}, {1, 0, 0}),
@@ -98,6 +101,19 @@ TEST_F(LitCornerTablesTest, ASectionBuildWritesTheBytesOfTheFloatLightStepsOnRan
                 fillRandomly(random, stoneShare);
                 define(Stone).color = {tint(random), tint(random), tint(random), 1.0f};
                 define(Glass).color = {tint(random), 1.0f, tint(random), 0.5f};
+                // The face templates' fields, changed between builds of one context: the layers
+                // every time, the scale codes every other time.
+                for (const std::int32_t id : {Stone, Glass})
+                {
+                    BlockConfigClient& cube = define(id);
+                    for (std::uint16_t& faceLayer : cube.faceTextureLayers)
+                        faceLayer = layer(random);
+                    if (skyScale < 1.0f)
+                        continue;
+                    cube.colorScale = scale(random);
+                    cube.emissionScale = scale(random);
+                    cube.reflectSkyBox = !cube.reflectSkyBox;
+                }
                 expectTheBuildWritesTheBytesOfBlocksAlone(built);
                 // The same cells again, every table warm.
                 expectTheBuildWritesTheBytesOfBlocksAlone(built);
