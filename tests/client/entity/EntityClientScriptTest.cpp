@@ -719,7 +719,7 @@ TEST_F(EntityClientScript, AProgramWriteCountsAtTheNextCallsReservation)
 {
     LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
     ASSERT_EQ(run("entity:setBaseAction('walk')"), "");
-    EntityClient::ActionTable actions;
+    QUADRON::EntityClient::ActionTable actions;
     actions.entries.emplace("long", ZEPH::String(std::size_t(1) << 20, 'x'));
     entity->setActions(actions);
     lua_gc(L, LUA_GCCOLLECT, 0);
@@ -946,7 +946,7 @@ TEST_F(EntityClientScript, ChildActorsAScriptAddsAreChargedToItsState)
     EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
     bounds.setMemoryLimit(0);
     EXPECT_LT(entity->m_childActors.size(), 1000u);
-    EXPECT_GE(bounds.nativeBytesInUse(), chargedBefore + entity->m_childActors.size() * EntityClient::ChildActorBytes);
+    EXPECT_GE(bounds.nativeBytesInUse(), chargedBefore + entity->m_childActors.size() * QUADRON::EntityClient::ChildActorBytes);
     ASSERT_EQ(run("for i = 1, 1000 do entity:delChildActor('s' .. i) end entity:setBaseAction('idle')"), "");
     EXPECT_TRUE(entity->m_childActors.empty());
     EXPECT_LT(bounds.nativeBytesInUse(), chargedBefore + 1024);

@@ -452,7 +452,9 @@ TEST(ActorObjectThreads, ACallWaitingForItsAnswerCountsWithinItsReservation)
             const std::size_t kept = actor->ScriptKeptBytes();
             c.call(*actor);
             if (!actor->IsPrepared() || c.waitsWhenPrepared)
+            {
                 EXPECT_GT(actor->ScriptKeptBytes(), kept + master.size() + slave.size());
+            }
             EXPECT_LE(actor->ScriptKeptBytes(), kept + reserved + master.size() + slave.size());
         }
     };
