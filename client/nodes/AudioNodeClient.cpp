@@ -54,10 +54,10 @@ AudioNodeClient::~AudioNodeClient()
     NodeIcon::destroy(m_pIcon);
     // Normally gone since the node left its scene; a node destroyed in place must not leave a
     // sound playing or a collider in the world behind it.
-    if (getChannel() != 0)
+    if (getPlayingSoundId() != 0)
     {
         if (TdAudioEngine* engine = TdAudioEngine::Instance())
-            engine->stopSound(getChannel());
+            engine->stopSound(getPlayingSoundId());
     }
     removeEditorCollider();
 }
@@ -107,10 +107,10 @@ void AudioNodeClient::handleNotification(std::int32_t code)
         break;
     case 2:
         disableTick(LogicTickGroup);
-        if (getChannel() != 0)
+        if (getPlayingSoundId() != 0)
         {
             if (TdAudioEngine* engine = TdAudioEngine::Instance())
-                engine->stopSound(getChannel());
+                engine->stopSound(getPlayingSoundId());
             setPlayingSoundId(0);
         }
         TwinSceneMembership::follow(*this, *this, m_bInClientScene, code, TwinSceneMembership::PlainCodes);
@@ -140,7 +140,7 @@ void AudioNodeClient::tick()
         return;
     // An id the engine no longer knows is a sound that ended: the commands below then find none.
     // The engine never hands out id 0, so a node without a sound asks nothing.
-    std::uint32_t channel = getChannel();
+    std::uint32_t channel = getPlayingSoundId();
     if (channel != 0 && !engine->setSound3DPosition(channel, getPosition()))
     {
         channel = 0;
@@ -180,8 +180,8 @@ void AudioNodeClient::playAudio()
     TdAudioEngine* engine = TdAudioEngine::Instance();
     if (engine == nullptr)
         return;
-    if (getChannel() != 0 && engine->isPlaying(getChannel()))
-        engine->stopSound(getChannel());
+    if (getPlayingSoundId() != 0 && engine->isPlaying(getPlayingSoundId()))
+        engine->stopSound(getPlayingSoundId());
     const std::uint32_t channel = engine->play3dSound(getAudioFilePath(), getPosition(), getLoopState(), EffectGroup);
     setPlayingSoundId(channel);
     engine->set3DMinMaxDistance(channel, getLosslessDistance(), getMaxDistance());

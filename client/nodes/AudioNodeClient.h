@@ -51,7 +51,6 @@ public:
     // An attenuation type outside the table rolls off inversely, the engine's default.
     static std::uint32_t rollOffModeOf(std::int32_t attenuationType);
 
-    std::uint32_t getChannel() const { return getPlayingSoundId(); }
     const InstanceCollider* getEditorCollider() const { return m_pCollider.get(); }
     ZEPH::StandardRenderable* getIcon() const { return m_pIcon; }
     bool showsIcon() const { return m_bEditorIcon; }

@@ -26,8 +26,8 @@ struct KawaseState
     Vector2 resolution;
     Vector2 offset;
     Vector2 halfPixel;
-    // The last count above the limit that was logged; every frame asks again.
-    std::int32_t loggedIterations = 0;
+    // Every frame asks again, so a count over the limit is logged only on passing it.
+    bool overLimitLogged = false;
 };
 
 KawaseState& kawaseState()
@@ -69,11 +69,13 @@ std::uint32_t DualKawaseBlurringHelper::render(std::int32_t iterations, std::int
     KawaseState& kawase = kawaseState();
     if (iterations > MaxIterations)
     {
-        if (kawase.loggedIterations != iterations)
+        if (!kawase.overLimitLogged)
             ZEPH_LOG_ERROR("DualKawaseBlurringHelper: %d iterations asked, %d drawn", iterations, MaxIterations);
-        kawase.loggedIterations = iterations;
+        kawase.overLimitLogged = true;
         iterations = MaxIterations;
     }
+    else
+        kawase.overLimitLogged = false;
     renderPass(RTI_BrightPassMap, RTI_BrightPassMap_DownBlur, kawase.down.material.get(), offset);
     renderPass(RTI_BrightPassMap_DownBlur, RTI_BrightPassMap_UpBlur, kawase.up.material.get(), offset);
     for (std::int32_t i = 1; i < iterations; ++i)

@@ -23,10 +23,12 @@ public:
     static constexpr std::int32_t MaxIterations = 16;
 
     // Answers 21, the target holding the result. Iterations of 1 or less make one of each pass;
-    // more than MaxIterations make MaxIterations, logged once for each such count.
+    // more than MaxIterations make MaxIterations, logged when the count passes the limit from
+    // within it, not again while it stays over.
     static std::uint32_t render(std::int32_t iterations, std::int32_t offset);
     static void renderPass(std::uint32_t source, std::uint32_t target, Material* material, std::int32_t offset);
 
     static Material* getDownSampleMaterial();
-    static Material* getUpSampleMaterial();};
+    static Material* getUpSampleMaterial();
+};
 }

@@ -141,7 +141,7 @@ enum class Order
 void postPositions(PlayingNodes& nodes)
 {
     for (AudioNodeClient* node : nodes.m_nodes)
-        benchmark::DoNotOptimize(nodes.m_engine->setSound3DPosition(node->getChannel(), node->getPosition()));
+        benchmark::DoNotOptimize(nodes.m_engine->setSound3DPosition(node->getPlayingSoundId(), node->getPosition()));
 }
 
 // The hand-written loop doing what a tick must: the position of each node playing a sound, and
@@ -150,7 +150,7 @@ void postPositionsAndReadCommands(PlayingNodes& nodes)
 {
     for (AudioNodeClient* node : nodes.m_nodes)
     {
-        if (const std::uint32_t channel = node->getChannel(); channel != 0)
+        if (const std::uint32_t channel = node->getPlayingSoundId(); channel != 0)
             benchmark::DoNotOptimize(nodes.m_engine->setSound3DPosition(channel, node->getPosition()));
         benchmark::DoNotOptimize(node->getCommand());
     }
@@ -186,7 +186,7 @@ void timeTickingNodesAgainst(benchmark::State& state, Order order, void (*refere
     }
     std::size_t lost = 0;
     for (AudioNodeClient* node : nodes.m_nodes)
-        lost += node->getChannel() == 0 ? 1 : 0;
+        lost += node->getPlayingSoundId() == 0 ? 1 : 0;
     // A node that lost its channel would post nothing and flatter our side.
     if (lost != 0)
         state.SkipWithError("a node lost its channel");

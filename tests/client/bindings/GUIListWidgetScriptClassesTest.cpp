@@ -253,7 +253,12 @@ TEST_F(GUIListWidgetScript, BubblesAScriptAddsAreChargedToItsStateUntilTheyGo)
     bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + bubbleBytes / 2);
     EXPECT_EQ(TestSupport::runLuaInCall(L, "bubbles:addItem(text, true)"), "not enough memory");
     EXPECT_EQ(bubbles->GetBubbles().size(), before);
-    BubbleAimChecks::expectEachAimsAtTheBubblesBelow(*bubbles);
+    // Without a font a bubble's text is 0 tall, so of the bubbles the loop added only the tall
+    // ones (every second: k odd) are 10 pixels; bubble k aims at the tall ones from it to the newest.
+    std::vector<float> targets;
+    for (std::size_t k = 0; k < before; ++k)
+        targets.push_back(10.0f * static_cast<float>(before / 2 - k / 2));
+    EXPECT_EQ(BubbleAimChecks::targetsOf(*bubbles), targets);
     bounds.setMemoryLimit(0);
     m_pManager->DestroyGUIWindow(bubbles);
     m_pManager->CleanDeadPool();

@@ -89,19 +89,19 @@ TEST_F(AudioNodeClientTest, EnteringTheSceneStartsTheSoundInTheGameWorldButNotIn
 {
     AudioNodeClient& game = create("tone.wav", true, true);
     game.setScene(scene.get());
-    EXPECT_TRUE(playing(game.getChannel()));
+    EXPECT_TRUE(playing(game.getPlayingSoundId()));
     EXPECT_FALSE(game.showsIcon());
 
     world->setEditorType(2);
     AudioNodeClient& edited = create("tone.wav", true, true);
     EXPECT_TRUE(edited.showsIcon());
     edited.setScene(scene.get());
-    EXPECT_EQ(edited.getChannel(), 0u);
+    EXPECT_EQ(edited.getPlayingSoundId(), 0u);
 
     AudioNodeClient& quiet = create("tone.wav", true, false);
     world->setEditorType(0);
     quiet.setScene(scene.get());
-    EXPECT_EQ(quiet.getChannel(), 0u);
+    EXPECT_EQ(quiet.getPlayingSoundId(), 0u);
 }
 
 TEST_F(AudioNodeClientTest, PlayingTwiceLeavesOneChannelAndLeavingTheSceneStopsIt)
@@ -110,19 +110,19 @@ TEST_F(AudioNodeClientTest, PlayingTwiceLeavesOneChannelAndLeavingTheSceneStopsI
     node.setScene(scene.get());
     node.AudioNode::playAudio();
     tick(node);
-    const std::uint32_t first = node.getChannel();
+    const std::uint32_t first = node.getPlayingSoundId();
     ASSERT_TRUE(playing(first));
     node.AudioNode::playAudio();
     tick(node);
     EXPECT_EQ(node.getCommand(), AudioNode::NoCommand);
-    EXPECT_TRUE(playing(node.getChannel()));
+    EXPECT_TRUE(playing(node.getPlayingSoundId()));
     EXPECT_FALSE(engine->isPlaying(first));
     // The stopped channel's end is counted on the engine's next update.
     EXPECT_TRUE(waitFor([&] { return engine->getPlaySoundNum() == 1; }));
 
-    const std::uint32_t channel = node.getChannel();
+    const std::uint32_t channel = node.getPlayingSoundId();
     node.setScene(nullptr);
-    EXPECT_EQ(node.getChannel(), 0u);
+    EXPECT_EQ(node.getPlayingSoundId(), 0u);
     EXPECT_FALSE(playing(channel));
 }
 
@@ -143,12 +143,12 @@ TEST_F(AudioNodeClientTest, CommandsRunOnTheNextTickAndAreClearedWithOrWithoutAC
     node.setTimePosition(1000);
     tick(node);
     EXPECT_EQ(node.getCommand(), AudioNode::NoCommand);
-    EXPECT_TRUE(playing(node.getChannel()));
+    EXPECT_TRUE(playing(node.getPlayingSoundId()));
 
-    const std::uint32_t channel = node.getChannel();
+    const std::uint32_t channel = node.getPlayingSoundId();
     node.stopAudio();
     tick(node);
-    EXPECT_EQ(node.getChannel(), 0u);
+    EXPECT_EQ(node.getPlayingSoundId(), 0u);
     EXPECT_FALSE(playing(channel));
 
     // Without a channel nothing is played, and the command is gone all the same.
@@ -157,7 +157,7 @@ TEST_F(AudioNodeClientTest, CommandsRunOnTheNextTickAndAreClearedWithOrWithoutAC
         (node.*command)();
         tick(node);
         EXPECT_EQ(node.getCommand(), AudioNode::NoCommand);
-        EXPECT_EQ(node.getChannel(), 0u);
+        EXPECT_EQ(node.getPlayingSoundId(), 0u);
     }
     EXPECT_TRUE(waitFor([&] { return engine->getPlaySoundNum() == 0; }));
 }
@@ -187,7 +187,7 @@ TEST_F(AudioNodeClientTest, EachTickPutsThePlayingSoundWhereTheNodeIs)
     node.setPosition(ZEPH::Vector3(0.0f, 0.0f, -0.5f));
     tick(node);
     EXPECT_GT(heardOnceFaded(), 0.01f);
-    EXPECT_TRUE(playing(node.getChannel()));
+    EXPECT_TRUE(playing(node.getPlayingSoundId()));
 }
 
 TEST_F(AudioNodeClientTest, TheAttenuationTypeChoosesTheEnginesRollOff)
@@ -211,7 +211,7 @@ TEST_F(AudioNodeClientTest, TheAttenuationTypeChoosesTheEnginesRollOff)
         node.playAudio();
         settle();
         std::uint32_t mode = 0;
-        ASSERT_EQ(engine->getAudioSystem()->channelGetMode(engine->channelOf(node.getChannel()), mode),
+        ASSERT_EQ(engine->getAudioSystem()->channelGetMode(engine->channelOf(node.getPlayingSoundId()), mode),
                   Platform::AudioOk);
         EXPECT_EQ(mode & Platform::AudioMode::RollOffMask, test.mode);
     }
@@ -230,11 +230,11 @@ TEST_F(AudioNodeClientTest, ASoundSetUpByNameFromAScriptPlaysWithThoseSettingsFr
         node:setProperty('maxDistance', '40')
         node:playAudio())"),
               "");
-    EXPECT_EQ(node.getChannel(), 0u) << "not before the tick";
+    EXPECT_EQ(node.getPlayingSoundId(), 0u) << "not before the tick";
     tick(node);
-    ASSERT_TRUE(playing(node.getChannel()));
+    ASSERT_TRUE(playing(node.getPlayingSoundId()));
     Platform::AudioSystem& system = *engine->getAudioSystem();
-    const Platform::AudioChannel channel = engine->channelOf(node.getChannel());
+    const Platform::AudioChannel channel = engine->channelOf(node.getPlayingSoundId());
     std::uint32_t mode = 0;
     ASSERT_EQ(system.channelGetMode(channel, mode), Platform::AudioOk);
     EXPECT_EQ(mode & Platform::AudioMode::RollOffMask, Platform::AudioMode::RollOffInverseTapered);
@@ -249,11 +249,11 @@ TEST_F(AudioNodeClientTest, ASoundSetUpByNameFromAScriptPlaysWithThoseSettingsFr
     EXPECT_EQ(farthest, 40.0f);
 
     // The last command of a script wins: a seek and then a stop only stop.
-    const std::uint32_t playingChannel = node.getChannel();
+    const std::uint32_t playingChannel = node.getPlayingSoundId();
     ASSERT_EQ(run(node, "node:setProperty('timePosition', '500') node:stopAudio()"), "");
     EXPECT_TRUE(playing(playingChannel));
     tick(node);
-    EXPECT_EQ(node.getChannel(), 0u);
+    EXPECT_EQ(node.getPlayingSoundId(), 0u);
     EXPECT_EQ(node.getCommand(), AudioNode::NoCommand);
     EXPECT_FALSE(playing(playingChannel));
 }
@@ -262,16 +262,16 @@ TEST_F(AudioNodeClientTest, AChannelThatEndedIsForgottenOnTheNextTick)
 {
     AudioNodeClient& node = create("blip.wav", false, true);
     node.setScene(scene.get());
-    ASSERT_NE(node.getChannel(), 0u);
+    ASSERT_NE(node.getPlayingSoundId(), 0u);
     settle();
     render(4800);
     ASSERT_TRUE(waitFor([&] {
         drain();
-        return released(node.getChannel());
+        return released(node.getPlayingSoundId());
     }));
     drain();
     tick(node);
-    EXPECT_EQ(node.getChannel(), 0u);
+    EXPECT_EQ(node.getPlayingSoundId(), 0u);
 }
 }
 }

@@ -2,19 +2,16 @@
 
 #include "engine/guiwidget/GUIBubbleContain.h"
 
-#include <gtest/gtest.h>
+#include <vector>
 
 namespace BubbleAimChecks
 {
-// Each bubble aims at its own height and those of the newer bubbles below it.
-inline void expectEachAimsAtTheBubblesBelow(const ZEPH::GUIBubbleContain& bubbles)
+// The heights the bubbles rise to, oldest first, to compare with a fixture's hand-counted ones.
+inline std::vector<float> targetsOf(const ZEPH::GUIBubbleContain& bubbles)
 {
-    const std::vector<ZEPH::ElemInfo>& all = bubbles.GetBubbles();
-    float below = 0.0f;
-    for (std::size_t k = all.size(); k-- > 0;)
-    {
-        below += all[k].background->GetPixelSize().y;
-        EXPECT_FLOAT_EQ(all[k].target, below) << "bubble " << k << " of " << all.size();
-    }
+    std::vector<float> targets;
+    for (const ZEPH::ElemInfo& bubble : bubbles.GetBubbles())
+        targets.push_back(bubble.target);
+    return targets;
 }
 }

@@ -218,6 +218,8 @@ TEST_F(GUIBubbleCellTest, ABubbleGoneOutOfTurnLetsTheOlderOnesDropToTheirPlaces)
     {
         const char* label;
         std::function<void(GUIBubbleContain&)> takeOne;
+        // A line of the fixture's font is 24 pixels; a tall bubble is 10 more.
+        std::vector<float> targets;
     };
     const Case cases[] = {
         {"the newest bubble's background destroyed",
@@ -225,13 +227,15 @@ TEST_F(GUIBubbleCellTest, ABubbleGoneOutOfTurnLetsTheOlderOnesDropToTheirPlaces)
              bubbles.addItem("newest", true);
              frames(bubbles, 5);
              m_pManager->DestroyGUIWindow(bubbles.GetBubbles().back().background);
-         }},
+         },
+         {72.0f, 48.0f, 24.0f}},
         {"a middle bubble's background destroyed",
          [this](GUIBubbleContain& bubbles) {
              bubbles.addItem("newest", true);
              frames(bubbles, 5);
              m_pManager->DestroyGUIWindow(bubbles.GetBubbles()[1].background);
-         }},
+         },
+         {82.0f, 58.0f, 34.0f}},
         {"a bubble given up while it is made",
          [this](GUIBubbleContain& bubbles) {
              bool destroyed = false;
@@ -244,7 +248,8 @@ TEST_F(GUIBubbleCellTest, ABubbleGoneOutOfTurnLetsTheOlderOnesDropToTheirPlaces)
              bubbles.addItem("given up", true);
              ScriptEventHook::heard = nullptr;
              EXPECT_TRUE(destroyed);
-         }},
+         },
+         {72.0f, 48.0f, 24.0f}},
     };
     for (const Case& each : cases)
     {
@@ -257,7 +262,7 @@ TEST_F(GUIBubbleCellTest, ABubbleGoneOutOfTurnLetsTheOlderOnesDropToTheirPlaces)
         each.takeOne(*bubbles);
         m_pManager->CleanDeadPool();
         ASSERT_EQ(bubbles->GetBubbles().size(), 3u);
-        BubbleAimChecks::expectEachAimsAtTheBubblesBelow(*bubbles);
+        EXPECT_EQ(BubbleAimChecks::targetsOf(*bubbles), each.targets);
         frames(*bubbles, 5);
         for (const ElemInfo& bubble : bubbles->GetBubbles())
         {

@@ -5,6 +5,8 @@
 #include "engine/renderstage/DualKawaseBlurringHelper.h"
 #include "engine/renderstage/GaussianBlurringHelper.h"
 
+#include <string>
+
 namespace ZEPH
 {
 namespace
@@ -162,6 +164,30 @@ TEST_F(BlurHelperTest, DualKawaseAlternatesItsKernelsBetweenTwentyAndTwentyOneWi
         EXPECT_EQ(begunTargets([&] { DualKawaseBlurringHelper::render(iterations, 1); }).size(),
                   2u * DualKawaseBlurringHelper::MaxIterations);
     }
+}
+
+TEST_F(BlurHelperTest, DualKawaseLogsACountOverTheLimitWhenItPassesTheLimitNotEveryFrame)
+{
+    makeStages();
+    const auto logged = [&](std::int32_t iterations) {
+        return loggedCount("DualKawaseBlurringHelper: " + std::to_string(iterations) + " iterations asked, " +
+                           std::to_string(DualKawaseBlurringHelper::MaxIterations) + " drawn");
+    };
+    const int before100 = logged(100);
+    const int before200 = logged(200);
+    // Within the limit first, whatever a test before this one asked.
+    DualKawaseBlurringHelper::render(1, 1);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        DualKawaseBlurringHelper::render(100, 1);
+        DualKawaseBlurringHelper::render(200, 1);
+    }
+    EXPECT_EQ(logged(100) - before100, 1);
+    EXPECT_EQ(logged(200) - before200, 0) << "a script alternating two counts over the limit logs once";
+
+    DualKawaseBlurringHelper::render(DualKawaseBlurringHelper::MaxIterations, 1);
+    DualKawaseBlurringHelper::render(200, 1);
+    EXPECT_EQ(logged(200) - before200, 1) << "passing the limit again is logged again";
 }
 }
 }

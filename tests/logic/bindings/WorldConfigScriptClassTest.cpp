@@ -12,6 +12,13 @@ protected:
         QUADRON::openWorldConfigScriptClass(L);
     }
 
+    // The scripts' loads change the process-wide switches: the next test finds the defaults.
+    void TearDown() override
+    {
+        PhysicsFixture::TearDown();
+        ZEPH::WorldConfig::ReLoad();
+    }
+
     static const ZEPH::WorldConfig::Values& values() { return ZEPH::WorldConfig::get(); }
 };
 
