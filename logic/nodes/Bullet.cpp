@@ -38,10 +38,6 @@ void prefetchMove(const char* begin, const char* end)
         __builtin_prefetch(begin + offset, 1);
     __builtin_prefetch(end - 1, 1);
 }
-
-// A scale of zero or below flattens or mirrors the node's basis: its scale and angles read
-// back wrong, and its children can no longer follow it.
-bool isDrawableScale(float scale) { return std::isfinite(scale) && scale > 0.0f; }
 }
 
 Bullet::Bullet() = default;
@@ -99,7 +95,7 @@ void Bullet::initBattleBullet(const ZEPH::BulletCfg& cfg)
     m_fLifeTime = cfg.lifeTime;
     m_nCollisionGroup = cfg.collisionGroup;
     m_nCollisionMask = cfg.collisionMask;
-    if (isDrawableScale(cfg.bulletScaleFactor))
+    if (isScaleFactor(cfg.bulletScaleFactor))
         m_fBulletScaleFactor = cfg.bulletScaleFactor;
     else
         ZEPH_LOG_ERROR("Bullet::initBattleBullet: bulletScaleFactor %f is no positive number; the factor stays %f",
@@ -257,7 +253,7 @@ void Bullet::onLateUpdate(float)
 void Bullet::setScaleBySize(float size)
 {
     const float scale = size * m_fBulletScaleFactor;
-    if (!isDrawableScale(scale))
+    if (!isScaleFactor(scale))
     {
         ZEPH_LOG_ERROR("Bullet::setScaleBySize: size %f gives no positive scale; the bullet keeps its size",
                        static_cast<double>(size));
@@ -272,7 +268,7 @@ void Bullet::updateBulletSize()
     if (!curveValue(ZEPH::BulletCfg::scaleCurve, value) || value == 0.0f)
         return;
     const float scale = value * m_fBulletScaleFactor;
-    if (!isDrawableScale(scale))
+    if (!isScaleFactor(scale))
     {
         // Asked every frame: the bullet keeps its last size, and its config is named once.
         if (!m_bScaleCurveRefusalLogged)
