@@ -1,5 +1,6 @@
 #include "client/item/AttachedEffect.h"
 
+#include "engine/actor/ActorObject.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/root/Root.h"
@@ -104,10 +105,9 @@ void AttachedEffect::update(std::unique_ptr<AttachedEffect>& head, std::uint32_t
 
 std::size_t AttachedEffect::scriptRecordBytes()
 {
-    constexpr std::size_t EffectSystemBytes = 16 * 1024;
     // The twins' names fit their 64-byte buffers.
     constexpr std::size_t NameBytes = 64;
-    return EffectSystemBytes + sizeof(ZEPH::SceneNode) + sizeof(AttachedEffect) + NameBytes;
+    return ZEPH::ActorObject::PluginEffectBytes + sizeof(ZEPH::SceneNode) + sizeof(AttachedEffect) + NameBytes;
 }
 
 std::size_t AttachedEffect::scriptBytes(const AttachedEffect* head)

@@ -50,8 +50,7 @@ bool sizeFits(float size)
 WorldUINode::~WorldUINode()
 {
     List::remove(this);
-    if (!m_bNeedsRegistration)
-        forgetRecord();
+    forgetRecord();
 }
 
 QUADRON_DEFINE_INSTANCE_TYPE(WorldUINode, MovableNode, "WorldUINode")
@@ -92,8 +91,7 @@ void WorldUINode::setKeyName(const ZEPH::String& name)
         return;
     // The record under the old name would stay drawn where the node last was, also after the
     // node left the scene, while the node found no record under the new one.
-    if (!m_bNeedsRegistration)
-        forgetRecord();
+    forgetRecord();
     m_strKeyName = name;
 }
 

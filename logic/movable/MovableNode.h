@@ -52,7 +52,7 @@ public:
     // A factor of a scale a node holds: positive and finite. A zero or negative one leaves a
     // basis whose scale and angles read back wrong and which no change can be taken from.
     static bool isScaleFactor(float value);
-    // Every factor of the scale is one.
+    // Every factor of the scale is such a factor.
     static bool isScale(const ZEPH::Vector3& scale)
     {
         return isScaleFactor(scale.x) && isScaleFactor(scale.y) && isScaleFactor(scale.z);

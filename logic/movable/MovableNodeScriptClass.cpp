@@ -94,8 +94,8 @@ int getTestMoveResult(lua_State* L)
 
 // A script's local scale with a factor of 0 or below would leave the node a basis that its scale
 // and angles read back wrong from and that no later change of its parent could be taken from;
-// setScale refuses such a scale already. The engine's own callers (a bullet's size curve) keep
-// setting whatever they compute.
+// setScale refuses such a scale already. Engine callers check their own (a bullet's size curve
+// keeps its last size).
 int setLocalScale(lua_State* L)
 {
     MovableNode* self = readSelf(L);
