@@ -408,8 +408,10 @@ TEST(ActorObjectThreads, AnOverlayColourWaitingForItsAnswerCountsWhatItsReservat
     expectCountedAsReserved();
     open = true;
     ASSERT_TRUE(stream.respondUntil([&] { return actor->IsActorPrepared(); }));
-    ASSERT_EQ(actor->m_threadEvents.size(), 1u);
+    // The colour set before may already be answered: the worker can finish it within that respond.
+    const std::size_t waiting = actor->m_threadEvents.size();
     expectCountedAsReserved();
+    EXPECT_EQ(actor->m_threadEvents.size(), waiting + 1);
     ASSERT_TRUE(stream.respondUntil([&] { return actor->m_threadEvents.empty(); }));
     EXPECT_EQ(actor->ScriptKeptBytes(), 0u);
     ActorWorld::destroyActor(actor, true);
