@@ -446,6 +446,10 @@ public:
     // A different action than the child's own plays for at least 10 ticks, then the own one again.
     void playChildBaseAction(const ZEPH::String& socket, const ZEPH::String& action);
     void playChildUpperAction(const ZEPH::String& socket, const ZEPH::String& action);
+    // What playChildBaseAction may add to what the entity keeps beyond its texts: at each of the
+    // socket's children still loading, a stop and a play queued until it is prepared (the stop no
+    // larger than the play), the action kept again by each.
+    std::size_t childActionAddBytes(const ZEPH::String& socket, const ZEPH::String& action) const;
 
     // Appearance (EntityClientAppearance.cpp): requests stored until the next application,
     // each raising the appearance-changed flag. A model "0" unloads the body part.
@@ -712,6 +716,9 @@ private:
     std::int32_t actionLengthMs(const ZEPH::String& action) const;
     // Child actors at the socket leave the actor and go.
     void dropChildActors(const ZEPH::String& socket);
+    // What the child actors at the entity's sockets keep for the calls made on them
+    // (ActorObject::ScriptKeptBytes).
+    std::size_t childActorsKeptBytes() const;
     // A loaded actor the view changes to takes over the look of the loaded one it replaces.
     static void takeOverActorState(const ZEPH::ActorObject& from, ZEPH::ActorObject& to);
     // The current world tick plus the partial tick, less the move's start. Inline with the share,

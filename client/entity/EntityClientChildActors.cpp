@@ -182,6 +182,34 @@ void EntityClient::playChildUpperAction(const ZEPH::String& socket, const ZEPH::
     playChildAction(socket, action, true);
 }
 
+std::size_t EntityClient::childActionAddBytes(const ZEPH::String& socket, const ZEPH::String& action) const
+{
+    if (m_actor == nullptr || m_childActors.count(socket) == 0)
+        return 0;
+    std::vector<ZEPH::ActorObject*> children;
+    m_actor->GetChildActorsAtSocket(socket, children);
+    std::size_t bytes = 0;
+    for (const ZEPH::ActorObject* child : children)
+        if (const std::size_t queued = child->SkillPlayAddBytes(); queued != 0)
+            bytes += 2 * queued + action.size();
+    return bytes;
+}
+
+std::size_t EntityClient::childActorsKeptBytes() const
+{
+    if (m_actor == nullptr)
+        return 0;
+    std::size_t bytes = 0;
+    std::vector<ZEPH::ActorObject*> children;
+    for (const auto& [socket, record] : m_childActors)
+    {
+        m_actor->GetChildActorsAtSocket(socket, children);
+        for (const ZEPH::ActorObject* child : children)
+            bytes += child->ScriptKeptBytes();
+    }
+    return bytes;
+}
+
 void EntityClient::playChildAction(const ZEPH::String& socket, const ZEPH::String& action, bool upper)
 {
     const auto found = m_childActors.find(socket);

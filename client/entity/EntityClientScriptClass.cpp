@@ -61,9 +61,9 @@ struct QUADRON::ScriptTextBytes<QUADRON::EntityClient::ActionTable>
     static std::size_t of(const QUADRON::EntityClient::ActionTable& table) { return heldTextBytes(table.entries); }
 };
 
-// A new effect's record and system, an overlay colour's queued call, and a new socket's child
-// actor are counted before the call that makes them (EntityClient::effectAddBytes,
-// overlayColorAddBytes, childActorAddBytes).
+// A new effect's record and system, an overlay colour's queued call, a new socket's child
+// actor and a child's action queued while it loads are counted before the call that makes them
+// (EntityClient::effectAddBytes, overlayColorAddBytes, childActorAddBytes, childActionAddBytes).
 template <>
 struct LUA_REGISTER::CallMakes<&QUADRON::EntityClient::addEffect>
 {
@@ -97,6 +97,16 @@ struct LUA_REGISTER::CallMakes<&QUADRON::EntityClient::addChildActor>
                           const LUA_REGISTER::TableVisitor& parameters)
     {
         return entity.childActorAddBytes(socket, parameters);
+    }
+};
+
+template <>
+struct LUA_REGISTER::CallMakes<&QUADRON::EntityClient::playChildBaseAction>
+{
+    static constexpr bool Counts = true;
+    static std::size_t of(const QUADRON::EntityClient& entity, const ZEPH::String& socket, const ZEPH::String& action)
+    {
+        return entity.childActionAddBytes(socket, action);
     }
 };
 
@@ -266,7 +276,7 @@ void EntityClient::registerClass()
             method("getCarAngularAcceleration", &Self::getCarAngularAcceleration),
             texts<&Self::addChildActor>("addChildActor"),
             method("delChildActor", &Self::delChildActor),
-            method("playChildBaseAction", &Self::playChildBaseAction),
+            texts<&Self::playChildBaseAction>("playChildBaseAction"),
             method("playChildUpperAction", &Self::playChildUpperAction),
             method("getActorPause", &Self::getActorPause),
             method("setActorPause", &Self::setActorPause),

@@ -38,7 +38,7 @@ std::size_t EntityClient::setterTextBytes() const
              m_bodyPartBloom.bytes() + m_bodyPartScales.bytes() + m_bodyPartOffsets.bytes() + heldEntryBytes(m_blocks) +
              heldEntryBytes(m_passengers);
     if (m_actor != nullptr)
-        bytes += m_actor->ScriptKeptBytes();
+        bytes += m_actor->ScriptKeptBytes() + childActorsKeptBytes();
     return bytes + m_childActors.size() * ChildActorBytes + m_nameInfos.size() * sizeof(CharacterInfoList::value_type) +
            m_messageInfos.size() * sizeof(MessageCharacterList::value_type);
 }

@@ -52,8 +52,8 @@ public:
     SimpleEffect* addSimpleEffect1(const ZEPH::String& fileName, const ZEPH::Vector3& position, float b,
                                    std::int32_t duration, const ZEPH::Vector3& scale, const ZEPH::String& suffix,
                                    bool special, LUA_REGISTER::NativeCharge charge = {});
-    // What a record of the file and key holds of its own: itself, its node, its effect system
-    // and its texts. The effect's layers come from its file, read once.
+    // What a record of the file and key holds of its own: itself, its effect system with its
+    // layers and node (at ActorObject::PluginEffectBytes), and its texts.
     static std::size_t heldBytes(const ZEPH::String& fileName, const ZEPH::Vector3& position,
                                  const ZEPH::String& suffix);
     // For callers that place the node themselves.

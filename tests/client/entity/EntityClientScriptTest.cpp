@@ -18,6 +18,7 @@
 #include "tests/logic/world/object/ScriptMadeObjectChecks.h"
 #include "tests/support/LuaEval.h"
 #include "tests/support/RecordingDownloads.h"
+#include "tests/support/ScriptChargeChecks.h"
 
 #include <algorithm>
 #include <array>
@@ -1063,6 +1064,41 @@ TEST_F(EntityClientScript, ChildActorsTakeTheirSocketAndGoBackToTheirOwnAction)
     ASSERT_EQ(run("entity:delChildActor('hand')"), "");
     EXPECT_EQ(entity->m_childActors.count("hand"), 0u);
     EXPECT_EQ(std::count(actors->destroyed.begin(), actors->destroyed.end(), "sword.actor"), 2);
+}
+
+// A child's base action played while the child loads waits on it: charged with the entity's texts
+// before the call, so a loop of actions, long or of one letter (which adds little beyond what
+// waits), stops at the limit with Lua's own message, the call refused queues nothing, what the
+// child keeps is charged, and dropping the child gives it back.
+TEST_F(EntityClientScript, ChildActionsWaitingForTheChildToLoadAreChargedToTheScript)
+{
+    actors->forwardsSkills = true;
+    LUA_REGISTER::ScriptBounds& bounds = *LUA_REGISTER::ScriptBounds::of(L);
+    for (const char* action : {"s .. i", "'a'"})
+    {
+        SCOPED_TRACE(action);
+        ASSERT_EQ(run("entity:addChildActor('hand', {actor = 'sword.actor', parentPoint = {bone = 'b'}, "
+                      "childPoint = {bone = 'g'}})"),
+                  "");
+        std::vector<ZEPH::ActorObject*> children;
+        actor().GetChildActorsAtSocket("hand", children);
+        ASSERT_EQ(children.size(), 1u);
+        ZEPH::ActorObject& child = *children[0];
+        child.SetSyncLoad(false);
+        child.m_bPrepared = false;
+        ASSERT_FALSE(child.IsPrepared());
+        ASSERT_EQ(run("played = 0"), "");
+        actors->plays.clear();
+        const std::size_t chargedBefore = TestSupport::expectCallLoopRefusedAtTheLimit(
+            L, bounds, std::string("entity:playChildBaseAction('hand', ") + action + ") played = i");
+        const auto queued = std::count_if(actors->plays.begin(), actors->plays.end(),
+                                          [](const std::string& play) { return play.rfind("skill ", 0) == 0; });
+        EXPECT_EQ(std::to_string(queued), eval("played"));
+        EXPECT_GT(child.ScriptKeptBytes(), std::size_t(1000));
+        EXPECT_GE(bounds.nativeBytesInUse(), chargedBefore + child.ScriptKeptBytes());
+        ASSERT_EQ(run("entity:delChildActor('hand') entity:setBaseAction('idle')"), "");
+        EXPECT_LT(bounds.nativeBytesInUse(), chargedBefore + 1024);
+    }
 }
 
 TEST_F(EntityClientScript, AFailingEntityEventIsReportedAndAnsweredFalse)

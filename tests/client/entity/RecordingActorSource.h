@@ -70,10 +70,12 @@ public:
 
     // Plays are recorded as "skill <name> <speed> <offset>", "upper <name> <speed> <start> <end>
     // <loops>", "stop <reset>" and "stopUpper".
-    std::int32_t playSkill(ZEPH::ActorObject& /*actor*/, const ZEPH::SkillPlayInfo& info) override
+    std::int32_t playSkill(ZEPH::ActorObject& actor, const ZEPH::SkillPlayInfo& info) override
     {
         plays.push_back("skill " + std::string(info.SkillName.c_str()) + " " + number(info.Speed) + " " +
                         std::to_string(info.StartOffset));
+        if (forwardsSkills)
+            EntityActorSource::playSkill(actor, info);
         return skillResult;
     }
     void playUpperAnim(ZEPH::ActorObject& /*actor*/, const ZEPH::UpperAnimPlayInfo& info) override
@@ -82,9 +84,11 @@ public:
                         std::to_string(info.StartTime) + " " + std::to_string(info.EndTime) + " " +
                         std::to_string(info.Loops));
     }
-    void stopSkill(ZEPH::ActorObject& /*actor*/, bool /*recurse*/, bool resetActor) override
+    void stopSkill(ZEPH::ActorObject& actor, bool recurse, bool resetActor) override
     {
         plays.push_back(resetActor ? "stop reset" : "stop");
+        if (forwardsSkills)
+            EntityActorSource::stopSkill(actor, recurse, resetActor);
     }
     void stopUpperAnim(ZEPH::ActorObject& /*actor*/) override { plays.push_back("stopUpper"); }
 
@@ -119,6 +123,8 @@ public:
 
     std::vector<std::string> plays;
     std::int32_t skillResult = 0;
+    // Skill plays and stops also reach the actor, as the engine's source hands them on.
+    bool forwardsSkills = false;
 
     // Files whose actors know no skill: the first-person ones.
     std::set<std::string> skillless;
