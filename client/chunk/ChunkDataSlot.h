@@ -165,11 +165,8 @@ public:
             ++data.count;
         else if (value == m_nDefault)
             --data.count;
-        if (data.count == 0)
-        {
-            releaseData();
+        if (releasedWhenOnlyDefault(data, int(value != m_nDefault) - int(old != m_nDefault)))
             return true;
-        }
         const std::atomic_ref<std::uint8_t> byte = lightByte(data, cell);
         const std::uint8_t was = byte.load(std::memory_order_relaxed);
         byte.store((cell & 1) == 0 ? static_cast<std::uint8_t>((was & 0x0F) | value << 4)
@@ -185,12 +182,10 @@ public:
         requires kLight
     {
         SectionLightData& data = makeUnique();
-        data.count += cellsDifferingFrom(value, m_nDefault) - cellsDifferingFrom(old, m_nDefault);
-        if (data.count == 0)
-        {
-            releaseData();
+        const int change = cellsDifferingFrom(value, m_nDefault) - cellsDifferingFrom(old, m_nDefault);
+        data.count += change;
+        if (releasedWhenOnlyDefault(data, change))
             return;
-        }
         // A byte at a time: readers on other threads load the bytes one by one.
         const std::uint64_t nibbles = packLightRow(value);
         std::uint8_t* bytes = &data.nibbles[first >> 1];
@@ -219,6 +214,26 @@ public:
     }
 
 private:
+    // Before a change of CHANGE cells differing from the default is stored: true when the
+    // array went, no cell differing once the change is made. A count taken from a stored file
+    // may fall short of the cells that differ: they are counted before the array goes, so that
+    // the light the file holds is not lost with it.
+    bool releasedWhenOnlyDefault(SectionLightData& data, int change)
+        requires kLight
+    {
+        if (data.count > 0)
+            return false;
+        // Only this thread stores into the array now, so its plain reads race with nothing.
+        int differing = 0;
+        for (const std::uint8_t byte : data.nibbles)
+            differing += int(byte >> 4 != m_nDefault) + int((byte & 15) != m_nDefault);
+        data.count = differing + change;
+        if (data.count != 0)
+            return false;
+        releaseData();
+        return true;
+    }
+
     // The array copied when others hold it, made when there is none, and registered: out of
     // line, so that every light write inlines the check above.
     [[gnu::noinline]] Data& takeOwnership()

@@ -158,6 +158,26 @@ TEST_F(ChunkClientFixture, AChunkMadeAgainFindsItsRegisteredArrays)
     EXPECT_EQ(again.getLightArray(ChunkClient::SkyLight, 0), nullptr);
 }
 
+TEST_F(ChunkClientFixture, ACountShortOfTheStoredCellsLosesNoLightWhenItRunsOut)
+{
+    // As a stored file may hold it: cells 0 and 1 of section 0 dark, the rest open sky, the
+    // count short by one.
+    auto stored = std::make_shared<QUADRON::SectionLightData>();
+    std::memset(stored->nibbles, 0xFF, sizeof stored->nibbles);
+    stored->nibbles[0] = 0x00;
+    stored->count = 1;
+    map.records[{2, 2}].skyLight[0] = stored;
+    ChunkClient& chunk = map.chunk(2, 2);
+    ASSERT_EQ(chunk.getSkyLight(packBlockPos(1, 0, 0)), 0);
+
+    chunk.setLight(ChunkClient::SkyLight, packBlockPos(0, 0, 0), 15);
+    EXPECT_EQ(chunk.getSkyLight(packBlockPos(1, 0, 0)), 0);
+    ASSERT_NE(chunk.getLightArray(ChunkClient::SkyLight, 0), nullptr);
+    EXPECT_EQ(chunk.getLightArray(ChunkClient::SkyLight, 0)->count, 1);
+    chunk.setLight(ChunkClient::SkyLight, packBlockPos(1, 0, 0), 15);
+    EXPECT_EQ(chunk.getLightArray(ChunkClient::SkyLight, 0), nullptr);
+}
+
 // Section bytes set one by one: id 0xABC in cell 0, 0x123 in cell 4095.
 std::shared_ptr<QUADRON::SectionData> handPackedSection()
 {
