@@ -8,6 +8,14 @@ namespace QUADRON
 namespace
 {
 constexpr std::size_t kWalkedOverlaySize = 8;
+
+int countNonAir(const SectionData& data)
+{
+    int count = 0;
+    for (int index = 0; index < SectionData::kBlocks; ++index)
+        count += data.getId(index) != 0 ? 1 : 0;
+    return count;
+}
 }
 
 // A few edits are walked rather than hashed: the hash's bucket takes a division, and a light
@@ -89,6 +97,10 @@ void ChunkSection::apply()
         const bool isSet = data.getId(index) != 0;
         data.count += static_cast<int>(isSet) - static_cast<int>(wasSet);
     }
+    // The count comes from a map file as it stands and may fall short of its ids: one that
+    // runs out is checked against the ids before they are dropped.
+    if (data.count <= 0)
+        data.count = countNonAir(data);
     if (data.count == 0)
     {
         m_data.reset();

@@ -144,6 +144,44 @@ TEST_F(ChunkSectionTest, SectionWhoseIdsAllReturnToZeroEndsWithoutData)
     EXPECT_EQ(section.getMask(4, 4, 4), 0);
 }
 
+// A map file's section header carries the count as it stands; a commit that runs it out
+// must not drop the ids it left out.
+TEST_F(ChunkSectionTest, ACountShortOfTheStoredIdsLosesNoBlockWhenItRunsOut)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t storedCount;
+        int editedIndex;
+        std::int32_t editedId;
+        std::int32_t trueCount;
+    };
+    const Case cases[] = {
+        {"short count, a block removed", 1, 0, 0, 1},
+        {"header read as negative, a block added", -1, 2, 9, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto data = std::make_shared<SectionData>();
+        data->setId(0, 5);
+        data->setId(1, 6);
+        data->count = c.storedCount;
+        ChunkSection fromFile;
+        fromFile.setData(data);
+        EXPECT_TRUE(fromFile.setExtraValue(1, 0, 0, 4));
+
+        fromFile.setBlockId(c.editedIndex, 0, 0, c.editedId);
+        fromFile.apply();
+
+        ASSERT_TRUE(fromFile.getData());
+        EXPECT_EQ(fromFile.getData()->count, c.trueCount);
+        EXPECT_EQ(fromFile.getBlockId(1, 0, 0), 6);
+        EXPECT_EQ(fromFile.getBlockId(c.editedIndex, 0, 0), c.editedId);
+        EXPECT_EQ(fromFile.getMask(1, 0, 0), 4);
+    }
+}
+
 TEST_F(ChunkSectionTest, SettingBackToTheCommittedIdReleasesTheOverlay)
 {
     section.setBlockId(2, 3, 4, 11);
