@@ -15,6 +15,8 @@ namespace
 {
 constexpr std::int32_t BlockRenderType = 0;
 constexpr std::int32_t PartRenderType = 4;
+// A node of the manager's ordered maps: its links and colour, before its key and value.
+constexpr std::size_t MapNodeLinkBytes = 4 * sizeof(void*);
 
 std::function<BlockConfigManager*()>& blockConfigSource()
 {
@@ -155,7 +157,7 @@ std::int32_t ModelManager::createModelFromPicture(const ZEPH::String& name, cons
 std::size_t ModelManager::scriptModelBytes(const ZEPH::String& name, std::size_t modelBytes)
 {
     // The list's pointer and the name's map entry.
-    constexpr std::size_t EntryBytes = sizeof(ModelPtr) + 4 * sizeof(void*) + sizeof(ZEPH::String) +
+    constexpr std::size_t EntryBytes = sizeof(ModelPtr) + MapNodeLinkBytes + sizeof(ZEPH::String) +
                                        sizeof(std::int32_t);
     return modelBytes + EntryBytes + name.size() + sizeof(LUA_REGISTER::NativeCharge);
 }
@@ -241,7 +243,7 @@ void ModelManager::setSwing(std::int32_t id, bool swing, LUA_REGISTER::NativeCha
 std::size_t ModelManager::scriptMatItemBytes(std::int32_t id, std::int32_t view) const
 {
     // The map's node (its links, the id and the pointer), the item and the kept charge.
-    constexpr std::size_t RecordBytes = 4 * sizeof(void*) + sizeof(std::int32_t) + sizeof(std::unique_ptr<MatItem>) +
+    constexpr std::size_t RecordBytes = MapNodeLinkBytes + sizeof(std::int32_t) + sizeof(std::unique_ptr<MatItem>) +
                                         sizeof(MatItem) + sizeof(LUA_REGISTER::NativeCharge);
     return matItems(view).count(id) != 0 ? 0 : RecordBytes;
 }
@@ -249,7 +251,7 @@ std::size_t ModelManager::scriptMatItemBytes(std::int32_t id, std::int32_t view)
 std::size_t ModelManager::scriptSwingBytes(std::int32_t id) const
 {
     constexpr std::size_t RecordBytes =
-        4 * sizeof(void*) + sizeof(std::int32_t) + sizeof(bool) + sizeof(LUA_REGISTER::NativeCharge);
+        MapNodeLinkBytes + sizeof(std::int32_t) + sizeof(bool) + sizeof(LUA_REGISTER::NativeCharge);
     return swingItems.count(id) != 0 ? 0 : RecordBytes;
 }
 
