@@ -64,40 +64,62 @@ public:
     static ParentSearch anywhere(lua_State* L, int globals) { return ParentSearch(L, globals, 0, 0); }
 
     // Searches the ancestors of the class table at classTable (a stack or upvalue index) for
-    // the key at index 2, with the stack top at top. Found: the value's type, with the value on
-    // the top (what the way passed below it). Not found: LUA_TNIL, with the stack top back at
-    // top.
-    int search(int classTable, int top, int depth) const
+    // the key at index 2, with the stack top at top: depth first, each class's links in order. A
+    // loop rather than a call a level, since every inherited member read walks it. Found: the
+    // value's type, with the value on the top (what the way passed below it). Not found:
+    // LUA_TNIL, with the stack top back at top.
+    int search(int classTable, int top) const
     {
-        if (depth >= MaxParentDepth)
-            return LUA_TNIL;
-        if (depth % LevelsPerStackCheck == 0 && depth >= m_nFirstStackCheck)
-            luaL_checkstack(m_pState, SlotsPerStackCheck, "class parent search");
         lua_State* L = m_pState;
-        const int parent = top + 1;
-        for (int n = 0;; lua_settop(L, top), ++n)
+        if (m_nFirstStackCheck == 0)
+            luaL_checkstack(L, SlotsPerStackCheck, "class parent search");
+        // The link each level tries; a level's class sits just below its top, and its parent and
+        // the member missed there go above it.
+        int links[MaxParentDepth];
+        int depth = 0;
+        links[0] = 0;
+        for (;;)
         {
-            pushParentKey(n);
-            const int linkType = lua_rawget(L, classTable);
+            const int levelTop = top + 2 * depth;
+            const int parent = levelTop + 1;
+            pushParentKey(links[depth]);
+            const int linkType = lua_rawget(L, depth == 0 ? classTable : levelTop - 1);
             if (linkType == LUA_TNIL)
             {
-                lua_settop(L, top);
-                return LUA_TNIL;
+                // Every link of this class tried: on to the next link of the class below.
+                if (depth == 0)
+                {
+                    lua_settop(L, top);
+                    return LUA_TNIL;
+                }
+                --depth;
+                lua_settop(L, levelTop - 2);
+                ++links[depth];
+                continue;
             }
+            bool parentFound = false;
             if (linkType == LUA_TNUMBER)
                 lua_tostring(L, parent);
-            else if (linkType != LUA_TSTRING)
-                continue;
             // The link's name is replaced by the global it names.
-            if (lua_rawget(L, m_nGlobals) != LUA_TTABLE)
-                continue;
-            lua_pushvalue(L, 2);
-            const int memberType = lua_rawget(L, parent);
-            if (memberType != LUA_TNIL)
-                return memberType;
-            const int inheritedType = search(parent, parent + 1, depth + 1);
-            if (inheritedType != LUA_TNIL)
-                return inheritedType;
+            if (linkType == LUA_TNUMBER || linkType == LUA_TSTRING)
+                parentFound = lua_rawget(L, m_nGlobals) == LUA_TTABLE;
+            if (parentFound)
+            {
+                lua_pushvalue(L, 2);
+                const int memberType = lua_rawget(L, parent);
+                if (memberType != LUA_TNIL)
+                    return memberType;
+                if (depth + 1 < MaxParentDepth)
+                {
+                    ++depth;
+                    if (depth % LevelsPerStackCheck == 0 && depth >= m_nFirstStackCheck)
+                        luaL_checkstack(L, SlotsPerStackCheck, "class parent search");
+                    links[depth] = 0;
+                    continue;
+                }
+            }
+            lua_settop(L, levelTop);
+            ++links[depth];
         }
     }
 
@@ -152,7 +174,7 @@ Member pushInheritedMember(lua_State* L)
 {
     const int classTable = lua_gettop(L) - 1;
     const int globals = pushGlobals(L, classTable + 1);
-    const int inheritedType = ParentSearch::inIndexer(L, globals).search(classTable, globals, 0);
+    const int inheritedType = ParentSearch::inIndexer(L, globals).search(classTable, globals);
     const ClassVariable variable = classVariableAt(L, -1, inheritedType);
     if (variable)
     {
@@ -168,7 +190,7 @@ Member pushInheritedMember(lua_State* L)
 Member pushInheritedObjectMember(lua_State* L)
 {
     const int top = lua_gettop(L);
-    const int inheritedType = ParentSearch::inObjectIndexer(L).search(ClassTableUpvalue, top, 0);
+    const int inheritedType = ParentSearch::inObjectIndexer(L).search(ClassTableUpvalue, top);
     const ClassVariable variable = classVariableAt(L, -1, inheritedType);
     if (variable)
     {
@@ -284,7 +306,7 @@ bool findInParents(lua_State* L)
 {
     const int classTable = lua_gettop(L);
     const int globals = pushGlobals(L, classTable);
-    if (ParentSearch::anywhere(L, globals).search(classTable, globals, 0) == LUA_TNIL)
+    if (ParentSearch::anywhere(L, globals).search(classTable, globals) == LUA_TNIL)
     {
         lua_settop(L, classTable);
         return false;
