@@ -183,12 +183,17 @@ std::size_t givenTextBytes(lua_State* L)
 
 // The window's charges and the counts that tell after a call whether they may have gone, before a
 // call that may add adds bytes to what a charge follows. The counts are taken first: whatever a
-// collection in the reservation ends is seen after the call.
-TextsReserved reservationOf(const Window& window, std::size_t adds)
+// collection in the reservation ends is seen after the call. Written into the caller's record, so
+// that it is stored once where the settle reads it.
+void noteReservation(TextsReserved& reserved, const Window& window, std::size_t adds)
 {
     ChargedWindows& windows = ChargedWindows::instance();
-    CEGUIWindowCharges& charges = windows.of(window);
-    return {&window, window.getSerial(), &charges, adds, endedWindowCount(), windows.dropped()};
+    reserved.window = &window;
+    reserved.serial = window.getSerial();
+    reserved.charges = &windows.of(window);
+    reserved.givenBytes = adds;
+    reserved.endedWindows = endedWindowCount();
+    reserved.droppedCharges = windows.dropped();
 }
 
 // The charge grown to cover mayHold, raising past the limit; false when the window has ended.
@@ -248,18 +253,20 @@ void chargeCEGUIWindowsResult(lua_State* L)
 
 TextsReserved reserveCEGUIWindowTexts(lua_State* L)
 {
+    // One record, returned from every path: built in place, it is not copied through the stack.
+    TextsReserved reserved{};
     auto* window = LUA_REGISTER::ObjectConversion<Window>::tryRead(L, 1);
     if (window == nullptr)
-        return {nullptr, 0, nullptr, 0, 0, 0};
-    const TextsReserved reserved = reservationOf(*window, givenTextBytes(L));
+        return reserved;
+    noteReservation(reserved, *window, givenTextBytes(L));
     const std::size_t mayHold = heldTextBytes(*window, *reserved.charges) + reserved.givenBytes;
     // A window that has ended is the call's to refuse.
     if (!reserveCharge(L, *window, *reserved.charges, &CEGUIWindowCharges::texts, mayHold))
-        return {nullptr, 0, nullptr, 0, 0, 0};
+        reserved = TextsReserved{};
     return reserved;
 }
 
-void settleCEGUIWindowTexts(lua_State* L, TextsReserved reserved)
+void settleCEGUIWindowTexts(lua_State* L, const TextsReserved& reserved)
 {
     if (CEGUIWindowCharges* charges = chargesAfter(reserved))
         settleCharge(L, *reserved.window, *charges, &CEGUIWindowCharges::texts,
@@ -268,13 +275,14 @@ void settleCEGUIWindowTexts(lua_State* L, TextsReserved reserved)
 
 TextsReserved reserveCEGUIWindowKept(lua_State* L, const Window& window, std::size_t keeps, std::size_t adds)
 {
-    const TextsReserved reserved = reservationOf(window, adds);
+    TextsReserved reserved;
+    noteReservation(reserved, window, adds);
     if (!reserveCharge(L, window, *reserved.charges, &CEGUIWindowCharges::kept, keeps + adds))
         luaL_error(L, "access object by invalid handle. stack index %d", 1);
     return reserved;
 }
 
-void settleCEGUIWindowKept(lua_State* L, TextsReserved reserved, std::size_t (*keptBy)(const Window&))
+void settleCEGUIWindowKept(lua_State* L, const TextsReserved& reserved, std::size_t (*keptBy)(const Window&))
 {
     if (CEGUIWindowCharges* charges = chargesAfter(reserved))
         settleCharge(L, *reserved.window, *charges, &CEGUIWindowCharges::kept, keptBy(*reserved.window),

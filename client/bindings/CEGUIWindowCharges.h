@@ -35,14 +35,14 @@ struct TextsReserved
 };
 TextsReserved reserveCEGUIWindowTexts(lua_State* L);
 // After it: the charge follows the texts the window holds, while the window lives.
-void settleCEGUIWindowTexts(lua_State* L, TextsReserved reserved);
+void settleCEGUIWindowTexts(lua_State* L, const TextsReserved& reserved);
 
 // The two steps of the charge of what a window keeps for scripts' calls beyond its texts (an actor
 // window's actor: the calls it queues while it loads), around a call that may add adds bytes to
 // what it keeps now: raised past the limit before the call; after it, the charge follows what
 // keptBy reads, while the window lives.
 TextsReserved reserveCEGUIWindowKept(lua_State* L, const CEGUI::Window& window, std::size_t keeps, std::size_t adds);
-void settleCEGUIWindowKept(lua_State* L, TextsReserved reserved, std::size_t (*keptBy)(const CEGUI::Window&));
+void settleCEGUIWindowKept(lua_State* L, const TextsReserved& reserved, std::size_t (*keptBy)(const CEGUI::Window&));
 
 // setUserString (self, name, value): a name is charged while the window holds it.
 int setUserStringCharged(lua_State* L);
