@@ -16,10 +16,11 @@
 // "GetTargetGUIWindow" of the GUI system on a tree of 500 windows, called from Lua through the
 // script class against the same native call from C++, over one cycle of points (on windows,
 // between them and off the screen) on both sides; and the script class against hand-written Lua
-// C functions of the same call: one handing out the window as a checked handle, as the binding
-// must (the row judged), and one handing out its bare pointer. Every row searches the one tree, made before the first: the
-// search is half of each call, and a tree of each row's own lay its windows and its flat search
-// wherever the heap had room, which moved either side by 15 % from run to run.
+// C functions of the same call: one refusing a self that is not the system and handing out the
+// window as a checked handle, as the binding must (the row judged), one doing the same with its
+// self unchecked and one handing out the bare pointer. Every row searches the one tree, made
+// before the first: the search is half of each call, and a tree of each row's own lay its windows
+// and its flat search wherever the heap had room, which moved either side by 15 % from run to run.
 namespace
 {
 constexpr int kCalls = 10000;
@@ -119,16 +120,20 @@ void targetOurs(benchmark::State& state)
     Bench::timeScriptLoop(state, L, "targets", {kCalls}, expected, "a call failed", kCalls);
 }
 
-// The hand-written functions' search: the system as a plain userdata, the point's fields read
-// straight.
-ZEPH::GUIWindow* handWrittenSearch(lua_State* L)
+// The hand-written functions' search of the system given, the point's fields read straight.
+ZEPH::GUIWindow* searchFrom(lua_State* L, const ZEPH::GUISystem* system)
 {
-    auto* system = *static_cast<ZEPH::GUISystem**>(lua_touserdata(L, 1));
     lua_getfield(L, 2, "x");
     lua_getfield(L, 2, "y");
     const ZEPH::Vector2 point(float(lua_tonumber(L, -2)), float(lua_tonumber(L, -1)));
     lua_pop(L, 2);
     return system->GetTargetGUIWindow(point);
+}
+
+// The same with the system as a plain userdata, taken unchecked.
+ZEPH::GUIWindow* handWrittenSearch(lua_State* L)
+{
+    return searchFrom(L, *static_cast<ZEPH::GUISystem**>(lua_touserdata(L, 1)));
 }
 
 // What a hand-written Lua C function doing the same costs with the window given as a light
@@ -147,9 +152,8 @@ int handWrittenTarget(lua_State* L)
 // handle (found again at each use, so a window gone is refused rather than read), one userdata a
 // window kept in a weak table of the closure (so a window stays one value to the script), of
 // a metatable of its own.
-int handWrittenCheckedTarget(lua_State* L)
+int pushCheckedTarget(lua_State* L, ZEPH::GUIWindow* target)
 {
-    ZEPH::GUIWindow* target = handWrittenSearch(L);
     if (target == nullptr)
     {
         lua_pushnil(L);
@@ -166,6 +170,24 @@ int handWrittenCheckedTarget(lua_State* L)
     return 1;
 }
 
+int handWrittenCheckedTarget(lua_State* L)
+{
+    return pushCheckedTarget(L, handWrittenSearch(L));
+}
+
+// The same refusing a self that is not the system's userdata, as a script may pass anything there
+// (`sys.GetTargetGUIWindow(nil, point)`), which the unchecked read would answer with a crash. The
+// metatable is compared with the closure's second upvalue, the cheapest check Lua offers (not
+// luaL_checkudata, which looks its name up in the registry).
+int handWrittenSafeTarget(lua_State* L)
+{
+    auto* const* self = static_cast<ZEPH::GUISystem* const*>(lua_touserdata(L, 1));
+    if (self == nullptr || !lua_getmetatable(L, 1) || !lua_rawequal(L, -1, lua_upvalueindex(2)))
+        return luaL_argerror(L, 1, "the GUI system expected");
+    lua_pop(L, 1);
+    return pushCheckedTarget(L, searchFrom(L, *self));
+}
+
 void targetHandWritten(benchmark::State& state)
 {
     const GUITree& tree = *s_pTree;
@@ -178,6 +200,7 @@ void targetHandWritten(benchmark::State& state)
     Bench::timeScriptLoop(state, L, "targets", {kCalls}, expected, "a call failed", kCalls);
 }
 
+template <lua_CFunction Target>
 void targetHandWrittenChecked(benchmark::State& state)
 {
     const GUITree& tree = *s_pTree;
@@ -186,11 +209,23 @@ void targetHandWrittenChecked(benchmark::State& state)
     lua_State* L = startLoop(engine, tree);
     luaL_newmetatable(L, "HandWrittenGUIWindow");
     lua_pop(L, 1);
+    // The weak table of the windows handed out, and the system's metatable for the self check.
     luaL_dostring(L, "return setmetatable({}, {__mode = 'v'})");
-    lua_pushcclosure(L, &handWrittenCheckedTarget, 1);
+    luaL_newmetatable(L, "HandWrittenGUISystem");
+    lua_pushcclosure(L, Target, 2);
     Bench::replaceMethodByHandWrittenObject(L, tree.system, "HandWrittenGUISystem", "GetTargetGUIWindow");
     lua_setglobal(L, "handWritten");
     luaL_dostring(L, "GUISystem = {Instance = function() return handWritten end}");
+    if constexpr (Target == &handWrittenSafeTarget)
+    {
+        if (luaL_dostring(L, "return pcall(handWritten.GetTargetGUIWindow, {}, points[1])") != LUA_OK ||
+            lua_toboolean(L, -2))
+        {
+            state.SkipWithError("a wrong self was taken");
+            return;
+        }
+        lua_pop(L, 2);
+    }
     Bench::timeScriptLoop(state, L, "targets", {kCalls}, expected, "a call failed", kCalls);
 }
 
@@ -221,14 +256,22 @@ BENCHMARK(targetReference)->Name("GetTargetGUIWindow/reference")->Unit(benchmark
 BENCHMARK(targetOurs)->Name("GetTargetGUIWindow/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(targetHandWritten)->Name("GetTargetGUIWindowFromLua/reference")->Unit(benchmark::kMicrosecond);
 BENCHMARK(targetOurs)->Name("GetTargetGUIWindowFromLua/ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK(targetHandWrittenChecked)->Name("GetTargetGUIWindowCheckedFromLua/reference")->Unit(benchmark::kMicrosecond);
+BENCHMARK(targetHandWrittenChecked<&handWrittenCheckedTarget>)
+    ->Name("GetTargetGUIWindowCheckedFromLua/reference")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(targetOurs)->Name("GetTargetGUIWindowCheckedFromLua/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(targetHandWrittenChecked<&handWrittenSafeTarget>)
+    ->Name("GetTargetGUIWindowSafeFromLua/reference")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(targetOurs)->Name("GetTargetGUIWindowSafeFromLua/ours")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    Bench::RatioReporter reporter("GetTargetGUIWindow from Lua / a hand-written Lua C function handing out the window as "
-                                  "a checked handle (CheckedFromLua, target: at most 1.1x); against the same call from "
-                                  "C++ and against one handing out a bare pointer (FromLua), for information",
+    Bench::RatioReporter reporter("GetTargetGUIWindow from Lua / a hand-written Lua C function refusing a wrong self "
+                                  "and handing out the window as a checked handle (SafeFromLua, target: at most 1.1x); "
+                                  "against the same call from C++, against one taking its self unchecked "
+                                  "(CheckedFromLua) and one that also hands out a bare pointer (FromLua), for "
+                                  "information",
                                   "ours", "reference");
     // All the timed work runs on the benchmark's thread.
     reporter.compareCpuTime();
