@@ -172,12 +172,17 @@ void SceneInputHandler::moved(TouchScreenInput& input)
     if (insideDeadZone(touch, finger.position))
         return false;
     ZEPH::TouchManager& touches = *ZEPH::TouchManager::Instance();
+    // The releases' handlers run scripts, which may end the touch (TouchManager:destroyTouch):
+    // the finger then goes no further.
+    const auto stillThere = [&touches, &touch, id = finger.id] { return touches.getTouch(id) == &touch; };
     if (touch.getType() == ZEPH::Touch::TypeGUI)
     {
         // A finger slid off an engine GUI window: released there, it goes on as the scene finger
         // with this very move.
         input.consumeTouch(finger);
         releaseInEngineGUI(touch);
+        if (!stillThere())
+            return false;
         if (touches.getSceneTouchCount() == 0)
             touch.setTouchType(ZEPH::Touch::TypeScene);
     }
@@ -186,8 +191,12 @@ void SceneInputHandler::moved(TouchScreenInput& input)
         // Off a scene window's GUI: the move itself counts from the next one on.
         input.consumeTouch(finger);
         releaseInEngineGUI(touch);
+        if (!stillThere())
+            return false;
         if (GUI::GUIManager* library = GUI::GUIManager::Instance())
             library->injectTouchEnd(&touch);
+        if (!stillThere())
+            return false;
         if (touches.getSceneTouchCount() == 0)
             touch.setTouchType(ZEPH::Touch::TypeScene);
         return true;

@@ -252,6 +252,28 @@ TEST_F(SceneInputHandlerTest, AnEngineGUIFingerSlidingOntoTheSceneBecomesTheScen
     EXPECT_EQ(calls(), (std::vector<std::string>{"table scene_touch_move 300.0 300.0 50.0 50.0 integer 0"}));
 }
 
+TEST_F(SceneInputHandlerTest, AFingerWhoseReleaseInTheEngineGUIEndsItsTouchGoesNoFurther)
+{
+    withPlayer();
+    ZEPH::GUIWindow* button = makeChild(root, "button", 0, 0, 100, 100);
+    button->SetParentTouch(false);
+    QUADRON::LegacyUIInputHandler engineGUI;
+    TouchScreenInput press;
+    press.subtype = TouchScreenInput::Begin;
+    press.touches.push_back({5, {50, 50}});
+    ASSERT_TRUE(engineGUI.handleTouch(press));
+    // As a script's TouchManager:destroyTouch in the window's handler does.
+    button->subscribeEvent("WindowTouchUp", [this](ZEPH::EventArgs&) {
+        touches->destroyTouch(5);
+        return true;
+    });
+
+    EXPECT_TRUE(send(TouchScreenInput::Move, {{5, {300, 300}}}));
+    EXPECT_EQ(touches->getTouch(5), nullptr);
+    EXPECT_EQ(touches->getSceneTouchCount(), 0);
+    EXPECT_TRUE(calls().empty());
+}
+
 TEST_F(SceneInputHandlerTest, MovesInsideTheDeadZoneSendNothingAndMoveNoCursor)
 {
     withPlayer();
