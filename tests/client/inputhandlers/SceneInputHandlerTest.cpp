@@ -18,11 +18,13 @@
 #include "tests/engine/guiwindow/GUIWindowFixture.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/bindings/support/InstanceWriterSupport.h"
+#include "tests/support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -307,6 +309,29 @@ TEST_F(SceneInputHandlerTest, ALockedCursorAddsEachMouseFingersOffsetAndGoesBack
     EXPECT_TRUE(cursorMoves.empty());
     EXPECT_EQ(settings->getMousePos(), Vector2(405, 297));
     EXPECT_EQ(QUADRON::SceneInputHandler::lockedCursorOffset().x, after.x);
+}
+
+// Scripts build events with any numbers (InputSystem:handleInput), and a position that is no
+// table reads as the largest float. The travel is the process's: it is run in a fresh one, which
+// leaves the other cases' travel as it was.
+TEST_F(SceneInputHandlerTest, ALockedCursorTakesPositionsFarOutsideTheWindowWithinItsRange)
+{
+    EXPECT_IN_FRESH_PROCESS({
+        mouseState = QUADRON::SceneInputApplication::MouseLocked;
+        const float far = std::numeric_limits<float>::max();
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const float inf = std::numeric_limits<float>::infinity();
+        // Twice to the far corner: the second meets the end of the travel's range.
+        for (const Vector2 at : {Vector2(nan, 300), Vector2(far, far), Vector2(far, far), Vector2(-inf, -far),
+                                 Vector2(-far, -inf), Vector2(-far, -far)})
+        {
+            SCOPED_TRACE(testing::Message() << at.x << ", " << at.y);
+            EXPECT_FALSE(mouse(QUADRON::MouseInput::Move, at));
+        }
+        EXPECT_EQ(QUADRON::SceneInputHandler::lockedCursorOffset().y, std::numeric_limits<std::int32_t>::min());
+        // A finger without a record follows the cursor the same way, and goes on.
+        EXPECT_FALSE(send(TouchScreenInput::Move, {{9, {far, -inf}}}));
+    });
 }
 
 TEST_F(SceneInputHandlerTest, TheZoomIsTakenOnlyWhileDebugging)
