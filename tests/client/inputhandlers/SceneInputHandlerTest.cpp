@@ -111,6 +111,21 @@ protected:
         calls();
     }
 
+    // Finger 5 pressed on a 100 x 100 engine GUI button at the corner, by the engine GUI's handler.
+    ZEPH::GUIWindow* pressEngineGUIButton()
+    {
+        ZEPH::GUIWindow* button = makeChild(root, "button", 0, 0, 100, 100);
+        button->SetParentTouch(false);
+        QUADRON::LegacyUIInputHandler engineGUI;
+        TouchScreenInput press;
+        press.subtype = TouchScreenInput::Begin;
+        press.touches.push_back({5, {50, 50}});
+        EXPECT_TRUE(engineGUI.handleTouch(press));
+        const Touch* touch = touches->getTouch(5);
+        EXPECT_TRUE(touch != nullptr && touch->getType() == Touch::TypeGUI);
+        return button;
+    }
+
     QUADRON::SceneInputApplication application()
     {
         QUADRON::SceneInputApplication made;
@@ -236,14 +251,7 @@ TEST_F(SceneInputHandlerTest, AScriptStateMadeAfreshHearsTheSceneEventsByTheirNa
 TEST_F(SceneInputHandlerTest, AnEngineGUIFingerSlidingOntoTheSceneBecomesTheSceneFingerWithThatMove)
 {
     withPlayer();
-    ZEPH::GUIWindow* button = makeChild(root, "button", 0, 0, 100, 100);
-    button->SetParentTouch(false);
-    QUADRON::LegacyUIInputHandler engineGUI;
-    TouchScreenInput press;
-    press.subtype = TouchScreenInput::Begin;
-    press.touches.push_back({5, {50, 50}});
-    ASSERT_TRUE(engineGUI.handleTouch(press));
-    ASSERT_EQ(touches->getTouch(5)->getType(), Touch::TypeGUI);
+    pressEngineGUIButton();
 
     GUIEventRecorder released;
     EXPECT_TRUE(send(TouchScreenInput::Move, {{5, {300, 300}}}));
@@ -257,13 +265,7 @@ TEST_F(SceneInputHandlerTest, AnEngineGUIFingerSlidingOntoTheSceneBecomesTheScen
 TEST_F(SceneInputHandlerTest, AFingerWhoseReleaseInTheEngineGUIEndsItsTouchGoesNoFurther)
 {
     withPlayer();
-    ZEPH::GUIWindow* button = makeChild(root, "button", 0, 0, 100, 100);
-    button->SetParentTouch(false);
-    QUADRON::LegacyUIInputHandler engineGUI;
-    TouchScreenInput press;
-    press.subtype = TouchScreenInput::Begin;
-    press.touches.push_back({5, {50, 50}});
-    ASSERT_TRUE(engineGUI.handleTouch(press));
+    ZEPH::GUIWindow* button = pressEngineGUIButton();
     // As a script's TouchManager:destroyTouch in the window's handler does.
     button->subscribeEvent("WindowTouchUp", [this](ZEPH::EventArgs&) {
         touches->destroyTouch(5);
