@@ -268,12 +268,18 @@ TEST_F(SceneInputHandlerTest, AFingerWhoseReleaseInTheEngineGUIEndsItsTouchGoesN
     ZEPH::GUIWindow* button = pressEngineGUIButton();
     // As a script's TouchManager:destroyTouch in the window's handler does.
     button->subscribeEvent("WindowTouchUp", [this](ZEPH::EventArgs&) {
-        touches->destroyTouch(5);
+        touches->destroyTouch(touches->getActiveTouch());
         return true;
     });
 
     EXPECT_TRUE(send(TouchScreenInput::Move, {{5, {300, 300}}}));
     EXPECT_EQ(touches->getTouch(5), nullptr);
+    // A scene window's finger is released in the engine GUI first, then in the GUI library.
+    ZEPH::Touch* onSceneWindow = touches->createTouch(6, Touch::TypeSceneWindow, 0);
+    onSceneWindow->setWindow(button);
+    touches->setActiveTouch(6);
+    EXPECT_TRUE(send(TouchScreenInput::Move, {{6, {300, 300}}}));
+    EXPECT_EQ(touches->getTouch(6), nullptr);
     EXPECT_EQ(touches->getSceneTouchCount(), 0);
     EXPECT_TRUE(calls().empty());
 }
