@@ -156,7 +156,9 @@ bool TdAudioEngine::set3DRollOffMode(std::uint32_t soundId, std::int32_t mode)
         std::uint32_t current = 0;
         if (!channel || m_pSystem->channelGetMode(channel, current) != Platform::AudioOk)
             return;
-        m_pSystem->channelSetMode(channel, (current & ~Platform::AudioMode::RollOffMask) | static_cast<std::uint32_t>(mode));
+        // A script's number reaches the roll-off bits only, not the play's loop and 3D ones.
+        const std::uint32_t rollOff = static_cast<std::uint32_t>(mode) & Platform::AudioMode::RollOffMask;
+        m_pSystem->channelSetMode(channel, (current & ~Platform::AudioMode::RollOffMask) | rollOff);
     });
 }
 

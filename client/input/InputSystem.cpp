@@ -40,11 +40,6 @@ FingerKinds InputHandler::movedFingerKinds() const { return AllFingerKinds; }
 
 void InputSystem::addHandler(std::shared_ptr<InputHandler> handler, float priority)
 {
-    if (isHandlingInput())
-    {
-        ZEPH_LOG_ERROR("Cannot add input handler when InputSystem is handling an input");
-        return;
-    }
     if (handler == nullptr)
     {
         ZEPH_LOG_ERROR("Cannot add a null input handler");
@@ -56,6 +51,18 @@ void InputSystem::addHandler(std::shared_ptr<InputHandler> handler, float priori
         ZEPH_LOG_ERROR("Cannot add an input handler at a priority that is not a number");
         return;
     }
+    if (isHandlingInput())
+    {
+        // Inserting now would shift the entries under the running dispatch.
+        m_addedHandlers.emplace_back(std::move(handler), priority);
+        m_bChainChanged = true;
+        return;
+    }
+    insertHandler(std::move(handler), priority);
+}
+
+void InputSystem::insertHandler(std::shared_ptr<InputHandler> handler, float priority)
+{
     const auto after = std::upper_bound(m_handlers.begin(), m_handlers.end(), priority,
                                         [](float value, const Entry& entry) { return value < entry.priority; });
     const InputKinds kinds = handler->handledKinds();
@@ -134,36 +141,47 @@ void InputSystem::onScriptStateClosing(const LUA_REGISTER::LuaFunctionRef& table
         if (script != nullptr && script->getTable() == table)
         {
             script->markDead();
-            m_bHasDeadHandlers = true;
+            m_bChainChanged = true;
         }
     }
 }
 
 bool InputSystem::removeHandler(const InputHandler* handler)
 {
+    if (handler == nullptr)
+        return false;
+    const auto waiting = std::find_if(m_addedHandlers.begin(), m_addedHandlers.end(),
+                                      [handler](const auto& added) { return added.first.get() == handler; });
+    if (waiting != m_addedHandlers.end())
+    {
+        m_addedHandlers.erase(waiting);
+        return true;
+    }
     const auto found =
         std::find_if(m_handlers.begin(), m_handlers.end(), [handler](const Entry& e) { return e.handler.get() == handler; });
-    if (handler == nullptr || found == m_handlers.end())
+    if (found == m_handlers.end())
         return false;
     if (isHandlingInput())
     {
         // Erasing now would shift the entries under the running dispatch.
         m_removedHandlers.push_back(handler);
-        m_bHasDeadHandlers = true;
+        m_bChainChanged = true;
         return true;
     }
     m_handlers.erase(found);
     return true;
 }
 
-void InputSystem::eraseDeadHandlers()
+void InputSystem::settleChain()
 {
-    m_bHasDeadHandlers = false;
+    m_bChainChanged = false;
     const std::vector<const InputHandler*> removed = std::exchange(m_removedHandlers, {});
     std::erase_if(m_handlers, [&removed](const Entry& entry) {
         const auto* script = dynamic_cast<const LuaInputHandler*>(entry.handler.get());
         return (script != nullptr && script->isDead()) ||
                std::find(removed.begin(), removed.end(), entry.handler.get()) != removed.end();
     });
+    for (auto& [handler, priority] : std::exchange(m_addedHandlers, {}))
+        insertHandler(std::move(handler), priority);
 }
 }

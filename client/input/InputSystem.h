@@ -21,8 +21,8 @@ namespace QUADRON
 {
 // The chain of input handlers: an event is offered to the handlers in ascending priority until
 // one consumes it. The application creates it and adds the built-in handlers at game start;
-// scripts add and remove handlers of their own. Handlers are added and removed only while no
-// event is being handled. Main thread only.
+// scripts add and remove handlers of their own, only while no event is being handled. The chain
+// a dispatch walks stays as it is until the outermost dispatch ends. Main thread only.
 class InputSystem : public ZEPH::Singleton<InputSystem>
 {
 public:
@@ -44,7 +44,9 @@ public:
     InputSystem& operator=(const InputSystem&) = delete;
 
     // A handler goes behind every handler of the same or a lower priority. Refused, with an
-    // error logged, while an event is being handled and at a NaN priority.
+    // error logged, at a NaN priority. While an event is being handled it joins the chain when
+    // the outermost dispatch ends: what the event's scripts open (an actor editor and its gizmo
+    // handler) is served from the next event on.
     void addHandler(std::shared_ptr<InputHandler> handler, float priority);
 
     // Offers one event record to the chain, through the operation of its type, and only to the
@@ -87,8 +89,9 @@ public:
     void changeInput(const KeyboardInput& input);
     void changeInput(const MouseInput& input);
 
-    // Takes the native handler out of the chain; false when it is not there. While an event is
-    // being handled it stays in the chain until the outermost dispatch ends.
+    // Takes the native handler out of the chain, or out of those waiting to join it; false when
+    // it is in neither. While an event is being handled it stays in the chain until the
+    // outermost dispatch ends.
     bool removeHandler(const InputHandler* handler);
 
     bool isHandlingInput() const { return m_nDispatchDepth != 0; }
@@ -150,7 +153,8 @@ private:
 
     // Opens a dispatch for its lifetime: the outer one's replacement is put aside, to be put back
     // after it, also when a handler throws; the outermost end erases the handlers whose script
-    // state closed meanwhile. Inline: every event opens one.
+    // state closed meanwhile and the native ones removed, and lets in those added. Inline: every
+    // event opens one.
     class DispatchScope
     {
     public:
@@ -163,8 +167,8 @@ private:
         ~DispatchScope()
         {
             m_system.m_pReplacement = std::move(m_pSaved);
-            if (--m_system.m_nDispatchDepth == 0 && m_system.m_bHasDeadHandlers)
-                m_system.eraseDeadHandlers();
+            if (--m_system.m_nDispatchDepth == 0 && m_system.m_bChainChanged)
+                m_system.settleChain();
         }
         DispatchScope(const DispatchScope&) = delete;
         DispatchScope& operator=(const DispatchScope&) = delete;
@@ -184,14 +188,19 @@ private:
     // Of the state that is closing: removed, or marked dead while an event is being handled.
     void onScriptStateClosing(const LUA_REGISTER::LuaFunctionRef& table);
     void removeScriptHandlers(const LUA_REGISTER::LuaFunctionRef& table);
-    void eraseDeadHandlers();
+    // Inserts outside a dispatch.
+    void insertHandler(std::shared_ptr<InputHandler> handler, float priority);
+    void settleChain();
 
     // The event that changeInput set in the current dispatch; null while the caller's is offered.
     std::shared_ptr<const InputReplacement> m_pReplacement;
     std::uint32_t m_nDispatchDepth = 0;
     std::vector<Entry> m_handlers;
-    bool m_bHasDeadHandlers = false;
+    // Dead, removed or added handlers wait for the outermost dispatch's end.
+    bool m_bChainChanged = false;
     // Native handlers removed during a dispatch.
     std::vector<const InputHandler*> m_removedHandlers;
+    // Native handlers added during a dispatch, in the order they were added.
+    std::vector<std::pair<std::shared_ptr<InputHandler>, float>> m_addedHandlers;
 };
 }

@@ -11,6 +11,7 @@
 #include "engine/gui/KeyEventDispatcher.h"
 #include "engine/gui/TouchManager.h"
 #include "engine/log/Log.h"
+#include "engine/math/Math.h"
 #include "engine/script/ScriptName.h"
 #include "logic/world/GameSettings.h"
 
@@ -159,7 +160,7 @@ void SceneInputHandler::moved(TouchScreenInput& input)
                     return;
             }
             else if (ZEPH::KeyEventDispatcher* keys = ZEPH::KeyEventDispatcher::Instance())
-                keys->mouseMove(static_cast<std::int32_t>(finger.position.x), static_cast<std::int32_t>(finger.position.y));
+                keys->mouseMove(ZEPH::Math::TruncToInt(finger.position.x), ZEPH::Math::TruncToInt(finger.position.y));
             followCursor(finger.position);
         });
     }
@@ -172,12 +173,17 @@ void SceneInputHandler::moved(TouchScreenInput& input)
     if (insideDeadZone(touch, finger.position))
         return false;
     ZEPH::TouchManager& touches = *ZEPH::TouchManager::Instance();
+    // The releases' handlers run scripts, which may end the touch (TouchManager:destroyTouch):
+    // the finger then goes no further.
+    const auto stillThere = [&touches, &touch, id = finger.id] { return touches.getTouch(id) == &touch; };
     if (touch.getType() == ZEPH::Touch::TypeGUI)
     {
         // A finger slid off an engine GUI window: released there, it goes on as the scene finger
         // with this very move.
         input.consumeTouch(finger);
         releaseInEngineGUI(touch);
+        if (!stillThere())
+            return false;
         if (touches.getSceneTouchCount() == 0)
             touch.setTouchType(ZEPH::Touch::TypeScene);
     }
@@ -186,8 +192,12 @@ void SceneInputHandler::moved(TouchScreenInput& input)
         // Off a scene window's GUI: the move itself counts from the next one on.
         input.consumeTouch(finger);
         releaseInEngineGUI(touch);
+        if (!stillThere())
+            return false;
         if (GUI::GUIManager* library = GUI::GUIManager::Instance())
             library->injectTouchEnd(&touch);
+        if (!stillThere())
+            return false;
         if (touches.getSceneTouchCount() == 0)
             touch.setTouchType(ZEPH::Touch::TypeScene);
         return true;
@@ -226,13 +236,15 @@ void SceneInputHandler::moved(TouchScreenInput& input)
     if (game == nullptr)
         return;
     const ZEPH::Vector2 size = m_application.getWindowSize();
-    const auto dx = static_cast<std::int32_t>(position.x - size.x / 2.0f);
-    const auto dy = static_cast<std::int32_t>(position.y - size.y / 2.0f);
+    // Scripts' events may put the finger anywhere, NaN and infinities included: the travel is
+    // held inside its range.
+    const std::int32_t dx = ZEPH::Math::TruncToInt(position.x - size.x / 2.0f);
+    const std::int32_t dy = ZEPH::Math::TruncToInt(position.y - size.y / 2.0f);
     if (dx == 0 && dy == 0)
         return;
     Offset& offset = offsetStore();
-    offset.x += dx;
-    offset.y += dy;
+    offset.x = ZEPH::Math::TruncToInt(double(offset.x) + dx);
+    offset.y = ZEPH::Math::TruncToInt(double(offset.y) + dy);
     if (settings != nullptr)
         settings->beginMouseMove(static_cast<float>(offset.x), static_cast<float>(offset.y));
     if (m_application.moveCursor)

@@ -49,7 +49,8 @@ private:
     void zoom(TouchScreenInput& input);
 
     // The steps of every scene move, inline where the .cpp calls them (and defined there only).
-    // Step 1 of a move for a finger with a record: false when the dead zone swallows it.
+    // Step 1 of a move for a finger with a record: false when the dead zone swallows it or a
+    // release it makes ends the touch.
     inline bool moveRecorded(TouchScreenInput& input, const TouchScreenInput::SingleTouch& finger, ZEPH::Touch& touch);
     inline void followCursor(const ZEPH::Vector2& position);
     // Mouse look: the application's cursor is locked and the world is not edited.

@@ -94,6 +94,20 @@ Scene* SceneManagerClient::createScene(MapInstance* map)
     ZEPH_PROFILE_NAMED("QUADRON::SceneManagerClient::createScene");
     if (Scene* recorded = findSceneOfMap(map))
         return recorded;
+    // A scene asks the scripts for its textures while it is made, before it is recorded: a
+    // second scene of the map made then would ask again, and each would leave the one before
+    // behind with the map it no longer belongs to.
+    if (map != nullptr && std::find(m_mapsBeingScened.begin(), m_mapsBeingScened.end(), map) != m_mapsBeingScened.end())
+    {
+        ZEPH_LOG_ERROR("SceneManagerClient::createScene: the map's scene is being made");
+        return nullptr;
+    }
+    m_mapsBeingScened.push_back(map);
+    struct Made
+    {
+        std::vector<MapInstance*>& maps;
+        ~Made() { maps.pop_back(); }
+    } made{m_mapsBeingScened};
     Instance* terrain = Scene::createTerrain(map);
     auto owned = std::make_unique<SceneClient>(takeNextSceneId(), map, getWorld(), terrain);
     SceneClient* scene = owned.get();

@@ -46,7 +46,8 @@ public:
     ~SceneManagerClient() override;
 
     // A map that already has a scene gets that one: a second scene would leave the first alive
-    // with its worker and unreachable.
+    // with its worker and unreachable. Null, with an error, while the map's scene is being made
+    // (a script the making runs asks).
     Scene* createScene(MapInstance* map) override;
     Scene* getOrCreateScene(MapInstance* map) override;
     using SceneManager::releaseScene;
@@ -149,6 +150,8 @@ private:
 
     EditorWorldLink* m_pEditorLink = nullptr;
     SceneClient* m_curScene = nullptr;
+    // The maps whose scene createScene is making, innermost last.
+    std::vector<MapInstance*> m_mapsBeingScened;
     std::vector<std::int64_t> m_curMovePartIds;
     // A move step's lists of what its rays pass through, kept so that a step allocates none.
     std::vector<std::int64_t> m_pickPassIds;

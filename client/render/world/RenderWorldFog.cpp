@@ -36,8 +36,10 @@ std::uint32_t RenderWorld::getBlockIdAtEye(const ZEPH::Vector3& eye) const
     if (map == nullptr)
         return 0;
     const ZEPH::Vector3 at = eye + m_camera.getCameraOffset();
-    return map->getBlockId(BlockPos{static_cast<std::int32_t>(at.x), static_cast<std::int32_t>(at.y),
-                                    static_cast<std::int32_t>(at.z)});
+    // Truncated, not floored, unlike the other cells of the eye; held inside the int range as
+    // they are, for a lost view's position or one sent far out.
+    return map->getBlockId(
+        BlockPos{ZEPH::Math::TruncToInt(at.x), ZEPH::Math::TruncToInt(at.y), ZEPH::Math::TruncToInt(at.z)});
 }
 
 bool RenderWorld::canSwimAt(std::uint32_t blockId) const

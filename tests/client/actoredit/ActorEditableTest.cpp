@@ -19,8 +19,10 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -296,6 +298,45 @@ TEST_F(ActorEditableTest, OneGizmoHandlerServesAllEditorsAndTheGizmoGoesWithItsE
     third.reset();
     EXPECT_EQ(gizmoHandlers(), 0u);
     EXPECT_EQ(ActorEditable::gizmoInput(), nullptr);
+}
+
+// As a script opens and closes editors from a GUI button's click, inside an input event.
+TEST_F(ActorEditableTest, AnEditorMadeDuringAnInputEventHasTheGizmoHandlerInTheChainAfterIt)
+{
+    // Runs its action once, on the next key.
+    struct Opener final : QUADRON::InputHandler
+    {
+        std::function<void()> action;
+        bool handleKeyboard(QUADRON::KeyboardInput&) override
+        {
+            if (const std::function<void()> run = std::exchange(action, nullptr))
+                run();
+            return false;
+        }
+    };
+    QUADRON::InputSystem& input = *QUADRON::InputSystem::Instance();
+    auto opener = std::make_shared<Opener>();
+    input.addHandler(opener, 100.0f);
+    std::unique_ptr<ActorEditable> editor;
+    const auto press = [&input] {
+        QUADRON::KeyboardInput key;
+        input.handleEvent(key);
+    };
+
+    opener->action = [&editor] { editor = std::make_unique<ActorEditable>("editor.actor", true); };
+    press();
+    EXPECT_EQ(gizmoHandlers(), 1u);
+    // Closed and opened again in one event: the new editor's handler takes the old one's place.
+    opener->action = [&editor] {
+        editor.reset();
+        editor = std::make_unique<ActorEditable>("editor.actor", true);
+    };
+    press();
+    ASSERT_EQ(gizmoHandlers(), 1u);
+    EXPECT_EQ(input.handlerAt(1), ActorEditable::gizmoInput().get());
+    opener->action = [&editor] { editor.reset(); };
+    press();
+    EXPECT_EQ(gizmoHandlers(), 0u);
 }
 
 TEST_F(ActorEditableTest, TheActorDestroyedFromOutsideLeavesTheEditorWithoutOne)

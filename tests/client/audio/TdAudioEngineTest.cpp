@@ -108,6 +108,11 @@ TEST_F(TdAudioEngineTest, RollOffModeAndDistancesReachTheChannel)
     settle();
     library().channelGetMode(channel, mode);
     EXPECT_EQ(mode & Platform::AudioMode::RollOffMask, 0x00200000u);
+    // Only the roll-off bits are the call's: the loop and 3D bits stay as the play set them.
+    engine->set3DRollOffMode(id, -1);
+    settle();
+    library().channelGetMode(channel, mode);
+    EXPECT_EQ(mode, Platform::AudioMode::ThreeD | Platform::AudioMode::LoopNormal | Platform::AudioMode::RollOffMask);
     float minDistance = 0.0f;
     float maxDistance = 0.0f;
     library().channelGet3DMinMaxDistance(channel, minDistance, maxDistance);

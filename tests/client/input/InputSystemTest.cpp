@@ -170,25 +170,32 @@ TEST_F(InputSystemTest, AConsumingHandlerStopsTheChain)
     EXPECT_FALSE(system.isHandlingInput());
 }
 
-TEST_F(InputSystemTest, ANestedDispatchRunsTheWholeChainAndAddingDuringADispatchIsRefused)
+TEST_F(InputSystemTest, ANestedDispatchRunsTheWholeChainAndAHandlerAddedDuringADispatchJoinsAfterIt)
 {
     auto first = add("first", 1.0f);
     add("second", 2.0f);
     bool handlingInside = false;
+    auto late = std::make_shared<RecordingHandler>("late", log);
+    auto withdrawn = std::make_shared<RecordingHandler>("withdrawn", log);
     first->action = [&] {
         first->action = nullptr;
-        const std::size_t refusals = LogCapture::countContaining("Cannot add input handler when InputSystem is handling an input");
-        system.addHandler(std::make_shared<RecordingHandler>("late", log), 0.0f);
-        EXPECT_EQ(LogCapture::countContaining("Cannot add input handler when InputSystem is handling an input"),
-                  refusals + 1);
+        system.addHandler(late, 0.0f);
+        system.addHandler(withdrawn, 0.0f);
+        EXPECT_TRUE(system.removeHandler(withdrawn.get())) << "waiting to join";
+        EXPECT_EQ(system.handlerCount(), 2u);
         dispatchKey(system, 2);
         handlingInside = system.isHandlingInput();
     };
     dispatchKey(system, 1);
     EXPECT_EQ(log, (std::vector<std::string>{"first:key:1", "first:key:2", "second:key:2", "second:key:1"}));
     EXPECT_TRUE(handlingInside);
-    EXPECT_EQ(system.handlerCount(), 2u);
+    EXPECT_EQ(LogCapture::countContaining("Cannot add input handler"), 0u);
+    ASSERT_EQ(system.handlerCount(), 3u);
+    EXPECT_EQ(system.handlerAt(0), late.get());
     EXPECT_FALSE(system.isHandlingInput());
+    log.clear();
+    dispatchKey(system, 3);
+    EXPECT_EQ(log, (std::vector<std::string>{"late:key:3", "first:key:3", "second:key:3"}));
 }
 
 TEST_F(InputSystemTest, AThrowingHandlerLeavesTheSystemReadyForTheNextEvent)

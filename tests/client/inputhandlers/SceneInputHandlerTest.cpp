@@ -18,11 +18,13 @@
 #include "tests/engine/guiwindow/GUIWindowFixture.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/bindings/support/InstanceWriterSupport.h"
+#include "tests/support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +109,21 @@ protected:
     {
         ASSERT_NE(quadron->createMainPlayer(0, 77, "hero"), nullptr);
         calls();
+    }
+
+    // Finger 5 pressed on a 100 x 100 engine GUI button at the corner, by the engine GUI's handler.
+    ZEPH::GUIWindow* pressEngineGUIButton()
+    {
+        ZEPH::GUIWindow* button = makeChild(root, "button", 0, 0, 100, 100);
+        button->SetParentTouch(false);
+        QUADRON::LegacyUIInputHandler engineGUI;
+        TouchScreenInput press;
+        press.subtype = TouchScreenInput::Begin;
+        press.touches.push_back({5, {50, 50}});
+        EXPECT_TRUE(engineGUI.handleTouch(press));
+        const Touch* touch = touches->getTouch(5);
+        EXPECT_TRUE(touch != nullptr && touch->getType() == Touch::TypeGUI);
+        return button;
     }
 
     QUADRON::SceneInputApplication application()
@@ -234,14 +251,7 @@ TEST_F(SceneInputHandlerTest, AScriptStateMadeAfreshHearsTheSceneEventsByTheirNa
 TEST_F(SceneInputHandlerTest, AnEngineGUIFingerSlidingOntoTheSceneBecomesTheSceneFingerWithThatMove)
 {
     withPlayer();
-    ZEPH::GUIWindow* button = makeChild(root, "button", 0, 0, 100, 100);
-    button->SetParentTouch(false);
-    QUADRON::LegacyUIInputHandler engineGUI;
-    TouchScreenInput press;
-    press.subtype = TouchScreenInput::Begin;
-    press.touches.push_back({5, {50, 50}});
-    ASSERT_TRUE(engineGUI.handleTouch(press));
-    ASSERT_EQ(touches->getTouch(5)->getType(), Touch::TypeGUI);
+    pressEngineGUIButton();
 
     GUIEventRecorder released;
     EXPECT_TRUE(send(TouchScreenInput::Move, {{5, {300, 300}}}));
@@ -250,6 +260,28 @@ TEST_F(SceneInputHandlerTest, AnEngineGUIFingerSlidingOntoTheSceneBecomesTheScen
     EXPECT_EQ(touch->getType(), Touch::TypeScene);
     EXPECT_NE(GUIEventRecorder::take().find("button:WindowTouchUp"), std::string::npos) << "released in the engine GUI";
     EXPECT_EQ(calls(), (std::vector<std::string>{"table scene_touch_move 300.0 300.0 50.0 50.0 integer 0"}));
+}
+
+TEST_F(SceneInputHandlerTest, AFingerWhoseReleaseInTheEngineGUIEndsItsTouchGoesNoFurther)
+{
+    withPlayer();
+    ZEPH::GUIWindow* button = pressEngineGUIButton();
+    // As a script's TouchManager:destroyTouch in the window's handler does.
+    button->subscribeEvent("WindowTouchUp", [this](ZEPH::EventArgs&) {
+        touches->destroyTouch(touches->getActiveTouch());
+        return true;
+    });
+
+    EXPECT_TRUE(send(TouchScreenInput::Move, {{5, {300, 300}}}));
+    EXPECT_EQ(touches->getTouch(5), nullptr);
+    // A scene window's finger is released in the engine GUI first, then in the GUI library.
+    ZEPH::Touch* onSceneWindow = touches->createTouch(6, Touch::TypeSceneWindow, 0);
+    onSceneWindow->setWindow(button);
+    touches->setActiveTouch(6);
+    EXPECT_TRUE(send(TouchScreenInput::Move, {{6, {300, 300}}}));
+    EXPECT_EQ(touches->getTouch(6), nullptr);
+    EXPECT_EQ(touches->getSceneTouchCount(), 0);
+    EXPECT_TRUE(calls().empty());
 }
 
 TEST_F(SceneInputHandlerTest, MovesInsideTheDeadZoneSendNothingAndMoveNoCursor)
@@ -285,6 +317,29 @@ TEST_F(SceneInputHandlerTest, ALockedCursorAddsEachMouseFingersOffsetAndGoesBack
     EXPECT_TRUE(cursorMoves.empty());
     EXPECT_EQ(settings->getMousePos(), Vector2(405, 297));
     EXPECT_EQ(QUADRON::SceneInputHandler::lockedCursorOffset().x, after.x);
+}
+
+// Scripts build events with any numbers (InputSystem:handleInput), and a position that is no
+// table reads as the largest float. The travel is the process's: it is run in a fresh one, which
+// leaves the other cases' travel as it was.
+TEST_F(SceneInputHandlerTest, ALockedCursorTakesPositionsFarOutsideTheWindowWithinItsRange)
+{
+    EXPECT_IN_FRESH_PROCESS({
+        mouseState = QUADRON::SceneInputApplication::MouseLocked;
+        const float far = std::numeric_limits<float>::max();
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const float inf = std::numeric_limits<float>::infinity();
+        // Twice to the far corner: the second meets the end of the travel's range.
+        for (const Vector2 at : {Vector2(nan, 300), Vector2(far, far), Vector2(far, far), Vector2(-inf, -far),
+                                 Vector2(-far, -inf), Vector2(-far, -far)})
+        {
+            SCOPED_TRACE(testing::Message() << at.x << ", " << at.y);
+            EXPECT_FALSE(mouse(QUADRON::MouseInput::Move, at));
+        }
+        EXPECT_EQ(QUADRON::SceneInputHandler::lockedCursorOffset().y, std::numeric_limits<std::int32_t>::min());
+        // A finger without a record follows the cursor the same way, and goes on.
+        EXPECT_FALSE(send(TouchScreenInput::Move, {{9, {far, -inf}}}));
+    });
 }
 
 TEST_F(SceneInputHandlerTest, TheZoomIsTakenOnlyWhileDebugging)

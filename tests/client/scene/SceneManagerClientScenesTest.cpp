@@ -1,6 +1,11 @@
 #include "tests/client/scene/SceneManagerClientTestSupport.h"
 
 #include "logic/instance/Workspace.h"
+#include "tests/engine/system/LogCapture.h"
+
+#include <lua.hpp>
+
+#include <vector>
 
 namespace SceneManagerClientTest
 {
@@ -45,6 +50,41 @@ TEST_F(ScenesTest, AMapGetsOneSceneAndOneTerrainHoweverOftenItAsks)
     // Scripts may call createScene for a map that has one: it answers the recorded scene.
     EXPECT_EQ(manager->createScene(map), scene);
     EXPECT_EQ(manager->getSceneCount(), 1u);
+    EXPECT_EQ(terrainsMade, 1);
+}
+
+// A scene asks the scripts for its textures while it is made, before the map knows it: a script
+// that asks for the map's scene then (SceneManagerClient:createScene) is refused.
+TEST_F(ScenesTest, AScriptAskingForTheMapsSceneWhileItIsMadeIsRefused)
+{
+    QUADRON::MapInstance* map = newMap();
+    struct Asked
+    {
+        QUADRON::SceneManagerClient* manager;
+        QUADRON::MapInstance* map;
+        int calls = 0;
+        QUADRON::Scene* answer = nullptr;
+    } asked{manager.get(), map};
+    lua_pushlightuserdata(L, &asked);
+    lua_pushcclosure(
+        L,
+        [](lua_State* state) {
+            auto* ask = static_cast<Asked*>(lua_touserdata(state, lua_upvalueindex(1)));
+            // Once: a scene made here would ask again, and so on to the end of the C stack.
+            if (ask->calls++ == 0)
+                ask->answer = ask->manager->createScene(ask->map);
+            return 0;
+        },
+        1);
+    lua_setglobal(L, "part_operation_event");
+
+    QUADRON::Scene* scene = manager->createScene(map);
+    EXPECT_EQ(asked.calls, 1);
+    EXPECT_EQ(asked.answer, nullptr);
+    EXPECT_EQ(LogCapture::countContaining("SceneManagerClient::createScene: the map's scene is being made"), 1u);
+    EXPECT_EQ(manager->getSceneCount(), 1u);
+    EXPECT_EQ(map->getScene(), scene);
+    EXPECT_EQ(manager->findSceneOfMap(map), scene);
     EXPECT_EQ(terrainsMade, 1);
 }
 

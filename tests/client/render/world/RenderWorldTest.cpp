@@ -20,6 +20,7 @@
 #include <lua.hpp>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -442,6 +443,10 @@ TEST_F(RenderWorldFixture, TheBlockAtTheEyeIsTheTruncatedCell)
     setBlock(QUADRON::BlockPos{8, 70, 8}, WaterBlock);
     EXPECT_EQ(renderWorld().getBlockIdAtEye(Vector3(8.9f, 70.9f, 8.1f)), WaterBlock);
     EXPECT_EQ(renderWorld().getBlockIdAtEye(Vector3(9.0f, 70.5f, 8.5f)), 0u);
+    // A lost view's position, or one a script or a server sent far out, lies in no cell.
+    for (const Vector3 far : {Vector3(3e9f, 70.0f, 8.0f), Vector3(8.0f, -3e38f, 8.0f),
+                              Vector3(8.0f, 70.0f, std::numeric_limits<float>::quiet_NaN())})
+        EXPECT_EQ(renderWorld().getBlockIdAtEye(far), 0u) << far.x << ", " << far.y << ", " << far.z;
 }
 
 TEST(ActiveRenderInfo, AxesFollowTheCameraAngles)
