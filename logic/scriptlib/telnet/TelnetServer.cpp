@@ -3,6 +3,7 @@
 #include "platform/net/SocketPoll.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace QUADRON
 {
@@ -40,6 +41,8 @@ void TelnetServer::stop()
     m_bRunning = false;
     if (m_thread.joinable())
         m_thread.join();
+    else if (!m_bStarted)
+        Platform::Socket::close(std::exchange(m_socket, Platform::InvalidSocket));
 }
 
 bool TelnetServer::readBuffered(std::string& data)

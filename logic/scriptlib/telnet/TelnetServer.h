@@ -39,7 +39,8 @@ public:
         Failed
     };
     StartResult start();
-    // Clears running and waits for the thread, which closes the socket.
+    // Clears running and waits for the thread, which closes the socket; a server never started
+    // closes it here.
     void stop();
 
     bool isRunning() const { return m_bRunning.load(); }

@@ -10,6 +10,9 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using Platform::Socket;
 using Platform::SocketHandle;
 
@@ -316,4 +319,77 @@ TEST_F(TelnetServerLib, TransferRelaysBetweenTwoConnections)
     ASSERT_EQ(Socket::send(other, text.data(), text.size()), static_cast<long>(text.size()));
     EXPECT_EQ(peerReceives(text.size()), text);
     Socket::close(other);
+}
+
+// Socket numbers are the process's file descriptors: a number the module did not hand to this
+// state (here a pipe standing for one of the engine's files, also written past the int range so
+// that a cast would cut it down to the pipe) is refused by every call that takes a socket.
+TEST_F(TelnetServerLib, NumbersItDidNotHandOutReachNoneOfTheProcesssFiles)
+{
+    int engineFile[2];
+    ASSERT_EQ(::pipe(engineFile), 0);
+    const char* const calls[] = {
+        "ts.close(N)",
+        "ts.noblock(N, true)",
+        "assert(select('#', ts.accept(N)) == 0)",
+        "assert(ts.newserver(N) == nil)",
+        "assert(select('#', ts.listen(N, '127.0.0.1', 0)) == 0)",
+        "local complete, count = ts.sendto(N, 'x') assert(complete == false and count == -1)",
+        "assert(select('#', ts.recvfrom(N)) == 0)",
+        "ts.transfer(N, listener)",
+        "ts.transfer(listener, N)",
+    };
+    const std::string refusal = "is no socket of this script";
+    for (const long long number : {static_cast<long long>(engineFile[0]), (1LL << 32) + engineFile[0]})
+    {
+        for (const char* call : calls)
+        {
+            std::string code = call;
+            code.replace(code.find('N'), 1, std::to_string(number));
+            SCOPED_TRACE(code);
+            const std::size_t before = LogCapture::countContaining(refusal);
+            EXPECT_EQ(run(code), "");
+            EXPECT_EQ(LogCapture::countContaining(refusal), before + 1);
+        }
+    }
+    EXPECT_EQ(::fcntl(engineFile[0], F_GETFL) & O_NONBLOCK, 0);
+    ASSERT_EQ(::write(engineFile[1], "k", 1), 1);
+    char got = 0;
+    EXPECT_EQ(::read(engineFile[0], &got, 1), 1);
+    EXPECT_EQ(got, 'k');
+    ::close(engineFile[0]);
+    ::close(engineFile[1]);
+}
+
+TEST_F(TelnetServerLib, ASocketClosedOrRelayedToItselfIsRefused)
+{
+    const std::size_t closedBefore = LogCapture::countContaining("is no socket of this script");
+    ASSERT_EQ(run("local s = ts.create() ts.close(s) ts.close(s)"), "");
+    EXPECT_EQ(LogCapture::countContaining("is no socket of this script"), closedBefore + 1);
+
+    const std::size_t relayBefore = LogCapture::countContaining("cannot be relayed to itself");
+    ASSERT_EQ(run("local c = assert(ts.connect('127.0.0.1', port)) ts.transfer(c, c)"
+                  " assert(ts.sendto(c, 'x')) ts.close(c)"),
+              "");
+    EXPECT_EQ(LogCapture::countContaining("cannot be relayed to itself"), relayBefore + 1);
+}
+
+TEST_F(TelnetServerLib, SocketsAStateStillHoldsCloseWithIt)
+{
+    lua_State* other = luaL_newstate();
+    luaL_openlibs(other);
+    luaL_requiref(other, "telnetserver", luaopen_telnetserver, 1);
+    // One socket held by the state, one by a server it never started.
+    ASSERT_EQ(luaL_dostring(other, "idle = telnetserver.create() local s = telnetserver.create()"
+                                   " server = telnetserver.newserver(s) return idle, s"),
+              LUA_OK);
+    const int held[] = {static_cast<int>(lua_tointeger(other, -2)), static_cast<int>(lua_tointeger(other, -1))};
+    for (const int socket : held)
+    {
+        ASSERT_GE(socket, 0);
+        EXPECT_NE(::fcntl(socket, F_GETFD), -1) << socket;
+    }
+    lua_close(other);
+    for (const int socket : held)
+        EXPECT_EQ(::fcntl(socket, F_GETFD), -1) << socket;
 }
