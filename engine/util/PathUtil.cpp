@@ -160,6 +160,25 @@ struct FileWalk
     }
 };
 
+// Whether the path, or a folder along it, is the folder given in system form. Every prefix
+// ending before a separator is asked as written (the system follows its links and dot parts)
+// and once simplified (its parts may not exist yet).
+bool namesOrLiesInside(const String& path, const std::string& folder)
+{
+    for (const String& written : {path, PathUtil::SimplifyPath(PathUtil::GetFullPath(path))})
+    {
+        // The last prefix, at end 0, is the root of an absolute path.
+        for (std::size_t end = written.size(); end != String::npos;
+             end = end == 0 ? String::npos : written.find_last_of("/\\", end - 1))
+        {
+            const std::string prefix = toSystem(written.substr(0, std::max<std::size_t>(end, 1)));
+            if (!prefix.empty() && FileSystem::isSameEntry(prefix, folder))
+                return true;
+        }
+    }
+    return false;
+}
+
 // False when an entry could not be reported, which ends the whole listing.
 bool walkDirectories(StringVector& out, const std::string& directory, bool recursive)
 {
@@ -562,11 +581,14 @@ bool PathUtil::CopyDir(const String& from, const String& to, bool flag, bool con
     FormatFilePath(target);
     if (!EndsWithSeparator(target))
         target += '/';
-    // A tree copied into itself would grow without end.
-    if (target.compare(0, source.size(), source) == 0)
+    // A tree copied into itself, however the two paths are written (dot parts, case, links),
+    // copies its own copy again wherever the listing sees it, level after level, until its paths
+    // are too long.
+    const std::string systemSource = toSystem(source);
+    if (namesOrLiesInside(target, systemSource))
         return false;
 
-    DirectoryListing listing(toSystem(source));
+    DirectoryListing listing(systemSource);
     if (!listing.isOpen())
         return false;
     std::string systemName;

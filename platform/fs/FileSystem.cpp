@@ -210,6 +210,12 @@ bool FileSystem::isLink(std::string_view path)
     return fs::is_symlink(fs::symlink_status(toSystemPath(path), error));
 }
 
+bool FileSystem::isSameEntry(std::string_view first, std::string_view second)
+{
+    std::error_code error;
+    return fs::equivalent(resolvePath(first), resolvePath(second), error) && !error;
+}
+
 bool FileSystem::makeDirectory(std::string_view path)
 {
     std::error_code error;

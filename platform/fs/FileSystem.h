@@ -46,6 +46,10 @@ public:
     // True when the path itself is a symbolic link, whatever it points at.
     static bool isLink(std::string_view path);
 
+    // Whether both paths name one existing file or folder, links followed and names matched as
+    // open matches them; false when either names nothing.
+    static bool isSameEntry(std::string_view first, std::string_view second);
+
     // Creates one directory whose parent exists.
     static bool makeDirectory(std::string_view path);
 
