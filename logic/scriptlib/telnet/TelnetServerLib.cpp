@@ -279,7 +279,11 @@ int serverWrite(lua_State* L)
     TelnetServer& server = checkServer(L);
     std::size_t size = 0;
     const char* data = luaL_checklstring(L, 2, &size);
-    lua_pushboolean(L, server.write(data, size));
+    const bool written = server.write(data, size);
+    if (!written && server.isRunning())
+        ZEPH_LOG_ERROR("telnetserver: write of %zu bytes refused: with what still waits for the peer it passes %d bytes",
+                       size, TelnetServer::MaxBufferedBytes);
+    lua_pushboolean(L, written);
     return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "logic/scriptlib/telnet/TelnetServerLib.h"
 
+#include "logic/scriptlib/telnet/TelnetServer.h"
 #include "platform/net/Socket.h"
 #include "platform/net/SocketPoll.h"
 #include "tests/engine/system/LogCapture.h"
@@ -15,6 +16,7 @@
 
 using Platform::Socket;
 using Platform::SocketHandle;
+using QUADRON::TelnetServer;
 
 namespace
 {
@@ -241,6 +243,41 @@ TEST_F(TelnetServerLib, PeerClosingStopsTheServerButLeavesItsInput)
     readOnce(received);
     EXPECT_EQ(received, "bye");
     ASSERT_EQ(run("assert(server:write('x') == false)"), "");
+}
+
+// A peer that takes nothing cannot make the script's writes pile up without end (a count past
+// the int range was also cut down and the write then reported as whole).
+TEST_F(TelnetServerLib, AWritePastWhatMayWaitForThePeerIsRefused)
+{
+    connectServedPeer();
+    const std::size_t before = LogCapture::countContaining("refused: with what still waits for the peer");
+    ASSERT_EQ(run("assert(server:write(string.rep('x', " + std::to_string(TelnetServer::MaxBufferedBytes + 1) +
+                  ")) == false)"),
+              "");
+    EXPECT_EQ(LogCapture::countContaining("refused: with what still waits for the peer"), before + 1);
+    ASSERT_EQ(run("assert(server:write('ok'))"), "");
+    EXPECT_EQ(peerReceives(2), "ok");
+}
+
+// A peer that sends more than may wait while the script reads nothing: the server holds the
+// bound, the rest waits in the system, and none of it is lost once the script reads.
+TEST_F(TelnetServerLib, MoreInputThanMayWaitArrivesWholeAsTheScriptReads)
+{
+    connectServedPeer();
+    const std::string sent(static_cast<std::size_t>(TelnetServer::MaxBufferedBytes) + 4096, 'p');
+    for (std::size_t done = 0; done < sent.size();)
+    {
+        const long count = Socket::send(m_peer, sent.data() + done, sent.size() - done);
+        ASSERT_GT(count, 0);
+        done += static_cast<std::size_t>(count);
+    }
+    std::string first;
+    while (first.empty())
+        readOnce(first);
+    EXPECT_LE(first.size(), static_cast<std::size_t>(TelnetServer::MaxBufferedBytes));
+    const std::string rest = scriptReads(sent.size() - first.size());
+    EXPECT_EQ(first.size() + rest.size(), sent.size());
+    EXPECT_EQ(first + rest, sent);
 }
 
 TEST_F(TelnetServerLib, StartTwicePrintsOnceAndCloseOfANeverStartedServerWorks)
