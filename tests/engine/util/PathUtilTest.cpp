@@ -341,6 +341,37 @@ TEST_F(PathUtilFiles, CopyDirRefusesATargetInsideItsSourceHoweverEitherIsWritten
     EXPECT_FALSE(exists("copy/to-copy"));
 }
 
+// A link back up the tree, or a second link to a folder, would have every walk enter the folder
+// again (to the system's limit of 40 links a path, the paths multiplying with each link more):
+// each folder is entered once.
+TEST_F(PathUtilFiles, WalksEnterEachFolderOnceWhateverLinksLeadThere)
+{
+    write("cycle/one.txt", "1");
+    write("cycle/sub/two.txt", "2");
+    std::filesystem::create_directory_symlink(m_root / "cycle", m_root / "cycle/sub/up");
+    write("twice/one.txt", "1");
+    write("twice/sub/two.txt", "2");
+    std::filesystem::create_directory_symlink(m_root / "twice/sub", m_root / "twice/again");
+
+    for (const char* top : {"cycle", "twice"})
+    {
+        SCOPED_TRACE(top);
+        const String root = path(top) + "/";
+        StringVector files;
+        PathUtil::EnumFilesInDir(files, path(top), false, true, false, true, false);
+        EXPECT_EQ((std::vector<std::string>{"one.txt", "two.txt"}), sorted(files));
+        StringVector folders;
+        PathUtil::EnumDirsInDir(folders, path(top), true);
+        EXPECT_EQ(folders.size(), 1u);
+
+        const std::string copy = std::string("copy-") + top;
+        EXPECT_TRUE(PathUtil::CopyDir(path(top), path(copy.c_str()), true, false));
+        const std::vector<std::string> copied = tree(copy.c_str());
+        EXPECT_EQ(copied.size(), 3u);
+        EXPECT_EQ(std::count(copied.begin(), copied.end(), "one.txt"), 1);
+    }
+}
+
 TEST_F(PathUtilFiles, DeleteFilesAndTrees)
 {
     write("d/a.txt", "a");
