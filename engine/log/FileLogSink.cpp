@@ -25,6 +25,10 @@ FileLogSink::FileLogSink(const String& path, bool append)
 void FileLogSink::receiveLogMessage(const Platform::LogMessage& message)
 {
     const String line = Log::formatLine(message.level, message.text.c_str());
+    // A write the disk refused (full, or past a quota) leaves the stream failed, which would
+    // drop every later line; each line tries again, so the log goes on once there is room.
+    if (m_stream.is_open() && !m_stream.good())
+        m_stream.clear();
     m_stream.write(line.data(), static_cast<std::streamsize>(line.size()));
     m_stream.flush();
 }

@@ -13,7 +13,7 @@ namespace ZEPH
 //   100 '-' and "\n"
 // then one text line per message, flushed at once so the file is complete when the process
 // dies. Appending writes a line end before the header. A file that cannot be opened loses its
-// writes without report.
+// writes without report; a line the disk refuses is lost, the lines after it are written.
 class FileLogSink : public Platform::LogSink
 {
 public:

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <ctime>
+#include <set>
 #include <string>
 
 namespace ZEPH
@@ -124,15 +125,34 @@ bool removeTree(const std::string& directory)
     return emptyDirectory(directory) && FileSystem::removeDirectory(directory);
 }
 
+// The folders a walk has entered, by the system's id: a link back up the tree would be walked
+// again and again (to the system's limit of 40 links a path), and links to one folder from
+// many places multiply the paths with each level. A folder is entered once a walk.
+class FolderVisits
+{
+public:
+    // False for a folder entered before.
+    bool enter(const std::string& folder)
+    {
+        FileSystem::EntryId id;
+        return !FileSystem::getEntryId(folder, id) || m_entered.insert(id).second;
+    }
+
+private:
+    std::set<FileSystem::EntryId> m_entered;
+};
+
 struct FileWalk
 {
     StringVector& out;
+    FolderVisits& visits;
     bool bIncludeDirectories;
     bool bRecursive;
     bool bFullPath;
     bool bIncludeEmpty;
     bool bIncludeHidden;
 
+    // The directory is entered already.
     void walk(const std::string& directory) const
     {
         DirectoryListing listing(directory);
@@ -147,6 +167,8 @@ struct FileWalk
                 continue;
             if (status.bDirectory)
             {
+                if (bRecursive && !visits.enter(full))
+                    continue;
                 if (bIncludeDirectories)
                     out.push_back(fromSystem(full + "/"));
                 if (bRecursive)
@@ -160,8 +182,28 @@ struct FileWalk
     }
 };
 
-// False when an entry could not be reported, which ends the whole listing.
-bool walkDirectories(StringVector& out, const std::string& directory, bool recursive)
+// Whether the path, or a folder along it, is the folder given in system form. Every prefix
+// ending before a separator is asked as written (the system follows its links and dot parts)
+// and once simplified (its parts may not exist yet).
+bool namesOrLiesInside(const String& path, const std::string& folder)
+{
+    for (const String& written : {path, PathUtil::SimplifyPath(PathUtil::GetFullPath(path))})
+    {
+        // The last prefix, at end 0, is the root of an absolute path.
+        for (std::size_t end = written.size(); end != String::npos;
+             end = end == 0 ? String::npos : written.find_last_of("/\\", end - 1))
+        {
+            const std::string prefix = toSystem(written.substr(0, std::max<std::size_t>(end, 1)));
+            if (!prefix.empty() && FileSystem::isSameEntry(prefix, folder))
+                return true;
+        }
+    }
+    return false;
+}
+
+// False when an entry could not be reported, which ends the whole listing. The directory is
+// entered already.
+bool walkDirectories(StringVector& out, const std::string& directory, bool recursive, FolderVisits& visits)
 {
     DirectoryListing listing(directory);
     std::string name;
@@ -173,10 +215,10 @@ bool walkDirectories(StringVector& out, const std::string& directory, bool recur
         FileSystem::Status status;
         if (!FileSystem::getStatus(full, status))
             return false;
-        if (!status.bDirectory)
+        if (!status.bDirectory || (recursive && !visits.enter(full)))
             continue;
         out.push_back(fromSystem(full));
-        if (recursive && !walkDirectories(out, full, recursive))
+        if (recursive && !walkDirectories(out, full, recursive, visits))
             return false;
     }
     return true;
@@ -552,21 +594,28 @@ bool PathUtil::CopyFile(const String& from, const String& to, bool /*flag*/)
     return GetFileLength(to) == GetFileLength(from);
 }
 
-bool PathUtil::CopyDir(const String& from, const String& to, bool flag, bool continueOnError)
+namespace
+{
+bool copyTree(const String& from, const String& to, bool flag, bool continueOnError, FolderVisits& visits)
 {
     String source(from);
-    FormatFilePath(source);
-    if (!EndsWithSeparator(source))
+    PathUtil::FormatFilePath(source);
+    if (!PathUtil::EndsWithSeparator(source))
         source += '/';
     String target(to);
-    FormatFilePath(target);
-    if (!EndsWithSeparator(target))
+    PathUtil::FormatFilePath(target);
+    if (!PathUtil::EndsWithSeparator(target))
         target += '/';
-    // A tree copied into itself would grow without end.
-    if (target.compare(0, source.size(), source) == 0)
+    // A tree copied into itself, however the two paths are written (dot parts, case, links),
+    // copies its own copy again wherever the listing sees it, level after level, until its paths
+    // are too long.
+    const std::string systemSource = toSystem(source);
+    if (namesOrLiesInside(target, systemSource))
         return false;
+    if (!visits.enter(systemSource))
+        return true;
 
-    DirectoryListing listing(toSystem(source));
+    DirectoryListing listing(systemSource);
     if (!listing.isOpen())
         return false;
     std::string systemName;
@@ -579,12 +628,20 @@ bool PathUtil::CopyDir(const String& from, const String& to, bool flag, bool con
         FileSystem::Status status;
         if (!FileSystem::getStatus(toSystem(entry), status))
             return false;
-        const bool bCopied = status.bDirectory ? CopyDir(entry + "/", target + name + "/", flag, continueOnError)
-                                               : CopyFile(entry, target + name, flag);
+        const bool bCopied = status.bDirectory
+                                 ? copyTree(entry + "/", target + name + "/", flag, continueOnError, visits)
+                                 : PathUtil::CopyFile(entry, target + name, flag);
         if (!bCopied && !continueOnError)
             return false;
     }
     return true;
+}
+}
+
+bool PathUtil::CopyDir(const String& from, const String& to, bool flag, bool continueOnError)
+{
+    FolderVisits visits;
+    return copyTree(from, to, flag, continueOnError, visits);
 }
 
 bool PathUtil::CopyPath(const String& from, const String& to)
@@ -598,12 +655,18 @@ bool PathUtil::CopyPath(const String& from, const String& to)
 void PathUtil::EnumFilesInDir(StringVector& out, const String& directory, bool includeDirectories, bool recursive,
                               bool fullPath, bool includeEmpty, bool includeHidden)
 {
-    const FileWalk walk{out, includeDirectories, recursive, fullPath, includeEmpty, includeHidden};
-    walk.walk(listingDirectory(directory));
+    FolderVisits visits;
+    const std::string top = listingDirectory(directory);
+    visits.enter(top);
+    const FileWalk walk{out, visits, includeDirectories, recursive, fullPath, includeEmpty, includeHidden};
+    walk.walk(top);
 }
 
 void PathUtil::EnumDirsInDir(StringVector& out, const String& directory, bool recursive)
 {
-    walkDirectories(out, listingDirectory(directory), recursive);
+    FolderVisits visits;
+    const std::string top = listingDirectory(directory);
+    visits.enter(top);
+    walkDirectories(out, top, recursive, visits);
 }
 }

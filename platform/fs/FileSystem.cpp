@@ -210,6 +210,24 @@ bool FileSystem::isLink(std::string_view path)
     return fs::is_symlink(fs::symlink_status(toSystemPath(path), error));
 }
 
+bool FileSystem::getEntryId(std::string_view path, EntryId& id)
+{
+    struct stat entry
+    {
+    };
+    if (::stat(resolvePath(path).c_str(), &entry) != 0)
+        return false;
+    id.nDevice = static_cast<std::uint64_t>(entry.st_dev);
+    id.nInode = static_cast<std::uint64_t>(entry.st_ino);
+    return true;
+}
+
+bool FileSystem::isSameEntry(std::string_view first, std::string_view second)
+{
+    std::error_code error;
+    return fs::equivalent(resolvePath(first), resolvePath(second), error) && !error;
+}
+
 bool FileSystem::makeDirectory(std::string_view path)
 {
     std::error_code error;

@@ -34,6 +34,15 @@ public:
         std::uint64_t nSize = 0; // 0 for a directory
     };
 
+    // What the system knows one file or folder by: two paths that reach the same one (through
+    // links, dot parts or another case) give the same id.
+    struct EntryId
+    {
+        std::uint64_t nDevice = 0;
+        std::uint64_t nInode = 0;
+        auto operator<=>(const EntryId&) const = default;
+    };
+
     // The C runtime's fopen with its mode text ("rb", "wb", ...); null on failure.
     static std::FILE* openFile(std::string_view path, const char* mode);
     // Whether an open file is a folder: the C runtime opens one for reading like a file.
@@ -45,6 +54,13 @@ public:
 
     // True when the path itself is a symbolic link, whatever it points at.
     static bool isLink(std::string_view path);
+
+    // The id of what the path names, links followed; false when it names nothing.
+    static bool getEntryId(std::string_view path, EntryId& id);
+
+    // Whether both paths name one existing file or folder, links followed and names matched as
+    // open matches them; false when either names nothing.
+    static bool isSameEntry(std::string_view first, std::string_view second);
 
     // Creates one directory whose parent exists.
     static bool makeDirectory(std::string_view path);

@@ -166,9 +166,11 @@ bool DirectoryWatch::read(std::vector<DirectoryChange>& changes)
             return false;
     }
 
+    bool overflowed = false;
     for (std::size_t i = 0; i < events.size(); ++i)
     {
         const NotifyEvent& event = events[i];
+        overflowed = overflowed || (event.mask & IN_Q_OVERFLOW) != 0;
         if ((event.mask & IN_IGNORED) != 0)
         {
             m_folders.erase(event.descriptor);
@@ -208,6 +210,10 @@ bool DirectoryWatch::read(std::vector<DirectoryChange>& changes)
         else if ((event.mask & IN_CLOSE_WRITE) != 0)
             changes.push_back({Action::Modified, path});
     }
+    // The lost reports may have made, moved or renamed folders: the tree is walked again, so
+    // that every folder there now is watched under its present name.
+    if (overflowed)
+        watchTree(std::string());
     return true;
 }
 }

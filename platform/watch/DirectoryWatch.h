@@ -39,7 +39,9 @@ public:
     // Starts watching root and every folder below it; false when root cannot be watched.
     bool open(std::string_view root);
     // Waits until changes arrive, then replaces changes with them. An overflow of the system's
-    // buffer answers true with no changes. False once stop() was called or the watch failed.
+    // buffer loses changes (with no change left, it answers true with none); the tree is then
+    // walked again, so that folders made meanwhile are watched. False once stop() was called or
+    // the watch failed.
     bool read(std::vector<DirectoryChange>& changes);
     // Wakes a waiting read, which then answers false; safe from any thread.
     void stop();

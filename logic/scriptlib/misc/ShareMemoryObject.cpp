@@ -5,6 +5,16 @@
 
 namespace QUADRON
 {
+namespace
+{
+std::string blockName(const char* name)
+{
+    std::string block(ShareMemoryObject::BlockNamePrefix);
+    block += name;
+    return block;
+}
+}
+
 ShareMemoryObject* ShareMemoryObject::push(lua_State* L)
 {
     void* block = lua_newuserdata(L, sizeof(ShareMemoryObject));
@@ -38,7 +48,7 @@ int ShareMemoryObject::create(lua_State* L)
     // The size is a 32-bit quantity, as the block's creators elsewhere take it.
     const std::uint32_t maxLength = static_cast<std::uint32_t>(luaL_checkinteger(L, 2));
     ShareMemoryObject* object = push(L);
-    if (maxLength == 0 || !object->m_memory.create(name, maxLength))
+    if (maxLength == 0 || !object->m_memory.create(blockName(name), maxLength))
         return luaL_error(L, "[ERROR] can't create share memory %s with maxlen %d", name, static_cast<int>(maxLength));
     object->m_strName = name;
     object->m_nMaxLength = maxLength;
@@ -49,7 +59,7 @@ int ShareMemoryObject::open(lua_State* L)
 {
     const char* name = luaL_checkstring(L, 1);
     ShareMemoryObject* object = push(L);
-    if (!object->m_memory.open(name))
+    if (!object->m_memory.open(blockName(name)))
         return luaL_error(L, "[ERROR] can't open share memory %s", name);
     object->m_strName = name;
     return 1;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace QUADRON
 {
@@ -14,11 +15,16 @@ namespace QUADRON
 //
 //   offset 0  u64 little-endian  n, the length of the data
 //   offset 8  n bytes            the data
+//
+// A script's name N is the system's block BlockNamePrefix + N: scripts (downloaded games among
+// them) reach only blocks made for scripts, never another program's shared memory, which the
+// same user's processes could otherwise read and, through create, grow and write.
 class ShareMemoryObject
 {
 public:
     static constexpr const char* MetatableName = "SHARE_MEMORY";
     static constexpr std::uint64_t HeaderSize = 8;
+    static constexpr std::string_view BlockNamePrefix = "pelorin.";
 
     // win_create_sharememory(name, maxLength) and win_open_sharememory(name).
     static int create(lua_State* L);

@@ -4,8 +4,9 @@
 
 namespace QUADRON
 {
-ByteBuffer::ByteBuffer(std::int32_t capacity)
+ByteBuffer::ByteBuffer(std::int32_t capacity, std::int32_t limit)
     : m_block(static_cast<std::size_t>(capacity > 0 ? capacity : 1))
+    , m_nLimit(limit > 0 ? limit : 1)
 {
 }
 
@@ -33,18 +34,22 @@ void ByteBuffer::makeRoom(std::int32_t needed)
     }
 }
 
-void ByteBuffer::append(const void* data, std::int32_t count)
+bool ByteBuffer::append(const void* data, std::int32_t count)
 {
     if (count <= 0)
-        return;
+        return true;
+    if (count > roomLeft())
+        return false;
     makeRoom(count);
     std::memcpy(m_block.data() + m_nWriteEnd, data, static_cast<std::size_t>(count));
     m_nWriteEnd += count;
+    return true;
 }
 
 void ByteBuffer::makeRoomToReceive()
 {
-    makeRoom(1);
+    if (roomLeft() > 0)
+        makeRoom(1);
 }
 
 void ByteBuffer::eraseUnread(std::int32_t offset, std::int32_t count)

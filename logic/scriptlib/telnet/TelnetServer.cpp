@@ -3,6 +3,7 @@
 #include "platform/net/SocketPoll.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace QUADRON
 {
@@ -40,6 +41,8 @@ void TelnetServer::stop()
     m_bRunning = false;
     if (m_thread.joinable())
         m_thread.join();
+    else if (!m_bStarted)
+        Platform::Socket::close(std::exchange(m_socket, Platform::InvalidSocket));
 }
 
 bool TelnetServer::readBuffered(std::string& data)
@@ -65,8 +68,8 @@ bool TelnetServer::write(const void* data, std::size_t size)
     if (!m_bRunning)
         return false;
     std::lock_guard<std::mutex> guard(m_outputLock);
-    m_output.append(data, static_cast<std::int32_t>(size));
-    return true;
+    return size <= static_cast<std::size_t>(m_output.roomLeft()) &&
+           m_output.append(data, static_cast<std::int32_t>(size));
 }
 
 void TelnetServer::setOption(std::uint8_t code, bool remote, bool open, bool openable)
@@ -85,7 +88,7 @@ void TelnetServer::run()
     {
         Platform::SocketPollEntry entry;
         entry.handle = m_socket;
-        entry.wantRead = true;
+        entry.wantRead = hasRoomForInput();
         entry.wantWrite = hasPendingOutput();
         if (Platform::SocketPoll::wait(&entry, 1, PollMilliseconds) < 0)
         {
@@ -106,6 +109,9 @@ void TelnetServer::receiveAvailable()
 {
     std::lock_guard<std::mutex> guard(m_inputLock);
     m_input.makeRoomToReceive();
+    // Asked for no byte, the system answers 0, which reads as the peer's end.
+    if (m_input.freeSpace() == 0)
+        return;
     const long received =
         Platform::Socket::receive(m_socket, m_input.writeEnd(), static_cast<std::size_t>(m_input.freeSpace()), true);
     if (received == Platform::Socket::WouldBlock)
@@ -177,6 +183,12 @@ void TelnetServer::sendPending()
     m_output.markRead(static_cast<std::int32_t>(sent));
 }
 
+bool TelnetServer::hasRoomForInput()
+{
+    std::lock_guard<std::mutex> guard(m_inputLock);
+    return m_input.roomLeft() > 0;
+}
+
 bool TelnetServer::hasPendingOutput()
 {
     std::lock_guard<std::mutex> guard(m_outputLock);
@@ -186,6 +198,7 @@ bool TelnetServer::hasPendingOutput()
 void TelnetServer::sendCommand(std::uint8_t command, std::uint8_t code)
 {
     const std::uint8_t bytes[3] = {TelnetIac, command, code};
+    // A peer that takes none of its answers loses those past the bound.
     std::lock_guard<std::mutex> guard(m_outputLock);
     m_output.append(bytes, 3);
 }

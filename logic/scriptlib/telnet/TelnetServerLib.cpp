@@ -1,12 +1,14 @@
 #include "logic/scriptlib/telnet/TelnetServerLib.h"
 
 #include "engine/log/Log.h"
+#include "logic/scriptlib/telnet/ScriptSockets.h"
 #include "logic/scriptlib/telnet/SocketRelay.h"
 #include "logic/scriptlib/telnet/TelnetServer.h"
 #include "platform/net/HostResolver.h"
 #include "platform/net/Ipv4Address.h"
 #include "platform/net/SocketPoll.h"
 
+#include <limits>
 #include <string>
 
 namespace QUADRON
@@ -17,9 +19,19 @@ constexpr const char* ServerMetatable = "TS";
 constexpr int ListenBacklog = 2;
 constexpr std::size_t DatagramCapacity = 1500;
 
-Platform::SocketHandle checkSocket(lua_State* L, int index)
+// A socket this state's scripts were given; any other number (the engine's own files and
+// connections among them) is logged and refused.
+bool checkSocket(lua_State* L, int index, const char* function, Platform::SocketHandle& socket)
 {
-    return static_cast<Platform::SocketHandle>(luaL_checkinteger(L, index));
+    const lua_Integer value = luaL_checkinteger(L, index);
+    if (value >= 0 && value <= std::numeric_limits<Platform::SocketHandle>::max() &&
+        ScriptSockets::of(L).owns(static_cast<Platform::SocketHandle>(value)))
+    {
+        socket = static_cast<Platform::SocketHandle>(value);
+        return true;
+    }
+    ZEPH_LOG_ERROR("telnetserver.%s: %lld is no socket of this script", function, static_cast<long long>(value));
+    return false;
 }
 
 // Ports outside 0 to 65535 cannot be bound or reached.
@@ -71,14 +83,19 @@ std::uint8_t checkOptionCode(lua_State* L, int index)
 int create(lua_State* L)
 {
     const bool udp = lua_toboolean(L, 1) != 0;
-    lua_pushinteger(L, Platform::Socket::create(udp ? Platform::Socket::Kind::Datagram : Platform::Socket::Kind::Stream));
+    const Platform::SocketHandle socket =
+        Platform::Socket::create(udp ? Platform::Socket::Kind::Datagram : Platform::Socket::Kind::Stream);
+    ScriptSockets::of(L).add(socket);
+    lua_pushinteger(L, socket);
     return 1;
 }
 
 // The console is for this machine only: it never listens where another host could reach it.
 int listen(lua_State* L)
 {
-    const Platform::SocketHandle socket = checkSocket(L, 1);
+    Platform::SocketHandle socket = Platform::InvalidSocket;
+    if (!checkSocket(L, 1, "listen", socket))
+        return 0;
     const std::uint32_t address = checkAddress(L, 2);
     const char* addressText = lua_tostring(L, 2);
     const bool bindOnly = lua_toboolean(L, 4) != 0;
@@ -100,10 +117,14 @@ int listen(lua_State* L)
 
 int accept(lua_State* L)
 {
+    Platform::SocketHandle socket = Platform::InvalidSocket;
+    if (!checkSocket(L, 1, "accept", socket))
+        return 0;
     Platform::SocketPeer peer;
-    const Platform::SocketHandle accepted = Platform::Socket::accept(checkSocket(L, 1), &peer);
+    const Platform::SocketHandle accepted = Platform::Socket::accept(socket, &peer);
     if (accepted == Platform::InvalidSocket)
         return 0;
+    ScriptSockets::of(L).add(accepted);
     lua_pushinteger(L, accepted);
     pushPeer(L, peer);
     return 2;
@@ -111,11 +132,15 @@ int accept(lua_State* L)
 
 int newserver(lua_State* L)
 {
-    const Platform::SocketHandle socket = checkSocket(L, 1);
+    Platform::SocketHandle socket = Platform::InvalidSocket;
+    if (!checkSocket(L, 1, "newserver", socket))
+        return 0;
     auto** slot = static_cast<TelnetServer**>(lua_newuserdata(L, sizeof(TelnetServer*)));
     *slot = nullptr;
     luaL_setmetatable(L, ServerMetatable);
     *slot = new TelnetServer(socket);
+    // The server closes the socket when it stops.
+    ScriptSockets::of(L).release(socket);
     return 1;
 }
 
@@ -136,19 +161,24 @@ int connect(lua_State* L)
         Platform::Socket::close(socket);
         return 0;
     }
+    ScriptSockets::of(L).add(socket);
     lua_pushinteger(L, socket);
     return 1;
 }
 
 int noblock(lua_State* L)
 {
-    Platform::Socket::setNonBlocking(checkSocket(L, 1), lua_toboolean(L, 2) != 0);
+    Platform::SocketHandle socket = Platform::InvalidSocket;
+    if (checkSocket(L, 1, "noblock", socket))
+        Platform::Socket::setNonBlocking(socket, lua_toboolean(L, 2) != 0);
     return 0;
 }
 
 int close(lua_State* L)
 {
-    Platform::Socket::close(checkSocket(L, 1));
+    Platform::SocketHandle socket = Platform::InvalidSocket;
+    if (checkSocket(L, 1, "close", socket))
+        ScriptSockets::of(L).close(socket);
     return 0;
 }
 
@@ -163,15 +193,16 @@ int getip(lua_State* L)
 
 int sendto(lua_State* L)
 {
-    const Platform::SocketHandle socket = checkSocket(L, 1);
+    Platform::SocketHandle socket = Platform::InvalidSocket;
+    const bool owned = checkSocket(L, 1, "sendto", socket);
     std::size_t size = 0;
     const char* data = luaL_checklstring(L, 2, &size);
-    long sent = 0;
-    if (lua_isnoneornil(L, 3))
+    long sent = -1;
+    if (owned && lua_isnoneornil(L, 3))
     {
         sent = Platform::Socket::send(socket, data, size);
     }
-    else
+    else if (owned)
     {
         const char* address = luaL_checkstring(L, 3);
         std::uint16_t port = 0;
@@ -187,7 +218,8 @@ int sendto(lua_State* L)
 int recvfrom(lua_State* L)
 {
     Platform::SocketPollEntry entry;
-    entry.handle = checkSocket(L, 1);
+    if (!checkSocket(L, 1, "recvfrom", entry.handle))
+        return 0;
     entry.wantRead = true;
     if (Platform::SocketPoll::wait(&entry, 1, 0) <= 0 || !entry.readable)
         return 0;
@@ -206,8 +238,20 @@ int recvfrom(lua_State* L)
 
 int transfer(lua_State* L)
 {
-    if (!SocketRelay::start(checkSocket(L, 1), checkSocket(L, 2)))
+    Platform::SocketHandle first = Platform::InvalidSocket;
+    Platform::SocketHandle second = Platform::InvalidSocket;
+    if (!checkSocket(L, 1, "transfer", first) || !checkSocket(L, 2, "transfer", second))
+        return 0;
+    // The relay closes both sockets at its end: one socket on both sides would be closed twice.
+    if (first == second)
+    {
+        ZEPH_LOG_ERROR("telnetserver.transfer: socket %d cannot be relayed to itself", first);
+        return 0;
+    }
+    if (!SocketRelay::start(first, second))
         return luaL_error(L, "transfer: cannot start the relay thread");
+    ScriptSockets::of(L).release(first);
+    ScriptSockets::of(L).release(second);
     return 0;
 }
 
@@ -235,7 +279,11 @@ int serverWrite(lua_State* L)
     TelnetServer& server = checkServer(L);
     std::size_t size = 0;
     const char* data = luaL_checklstring(L, 2, &size);
-    lua_pushboolean(L, server.write(data, size));
+    const bool written = server.write(data, size);
+    if (!written && server.isRunning())
+        ZEPH_LOG_ERROR("telnetserver: write of %zu bytes refused: with what still waits for the peer it passes %d bytes",
+                       size, TelnetServer::MaxBufferedBytes);
+    lua_pushboolean(L, written);
     return 1;
 }
 

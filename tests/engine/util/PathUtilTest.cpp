@@ -304,6 +304,74 @@ TEST_F(PathUtilFiles, CopyFileAndCopyDir)
     EXPECT_FALSE(PathUtil::CopyPath(path("missing"), path("x")));
 }
 
+// A copy into its own tree can copy its own copy again, level after level: the paths are
+// compared as the system resolves them.
+TEST_F(PathUtilFiles, CopyDirRefusesATargetInsideItsSourceHoweverEitherIsWritten)
+{
+    write("src/one.txt", "first");
+    write("src/sub/two.txt", "second");
+    write("other/keep.txt", "k");
+    std::filesystem::create_directory_symlink(m_root / "src", m_root / "link");
+    std::filesystem::create_directory_symlink(m_root / "src/sub", m_root / "other/into-sub");
+    struct Case
+    {
+        const char* source;
+        const char* target;
+        const char* inside; // what the copy would have made, relative to the root
+    };
+    const Case cases[] = {
+        {"src/.", "src/inner", "src/inner"},
+        {"other/../src", "src/inner", "src/inner"},
+        {"SRC", "src/inner", "src/inner"},
+        {"link", "src/inner", "src/inner"},
+        {"src", "link/inner", "src/inner"},
+        {"src", "missing/../src/inner", "src/inner"},
+        {"src", "other/into-sub/../inner", "src/inner"},
+    };
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(std::string(item.source) + " -> " + item.target);
+        EXPECT_FALSE(PathUtil::CopyDir(path(item.source), path(item.target), true, false));
+        EXPECT_FALSE(exists(item.inside));
+    }
+    // A link inside the source that leads to the target is not followed into the copy.
+    write("copy/seed.txt", "s");
+    std::filesystem::create_directory_symlink(m_root / "copy", m_root / "src/to-copy");
+    EXPECT_FALSE(PathUtil::CopyDir(path("src"), path("copy"), true, false));
+    EXPECT_FALSE(exists("copy/to-copy"));
+}
+
+// A link back up the tree, or a second link to a folder, would have every walk enter the folder
+// again (to the system's limit of 40 links a path, the paths multiplying with each link more):
+// each folder is entered once.
+TEST_F(PathUtilFiles, WalksEnterEachFolderOnceWhateverLinksLeadThere)
+{
+    write("cycle/one.txt", "1");
+    write("cycle/sub/two.txt", "2");
+    std::filesystem::create_directory_symlink(m_root / "cycle", m_root / "cycle/sub/up");
+    write("twice/one.txt", "1");
+    write("twice/sub/two.txt", "2");
+    std::filesystem::create_directory_symlink(m_root / "twice/sub", m_root / "twice/again");
+
+    for (const char* top : {"cycle", "twice"})
+    {
+        SCOPED_TRACE(top);
+        const String root = path(top) + "/";
+        StringVector files;
+        PathUtil::EnumFilesInDir(files, path(top), false, true, false, true, false);
+        EXPECT_EQ((std::vector<std::string>{"one.txt", "two.txt"}), sorted(files));
+        StringVector folders;
+        PathUtil::EnumDirsInDir(folders, path(top), true);
+        EXPECT_EQ(folders.size(), 1u);
+
+        const std::string copy = std::string("copy-") + top;
+        EXPECT_TRUE(PathUtil::CopyDir(path(top), path(copy.c_str()), true, false));
+        const std::vector<std::string> copied = tree(copy.c_str());
+        EXPECT_EQ(copied.size(), 3u);
+        EXPECT_EQ(std::count(copied.begin(), copied.end(), "one.txt"), 1);
+    }
+}
+
 TEST_F(PathUtilFiles, DeleteFilesAndTrees)
 {
     write("d/a.txt", "a");

@@ -90,6 +90,11 @@ TEST_F(FileSystemFiles, LinksAreReportedAsLinks)
     EXPECT_TRUE(FileSystem::getStatus(windowsPath("link"), status));
     EXPECT_TRUE(status.bDirectory);
     EXPECT_FALSE(FileSystem::getStatus(windowsPath("dangling"), status));
+    // A link, a dot part and another case name the folder itself; a dangling link names nothing.
+    EXPECT_TRUE(FileSystem::isSameEntry(windowsPath("link"), windowsPath("target")));
+    EXPECT_TRUE(FileSystem::isSameEntry(windowsPath("link/."), windowsPath("TARGET")));
+    EXPECT_FALSE(FileSystem::isSameEntry(windowsPath("link"), windowsPath("link/..")));
+    EXPECT_FALSE(FileSystem::isSameEntry(windowsPath("dangling"), windowsPath("dangling")));
     // Removing a link to a directory removes the link only.
     EXPECT_TRUE(FileSystem::removeFile(windowsPath("link")));
     EXPECT_TRUE(std::filesystem::is_directory(m_root / "target"));

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -116,6 +117,30 @@ TEST_F(DirectoryWatchTest, FollowsFoldersMadeAndRenamedAfterOpening)
         {Action::Added, "new/c.txt"},
         {Action::Modified, "new/c.txt"},
         {Action::Modified, "renamed/c.txt"},
+    };
+    EXPECT_EQ(collect(expected.size()), expected);
+}
+
+// More changes than the system's queue holds lose the report of a folder made then: the tree is
+// walked again after the overflow, so what is written in that folder later is still seen.
+TEST_F(DirectoryWatchTest, AFolderMadeWhileTheSystemsQueueOverflowedIsWatched)
+{
+    std::size_t queued = 16384;
+    std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> queued;
+    // Each written file is reported twice: added, then written.
+    for (std::size_t i = 0; i <= queued / 2; ++i)
+        write(m_root / "tree" / ("f" + std::to_string(i)), "x");
+    fs::create_directories(m_root / "tree" / "late");
+    std::vector<DirectoryChange> batch;
+    ASSERT_TRUE(m_watch.read(batch));
+
+    write(m_root / "tree" / "late" / "c.txt", "c");
+    write(m_root / "tree" / "marker.txt", "m");
+    const Changes expected = {
+        {Action::Added, "late/c.txt"},
+        {Action::Modified, "late/c.txt"},
+        {Action::Added, "marker.txt"},
+        {Action::Modified, "marker.txt"},
     };
     EXPECT_EQ(collect(expected.size()), expected);
 }

@@ -1,9 +1,13 @@
 #include "MiscLuaState.h"
 #include "TempGameFolder.h"
 
+#include "logic/scriptlib/misc/ShareMemoryObject.h"
+#include "platform/sharedmemory/SharedMemory.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <unistd.h>
 
@@ -94,6 +98,36 @@ TEST(MiscSystem, SharedMemoryBetweenTwoStates)
     EXPECT_EQ(reader.bytes("shm:read()"), std::string("a\0b", 3));
     EXPECT_EQ(writer.run("shm:write('')"), "");
     EXPECT_EQ(reader.bytes("shm:read()"), "");
+}
+
+// Another program's block of the same user: a game's script that names it neither reads it nor
+// grows and writes it; a program that shares with scripts names the block with their prefix.
+TEST(MiscSystem, ScriptsReachOnlyTheBlocksMadeForScripts)
+{
+    const std::string name = memoryName("foreign");
+    Platform::SharedMemory foreign;
+    ASSERT_TRUE(foreign.create(name, 16));
+    {
+        Platform::SharedMemory::View view = foreign.map(16, true);
+        ASSERT_TRUE(view);
+        std::memcpy(view.data(), "\x05\0\0\0\0\0\0\0theirs\0\0", 16);
+    }
+    MiscLuaState game(MiscLuaLib::ProcessFunctions::LeftOut);
+    EXPECT_NE(game.run("misc.win_open_sharememory('" + name + "')").find("can't open share memory " + name),
+              std::string::npos);
+    ASSERT_EQ(game.run("shm = misc.win_create_sharememory('" + name + "', 64) shm:write('mine')"), "");
+    EXPECT_EQ(foreign.size(), 16u);
+    {
+        Platform::SharedMemory::View view = foreign.map(16, false);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.data()) + 8, 6), "theirs");
+    }
+
+    Platform::SharedMemory peer;
+    ASSERT_TRUE(peer.open(std::string(QUADRON::ShareMemoryObject::BlockNamePrefix) + name));
+    Platform::SharedMemory::View shared = peer.map(12, false);
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(shared.data()) + 8, 4), "mine");
 }
 
 TEST(MiscSystem, SharedMemoriesKeepTheirOwnLimits)

@@ -16,7 +16,7 @@ std::string unreadText(const ByteBuffer& buffer)
 
 TEST(ByteBuffer, MovesUnreadBytesToTheStartBeforeGrowing)
 {
-    ByteBuffer buffer(4);
+    ByteBuffer buffer(4, 64);
     buffer.append("abc", 3);
     buffer.markRead(2);
     buffer.append("de", 2);
@@ -35,7 +35,7 @@ TEST(ByteBuffer, MovesUnreadBytesToTheStartBeforeGrowing)
 
 TEST(ByteBuffer, GrowsForReceivingOnlyWhenFull)
 {
-    ByteBuffer buffer(2);
+    ByteBuffer buffer(2, 64);
     buffer.makeRoomToReceive();
     EXPECT_EQ(buffer.freeSpace(), 2);
     buffer.commit(2);
@@ -51,9 +51,30 @@ TEST(ByteBuffer, GrowsForReceivingOnlyWhenFull)
 
 TEST(ByteBuffer, ErasesInsideTheUnreadBytes)
 {
-    ByteBuffer buffer(8);
+    ByteBuffer buffer(8, 64);
     buffer.append("xxabcdef", 8);
     buffer.markRead(2);
     buffer.eraseUnread(1, 3);
     EXPECT_EQ(unreadText(buffer), "aef");
+}
+
+TEST(ByteBuffer, HoldsNoMoreUnreadBytesThanItsLimit)
+{
+    ByteBuffer buffer(2, 6);
+    EXPECT_TRUE(buffer.append("abcd", 4));
+    EXPECT_FALSE(buffer.append("efg", 3));
+    EXPECT_EQ(unreadText(buffer), "abcd");
+    buffer.makeRoomToReceive();
+    EXPECT_EQ(buffer.freeSpace(), 2);
+    buffer.commit(2);
+    buffer.makeRoomToReceive();
+    EXPECT_EQ(buffer.freeSpace(), 0);
+    EXPECT_EQ(buffer.capacity(), 8);
+
+    // What is read makes room again.
+    buffer.markRead(3);
+    EXPECT_EQ(buffer.roomLeft(), 3);
+    EXPECT_TRUE(buffer.append("xyz", 3));
+    EXPECT_FALSE(buffer.append("!", 1));
+    EXPECT_EQ(buffer.unreadCount(), 6);
 }

@@ -1,5 +1,6 @@
 #include "logic/scriptlib/telnet/TelnetServerLib.h"
 
+#include "logic/scriptlib/telnet/TelnetServer.h"
 #include "platform/net/Socket.h"
 #include "platform/net/SocketPoll.h"
 #include "tests/engine/system/LogCapture.h"
@@ -10,8 +11,12 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using Platform::Socket;
 using Platform::SocketHandle;
+using QUADRON::TelnetServer;
 
 namespace
 {
@@ -240,6 +245,41 @@ TEST_F(TelnetServerLib, PeerClosingStopsTheServerButLeavesItsInput)
     ASSERT_EQ(run("assert(server:write('x') == false)"), "");
 }
 
+// A peer that takes nothing cannot make the script's writes pile up without end (a count past
+// the int range was also cut down and the write then reported as whole).
+TEST_F(TelnetServerLib, AWritePastWhatMayWaitForThePeerIsRefused)
+{
+    connectServedPeer();
+    const std::size_t before = LogCapture::countContaining("refused: with what still waits for the peer");
+    ASSERT_EQ(run("assert(server:write(string.rep('x', " + std::to_string(TelnetServer::MaxBufferedBytes + 1) +
+                  ")) == false)"),
+              "");
+    EXPECT_EQ(LogCapture::countContaining("refused: with what still waits for the peer"), before + 1);
+    ASSERT_EQ(run("assert(server:write('ok'))"), "");
+    EXPECT_EQ(peerReceives(2), "ok");
+}
+
+// A peer that sends more than may wait while the script reads nothing: the server holds the
+// bound, the rest waits in the system, and none of it is lost once the script reads.
+TEST_F(TelnetServerLib, MoreInputThanMayWaitArrivesWholeAsTheScriptReads)
+{
+    connectServedPeer();
+    const std::string sent(static_cast<std::size_t>(TelnetServer::MaxBufferedBytes) + 4096, 'p');
+    for (std::size_t done = 0; done < sent.size();)
+    {
+        const long count = Socket::send(m_peer, sent.data() + done, sent.size() - done);
+        ASSERT_GT(count, 0);
+        done += static_cast<std::size_t>(count);
+    }
+    std::string first;
+    while (first.empty())
+        readOnce(first);
+    EXPECT_LE(first.size(), static_cast<std::size_t>(TelnetServer::MaxBufferedBytes));
+    const std::string rest = scriptReads(sent.size() - first.size());
+    EXPECT_EQ(first.size() + rest.size(), sent.size());
+    EXPECT_EQ(first + rest, sent);
+}
+
 TEST_F(TelnetServerLib, StartTwicePrintsOnceAndCloseOfANeverStartedServerWorks)
 {
     testing::internal::CaptureStdout();
@@ -316,4 +356,77 @@ TEST_F(TelnetServerLib, TransferRelaysBetweenTwoConnections)
     ASSERT_EQ(Socket::send(other, text.data(), text.size()), static_cast<long>(text.size()));
     EXPECT_EQ(peerReceives(text.size()), text);
     Socket::close(other);
+}
+
+// Socket numbers are the process's file descriptors: a number the module did not hand to this
+// state (here a pipe standing for one of the engine's files, also written past the int range so
+// that a cast would cut it down to the pipe) is refused by every call that takes a socket.
+TEST_F(TelnetServerLib, NumbersItDidNotHandOutReachNoneOfTheProcesssFiles)
+{
+    int engineFile[2];
+    ASSERT_EQ(::pipe(engineFile), 0);
+    const char* const calls[] = {
+        "ts.close(N)",
+        "ts.noblock(N, true)",
+        "assert(select('#', ts.accept(N)) == 0)",
+        "assert(ts.newserver(N) == nil)",
+        "assert(select('#', ts.listen(N, '127.0.0.1', 0)) == 0)",
+        "local complete, count = ts.sendto(N, 'x') assert(complete == false and count == -1)",
+        "assert(select('#', ts.recvfrom(N)) == 0)",
+        "ts.transfer(N, listener)",
+        "ts.transfer(listener, N)",
+    };
+    const std::string refusal = "is no socket of this script";
+    for (const long long number : {static_cast<long long>(engineFile[0]), (1LL << 32) + engineFile[0]})
+    {
+        for (const char* call : calls)
+        {
+            std::string code = call;
+            code.replace(code.find('N'), 1, std::to_string(number));
+            SCOPED_TRACE(code);
+            const std::size_t before = LogCapture::countContaining(refusal);
+            EXPECT_EQ(run(code), "");
+            EXPECT_EQ(LogCapture::countContaining(refusal), before + 1);
+        }
+    }
+    EXPECT_EQ(::fcntl(engineFile[0], F_GETFL) & O_NONBLOCK, 0);
+    ASSERT_EQ(::write(engineFile[1], "k", 1), 1);
+    char got = 0;
+    EXPECT_EQ(::read(engineFile[0], &got, 1), 1);
+    EXPECT_EQ(got, 'k');
+    ::close(engineFile[0]);
+    ::close(engineFile[1]);
+}
+
+TEST_F(TelnetServerLib, ASocketClosedOrRelayedToItselfIsRefused)
+{
+    const std::size_t closedBefore = LogCapture::countContaining("is no socket of this script");
+    ASSERT_EQ(run("local s = ts.create() ts.close(s) ts.close(s)"), "");
+    EXPECT_EQ(LogCapture::countContaining("is no socket of this script"), closedBefore + 1);
+
+    const std::size_t relayBefore = LogCapture::countContaining("cannot be relayed to itself");
+    ASSERT_EQ(run("local c = assert(ts.connect('127.0.0.1', port)) ts.transfer(c, c)"
+                  " assert(ts.sendto(c, 'x')) ts.close(c)"),
+              "");
+    EXPECT_EQ(LogCapture::countContaining("cannot be relayed to itself"), relayBefore + 1);
+}
+
+TEST_F(TelnetServerLib, SocketsAStateStillHoldsCloseWithIt)
+{
+    lua_State* other = luaL_newstate();
+    luaL_openlibs(other);
+    luaL_requiref(other, "telnetserver", luaopen_telnetserver, 1);
+    // One socket held by the state, one by a server it never started.
+    ASSERT_EQ(luaL_dostring(other, "idle = telnetserver.create() local s = telnetserver.create()"
+                                   " server = telnetserver.newserver(s) return idle, s"),
+              LUA_OK);
+    const int held[] = {static_cast<int>(lua_tointeger(other, -2)), static_cast<int>(lua_tointeger(other, -1))};
+    for (const int socket : held)
+    {
+        ASSERT_GE(socket, 0);
+        EXPECT_NE(::fcntl(socket, F_GETFD), -1) << socket;
+    }
+    lua_close(other);
+    for (const int socket : held)
+        EXPECT_EQ(::fcntl(socket, F_GETFD), -1) << socket;
 }
