@@ -216,7 +216,18 @@ void writePositions(BlockQuad& quad, const CubeFace& face, const CubeCodes& code
     }
 }
 
-// Everything but the positions and the light. The sprite is the face's on the atlas layout, else unused.
+using Word8 = std::uint16_t __attribute__((vector_size(16)));
+
+// The cube's corner codes on its minimum, in the position words of a vertex's first 16 bytes.
+Word8 minimumCodes(const CubeCodes& codes)
+{
+    return Word8{codes.position[0][Zero], codes.position[1][Zero], codes.position[2][Zero], 0, 0, 0, 0, 0};
+}
+
+// Everything but the light, the positions less the cube's minimum codes: cubes whose codes have
+// the same shape (CubeCornerCodes::Axis) share these bytes, the positions being the minimum's
+// plus them (modulo 2^16, as the words are). The sprite is the face's on the atlas layout, else
+// unused.
 void writeFaceTemplate(BlockQuad& quad, const BlockConfigClient& config, const RenderBlock& context,
                        const CubeFace& face, Layout layout, const AtlasSprite* sprite, CubeCodes& codes)
 {
@@ -238,6 +249,7 @@ void writeFaceTemplate(BlockQuad& quad, const BlockConfigClient& config, const R
         if (layout == Layout::TextureArray)
             vertex.setTextureLayer(layer);
     }
+    writePositions(quad, face, codes);
     const std::uint32_t known = 1u << face.slot;
     std::uint8_t (&normal)[3] = codes.normals.normals[face.slot];
     if ((codes.normals.known & known) != 0)
@@ -245,13 +257,36 @@ void writeFaceTemplate(BlockQuad& quad, const BlockConfigClient& config, const R
             std::memcpy(vertex.normal(layout), normal, sizeof normal);
     else
     {
-        // The normal is the positions' alone, written for it and zeroed again.
-        writePositions(quad, face, codes);
+        // The normal is the positions' alone.
         RenderBlock::computeQuadNormal(quad, layout);
         std::memcpy(normal, quad.vertices[0].normal(layout), sizeof normal);
         codes.normals.known |= known;
-        for (BlockVertex& vertex : quad.vertices)
-            vertex.x = vertex.y = vertex.z = 0;
+    }
+    const Word8 minimum = minimumCodes(codes);
+    for (BlockVertex& vertex : quad.vertices)
+    {
+        Word8 head;
+        std::memcpy(&head, &vertex, sizeof head);
+        head -= minimum;
+        std::memcpy(&vertex, &head, sizeof head);
+    }
+}
+
+// The template's vertices with the cube's minimum codes added to their positions: two wide
+// stores a vertex.
+void placeFace(BlockQuad& quad, const BlockQuad& faceTemplate, Word8 minimum)
+{
+    for (int c = 0; c < 4; ++c)
+    {
+        const auto* from = reinterpret_cast<const unsigned char*>(&faceTemplate.vertices[c]);
+        auto* to = reinterpret_cast<unsigned char*>(&quad.vertices[c]);
+        Word8 head;
+        Word8 tail;
+        std::memcpy(&head, from, sizeof head);
+        std::memcpy(&tail, from + sizeof head, sizeof tail);
+        head += minimum;
+        std::memcpy(to, &head, sizeof head);
+        std::memcpy(to + sizeof head, &tail, sizeof tail);
     }
 }
 
@@ -262,18 +297,21 @@ void writeCubeFace(BlockQuad& quad, const BlockConfigClient& config, const Rende
 {
     const std::uint32_t known = 1u << face.slot;
     CubeFaceTemplates::Faces* templates = codes.templates;
-    if (templates != nullptr && (templates->ready & known) != 0)
-        quad = templates->quads[face.slot];
+    if (templates == nullptr)
+    {
+        BlockQuad faceTemplate;
+        writeFaceTemplate(faceTemplate, config, context, face, layout, spriteOf(face), codes);
+        placeFace(quad, faceTemplate, minimumCodes(codes));
+    }
     else
     {
-        writeFaceTemplate(quad, config, context, face, layout, spriteOf(face), codes);
-        if (templates != nullptr)
+        if ((templates->ready & known) == 0)
         {
-            templates->quads[face.slot] = quad;
+            writeFaceTemplate(templates->quads[face.slot], config, context, face, layout, spriteOf(face), codes);
             templates->ready |= known;
         }
+        placeFace(quad, templates->quads[face.slot], minimumCodes(codes));
     }
-    writePositions(quad, face, codes);
     const std::uint8_t (&normal)[3] = codes.normals.normals[face.slot];
     // A section build (the one that has tables) turns toward each kept normal once.
     if (codes.lit != nullptr && (codes.normals.turned & known) != 0)
