@@ -30,6 +30,11 @@ public:
                pos.y - m_origin.y < 16 && pos.z - m_origin.z >= 0 && pos.z - m_origin.z < 16;
     }
     CellWindow windowAt(const BlockPos& pos) const;
+    // The id of one of the section's own cells.
+    std::uint32_t idAt(const BlockPos& pos) const
+    {
+        return m_ids[std::size_t(index(pos.x - m_origin.x, pos.y - m_origin.y, pos.z - m_origin.z))];
+    }
     // Keeps each cell's light word with its sky byte replaced by sky[byte] (by sky[15] where
     // fullSky), the table being trunc(byte * multiplier): a build's corner light then reads one
     // word a sample. Windows carry the words with the multiplier and flag they were made for.

@@ -229,8 +229,8 @@ bool SectionRenderer::toUpdateBlockFaceAndLight()
                 {
                     if ((section.drawableRow(y, z) >> x & 1) == 0)
                         continue;
-                    const BlockPos pos{m_nX * kSectionSide + x, m_nY * kSectionSide + y, m_nZ * kSectionSide + z};
-                    tessellateBlock(context, section.configAt(pos), cells, pos.x, pos.y, pos.z);
+                    tessellateBlock(context, section.prepareCell(x, y, z), cells, m_nX * kSectionSide + x,
+                                    m_nY * kSectionSide + y, m_nZ * kSectionSide + z);
                 }
     }
     return advance(StateTexturesReady, StateTessellated);
@@ -241,8 +241,6 @@ void SectionRenderer::tessellateBlock(RenderBlock& context, const BlockConfigCli
 {
     if (!config.renderable)
         return;
-    const BlockPos pos{x, y, z};
-    RenderBlock::prepareSectionBlock(context, pos, *m_pMap, m_configs, false);
     std::uint32_t quads = 0;
     if (context.keptQuads.empty())
     {
