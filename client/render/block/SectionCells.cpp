@@ -27,7 +27,11 @@ void SectionCells::fill(MapInstance& map, std::int32_t sectionX, std::int32_t se
             for (int sx = -1; sx <= 1; ++sx)
             {
                 const SectionIds ids(map, sectionX + sx, sectionY + sy, sectionZ + sz);
-                forCellsOf(sx, sy, sz, [&](int x, int y, int z, int at) { m_ids[std::size_t(at)] = ids.at(x, y, z); });
+                if (sx == 0)
+                    forRowsOf(sy, sz, [&](int y, int z, int at) { ids.row(y, z, &m_ids[std::size_t(at)]); });
+                else
+                    forCellsOf(sx, sy, sz,
+                               [&](int x, int y, int z, int at) { m_ids[std::size_t(at)] = ids.at(x, y, z); });
             }
 }
 
