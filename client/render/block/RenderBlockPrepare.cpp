@@ -148,6 +148,14 @@ using Float4 = float __attribute__((vector_size(16)));
 static_assert(ChunkClient::SkyLight == 0 && ChunkClient::LightR == 1 && ChunkClient::LightG == 2 &&
               ChunkClient::LightB == 3);
 
+// float(byte) / 15 of every light byte, worked out once: the same division, so the same floats.
+constexpr std::array<float, 256> kFifteenths = [] {
+    std::array<float, 256> values{};
+    for (std::size_t level = 0; level < values.size(); ++level)
+        values[level] = float(level) / 15.0f;
+    return values;
+}();
+
 // trunc(L * multiplier) of every sky byte, kept for the last multiplier a thread asked for:
 // a map's sky scale is the same for a whole build. A NaN scale reads as no sky light.
 const std::uint8_t* scaledSky(float multiplier)
@@ -306,19 +314,16 @@ void smoothCornerLight(RenderBlock::CornerLightTable& table, std::array<CornerSu
     }
 }
 
-// The corner slots a cube's drawn faces read.
+// The corner slots a cube's drawn faces read: the Y faces' flags become slots 0 and 1, the X
+// faces' slots 2 and 3, and the Z faces keep their bits. Shifts, not a loop of branches: a
+// section's cubes show every mix of faces.
 std::uint32_t slotsOfFaces(std::uint32_t faceFlags)
 {
-    constexpr std::pair<std::uint32_t, int> kFaceSlots[6] = {
-        {RenderBlock::PosY, RenderBlock::SlotPosY}, {RenderBlock::NegY, RenderBlock::SlotNegY},
-        {RenderBlock::PosX, RenderBlock::SlotPosX}, {RenderBlock::NegX, RenderBlock::SlotNegX},
-        {RenderBlock::PosZ, RenderBlock::SlotPosZ}, {RenderBlock::NegZ, RenderBlock::SlotNegZ},
-    };
-    std::uint32_t slots = 0;
-    for (const auto& [flag, slot] : kFaceSlots)
-        if ((faceFlags & flag) != 0)
-            slots |= 1u << slot;
-    return slots;
+    static_assert(RenderBlock::PosX == 1 && RenderBlock::NegX == 2 && RenderBlock::PosY == 4 &&
+                  RenderBlock::NegY == 8 && RenderBlock::PosZ == 16 && RenderBlock::NegZ == 32);
+    static_assert(RenderBlock::SlotPosY == 0 && RenderBlock::SlotNegY == 1 && RenderBlock::SlotPosX == 2 &&
+                  RenderBlock::SlotNegX == 3 && RenderBlock::SlotPosZ == 4 && RenderBlock::SlotNegZ == 5);
+    return (faceFlags >> 2 & 3) | (faceFlags & 3) << 2 | (faceFlags & 48);
 }
 
 constexpr std::uint32_t kAllSlots = 63;
@@ -497,10 +502,11 @@ void RenderBlock::prepareFromCells(RenderBlock& context, const CellWindow& cells
 {
     placeAt(context, pos);
     takeBlockValues(context, light, block);
-    context.cellLight.r = float(cells.lightAt(ChunkClient::LightR, 0, 0, 0)) / 15.0f;
-    context.cellLight.g = float(cells.lightAt(ChunkClient::LightG, 0, 0, 0)) / 15.0f;
-    context.cellLight.b = float(cells.lightAt(ChunkClient::LightB, 0, 0, 0)) / 15.0f;
-    const float sky = light.maxSkyLight ? 1.0f : float(cells.lightAt(ChunkClient::SkyLight, 0, 0, 0)) / 15.0f;
+    const auto fifteenthsAt = [&cells](int type) { return kFifteenths[std::size_t(cells.lightAt(type, 0, 0, 0))]; };
+    context.cellLight.r = fifteenthsAt(ChunkClient::LightR);
+    context.cellLight.g = fifteenthsAt(ChunkClient::LightG);
+    context.cellLight.b = fifteenthsAt(ChunkClient::LightB);
+    const float sky = light.maxSkyLight ? 1.0f : fifteenthsAt(ChunkClient::SkyLight);
     context.cellLight.s = sky * context.skyFactor;
 
     // The corner light is gathered last, and only for a block that shows something: most
