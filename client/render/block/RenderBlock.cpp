@@ -13,7 +13,6 @@
 #include "engine/config/WorldConfig.h"
 #include "engine/log/Log.h"
 
-#include <bit>
 #include <cstring>
 #include <functional>
 
@@ -123,8 +122,6 @@ void writeNormalPlaceholder(BlockVertex& vertex, Layout layout, std::uint8_t lod
     normal[2] = 127;
     vertex.setLodCullFlag(layout, lodCull);
 }
-
-std::size_t setFaceCount(std::uint32_t flags) { return std::size_t(std::popcount(flags & RenderBlock::AllFaces)); }
 
 bool useNewQuadConfig() { return ZEPH::WorldConfig::get().useNewQuadConfig; }
 
@@ -511,7 +508,7 @@ void RenderBlock::renderBlock(BlockQuadBuffer& buffer, const BlockConfigClient& 
 {
     if (!config.renderable)
         return;
-    const std::size_t needed = config.usesFaceTextures ? setFaceCount(context.faceFlags) : context.keptQuads.size();
+    const std::size_t needed = config.usesFaceTextures ? faceCount(context.faceFlags) : context.keptQuads.size();
     if (needed == 0 || buffer.quads == nullptr || std::size_t(buffer.count) + needed > buffer.capacity)
         return;
     // A block whose writing stops early takes only the quads it wrote.
@@ -525,7 +522,7 @@ void RenderBlock::renderMaskBlock(MaskQuadBuffer* buffer, const BlockConfigClien
         return;
     std::size_t needed = 0;
     if (config.usesFaceTextures)
-        needed = setFaceCount(context.faceFlags);
+        needed = faceCount(context.faceFlags);
     else
         for (const QuadConfig* quad : context.keptQuads)
             needed += quad->subRenderPass == subRenderPass ? 1 : 0;

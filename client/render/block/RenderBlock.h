@@ -9,6 +9,7 @@
 #include "logic/mapstorage/BlockPos.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -48,6 +49,18 @@ public:
         NegZ = 32,
         AllFaces = 63,
     };
+    // The number of faces set in the flags. A table, not std::popcount: without the POPCNT
+    // instruction that is a library call, and every drawn cube asks.
+    static std::uint32_t faceCount(std::uint32_t flags)
+    {
+        constexpr auto kCounts = [] {
+            std::array<std::uint8_t, AllFaces + 1> counts{};
+            for (std::uint32_t faces = 0; faces <= AllFaces; ++faces)
+                counts[faces] = std::uint8_t(std::popcount(faces));
+            return counts;
+        }();
+        return kCounts[flags & AllFaces];
+    }
     // Corner light slots of the faces: entry = slot * 4 + corner.
     enum CornerSlot : int
     {

@@ -23,7 +23,6 @@
 #include "logic/world/MapInstance.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace QUADRON
 {
@@ -39,11 +38,6 @@ bool isAtlasMode()
 {
     const ZEPH::Root* root = ZEPH::Root::Instance();
     return root != nullptr && root->getRenderSettings().world().glesVersion == 2;
-}
-
-std::uint32_t setFaceCount(std::uint32_t faceFlags)
-{
-    return std::uint32_t(std::popcount(faceFlags & RenderBlock::AllFaces));
 }
 
 template <typename Entry>
@@ -246,11 +240,11 @@ void SectionRenderer::tessellateBlock(RenderBlock& context, const BlockConfigCli
     {
         if (!config.usesFaceTextures)
             return;
-        quads = setFaceCount(context.faceFlags);
+        quads = RenderBlock::faceCount(context.faceFlags);
     }
     else
     {
-        quads = config.usesFaceTextures ? setFaceCount(context.faceFlags) : std::uint32_t(config.quads.size());
+        quads = config.usesFaceTextures ? RenderBlock::faceCount(context.faceFlags) : std::uint32_t(config.quads.size());
     }
     if (quads < 1)
         return;
