@@ -12,9 +12,10 @@ class AtlasSprite;
 class BlockConfigClient;
 
 // The bytes of a cube's face vertices that depend neither on where the cube is nor on its light
-// (uv codes, scale and emission codes, texture layer, normal, LOD-cull flag), kept per
-// configuration during a section build: a face's first writing fills them, the others copy
-// them and write only the positions and the light.
+// (uv codes, scale and emission codes, texture layer, normal, LOD-cull flag, and the positions
+// less the cube's minimum codes), kept per configuration during a section build while the cubes'
+// codes keep their shape: a face's first writing fills them, the others copy them with the
+// minimum added and write only the light.
 class CubeFaceTemplates
 {
 public:
@@ -33,8 +34,8 @@ public:
         bool operator==(const Key&) const = default;
     };
 
-    // By corner slot (bit 1 << slot ready), each face's four vertices with zero positions and
-    // zero light bytes.
+    // By corner slot (bit 1 << slot ready), each face's four vertices with the positions less
+    // the minimum and zero light bytes.
     struct Faces
     {
         Key key;
@@ -55,7 +56,7 @@ public:
         }
         return faces;
     }
-    // When the configurations or the normals may have changed.
+    // When the configurations, the normals or the codes' shape may have changed.
     void forget()
     {
         for (Faces& faces : m_ways)

@@ -13,7 +13,6 @@
 #include "engine/config/WorldConfig.h"
 #include "engine/log/Log.h"
 
-#include <bit>
 #include <cstring>
 #include <functional>
 
@@ -124,8 +123,6 @@ void writeNormalPlaceholder(BlockVertex& vertex, Layout layout, std::uint8_t lod
     vertex.setLodCullFlag(layout, lodCull);
 }
 
-std::size_t setFaceCount(std::uint32_t flags) { return std::size_t(std::popcount(flags & RenderBlock::AllFaces)); }
-
 bool useNewQuadConfig() { return ZEPH::WorldConfig::get().useNewQuadConfig; }
 
 ZEPH::Vector3 quadCorner(const RenderBlock& context, const RenderBlock::QuadConfig& quad, std::size_t quadIndex,
@@ -216,7 +213,18 @@ void writePositions(BlockQuad& quad, const CubeFace& face, const CubeCodes& code
     }
 }
 
-// Everything but the positions and the light. The sprite is the face's on the atlas layout, else unused.
+using Word8 = std::uint16_t __attribute__((vector_size(16)));
+
+// The cube's corner codes on its minimum, in the position words of a vertex's first 16 bytes.
+Word8 minimumCodes(const CubeCodes& codes)
+{
+    return Word8{codes.position[0][Zero], codes.position[1][Zero], codes.position[2][Zero], 0, 0, 0, 0, 0};
+}
+
+// Everything but the light, the positions less the cube's minimum codes: cubes whose codes have
+// the same shape (CubeCornerCodes::Axis) share these bytes, the positions being the minimum's
+// plus them (modulo 2^16, as the words are). The sprite is the face's on the atlas layout, else
+// unused.
 void writeFaceTemplate(BlockQuad& quad, const BlockConfigClient& config, const RenderBlock& context,
                        const CubeFace& face, Layout layout, const AtlasSprite* sprite, CubeCodes& codes)
 {
@@ -238,6 +246,7 @@ void writeFaceTemplate(BlockQuad& quad, const BlockConfigClient& config, const R
         if (layout == Layout::TextureArray)
             vertex.setTextureLayer(layer);
     }
+    writePositions(quad, face, codes);
     const std::uint32_t known = 1u << face.slot;
     std::uint8_t (&normal)[3] = codes.normals.normals[face.slot];
     if ((codes.normals.known & known) != 0)
@@ -245,13 +254,36 @@ void writeFaceTemplate(BlockQuad& quad, const BlockConfigClient& config, const R
             std::memcpy(vertex.normal(layout), normal, sizeof normal);
     else
     {
-        // The normal is the positions' alone, written for it and zeroed again.
-        writePositions(quad, face, codes);
+        // The normal is the positions' alone.
         RenderBlock::computeQuadNormal(quad, layout);
         std::memcpy(normal, quad.vertices[0].normal(layout), sizeof normal);
         codes.normals.known |= known;
-        for (BlockVertex& vertex : quad.vertices)
-            vertex.x = vertex.y = vertex.z = 0;
+    }
+    const Word8 minimum = minimumCodes(codes);
+    for (BlockVertex& vertex : quad.vertices)
+    {
+        Word8 head;
+        std::memcpy(&head, &vertex, sizeof head);
+        head -= minimum;
+        std::memcpy(&vertex, &head, sizeof head);
+    }
+}
+
+// The template's vertices with the cube's minimum codes added to their positions: two wide
+// stores a vertex.
+void placeFace(BlockQuad& quad, const BlockQuad& faceTemplate, Word8 minimum)
+{
+    for (int c = 0; c < 4; ++c)
+    {
+        const auto* from = reinterpret_cast<const unsigned char*>(&faceTemplate.vertices[c]);
+        auto* to = reinterpret_cast<unsigned char*>(&quad.vertices[c]);
+        Word8 head;
+        Word8 tail;
+        std::memcpy(&head, from, sizeof head);
+        std::memcpy(&tail, from + sizeof head, sizeof tail);
+        head += minimum;
+        std::memcpy(to, &head, sizeof head);
+        std::memcpy(to + sizeof head, &tail, sizeof tail);
     }
 }
 
@@ -262,18 +294,21 @@ void writeCubeFace(BlockQuad& quad, const BlockConfigClient& config, const Rende
 {
     const std::uint32_t known = 1u << face.slot;
     CubeFaceTemplates::Faces* templates = codes.templates;
-    if (templates != nullptr && (templates->ready & known) != 0)
-        quad = templates->quads[face.slot];
+    if (templates == nullptr)
+    {
+        BlockQuad faceTemplate;
+        writeFaceTemplate(faceTemplate, config, context, face, layout, spriteOf(face), codes);
+        placeFace(quad, faceTemplate, minimumCodes(codes));
+    }
     else
     {
-        writeFaceTemplate(quad, config, context, face, layout, spriteOf(face), codes);
-        if (templates != nullptr)
+        if ((templates->ready & known) == 0)
         {
-            templates->quads[face.slot] = quad;
+            writeFaceTemplate(templates->quads[face.slot], config, context, face, layout, spriteOf(face), codes);
             templates->ready |= known;
         }
+        placeFace(quad, templates->quads[face.slot], minimumCodes(codes));
     }
-    writePositions(quad, face, codes);
     const std::uint8_t (&normal)[3] = codes.normals.normals[face.slot];
     // A section build (the one that has tables) turns toward each kept normal once.
     if (codes.lit != nullptr && (codes.normals.turned & known) != 0)
@@ -473,7 +508,7 @@ void RenderBlock::renderBlock(BlockQuadBuffer& buffer, const BlockConfigClient& 
 {
     if (!config.renderable)
         return;
-    const std::size_t needed = config.usesFaceTextures ? setFaceCount(context.faceFlags) : context.keptQuads.size();
+    const std::size_t needed = config.usesFaceTextures ? faceCount(context.faceFlags) : context.keptQuads.size();
     if (needed == 0 || buffer.quads == nullptr || std::size_t(buffer.count) + needed > buffer.capacity)
         return;
     // A block whose writing stops early takes only the quads it wrote.
@@ -487,7 +522,7 @@ void RenderBlock::renderMaskBlock(MaskQuadBuffer* buffer, const BlockConfigClien
         return;
     std::size_t needed = 0;
     if (config.usesFaceTextures)
-        needed = setFaceCount(context.faceFlags);
+        needed = faceCount(context.faceFlags);
     else
         for (const QuadConfig* quad : context.keptQuads)
             needed += quad->subRenderPass == subRenderPass ? 1 : 0;

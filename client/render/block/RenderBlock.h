@@ -9,6 +9,7 @@
 #include "logic/mapstorage/BlockPos.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -48,6 +49,18 @@ public:
         NegZ = 32,
         AllFaces = 63,
     };
+    // The number of faces set in the flags. A table, not std::popcount: without the POPCNT
+    // instruction that is a library call, and every drawn cube asks.
+    static std::uint32_t faceCount(std::uint32_t flags)
+    {
+        constexpr auto kCounts = [] {
+            std::array<std::uint8_t, AllFaces + 1> counts{};
+            for (std::uint32_t faces = 0; faces <= AllFaces; ++faces)
+                counts[faces] = std::uint8_t(std::popcount(faces));
+            return counts;
+        }();
+        return kCounts[flags & AllFaces];
+    }
     // Corner light slots of the faces: entry = slot * 4 + corner.
     enum CornerSlot : int
     {
@@ -95,10 +108,15 @@ public:
         // Bit x (0..15) set for each cell of the section's row (y, z), 0..15 each, that may
         // draw something; a cell without its bit draws nothing, and the build need not prepare it.
         std::uint16_t drawableRow(int y, int z) const;
+        // prepareSectionBlock of one of the section's own cells (x, y, z 0..15 within the
+        // section) for the scope's map and configurations without loading resources, answering
+        // the cell's configuration as configAt does: the cell is looked up once for both.
+        const BlockConfigClient& prepareCell(int x, int y, int z) const;
 
     private:
         RenderBlock& m_context;
         MapInstance& m_map;
+        BlockConfigManager& m_configs;
     };
 
     // Preparation from the world.
@@ -179,14 +197,28 @@ public:
     float emissionScale = 1.0f;
 
 private:
-    // Colour, scales and the map's light settings.
-    static void takeBlockValues(RenderBlock& context, const ChunkClientMap* lightMap, const BlockConfigClient& config);
-    // Only the corner slots in the mask (bit 1 << slot) are written.
-    static void gatherCornerLight(RenderBlock& context, const CellWindow& cells, bool fullLight, std::uint32_t slots);
-    // knownFaces: a cube's drawn faces where the section's rows tell them.
-    static void prepareFromCells(RenderBlock& context, const CellWindow& cells, const ChunkClientMap* lightMap,
-                                 const BlockPos& pos, MapInstance& map, const ConfigSource& configs,
-                                 std::optional<std::uint32_t> knownFaces);
+    // What a block's light reads besides its cells: the map's light settings (no light data, or
+    // the sky scale) and the render switch that reads every cell at full sky light.
+    struct LightSettings
+    {
+        bool noLightData;
+        float skyFactor;
+        bool maxSkyLight;
+    };
+    static LightSettings lightSettingsOf(const ChunkClientMap* lightMap);
+    // Colour, scales and the light settings.
+    static void takeBlockValues(RenderBlock& context, const LightSettings& light, const BlockConfigClient& config);
+    // Only the corner slots in the mask (bit 1 << slot) are written; fullSky reads every cell at
+    // full sky light.
+    static void gatherCornerLight(RenderBlock& context, const CellWindow& cells, bool fullSky, std::uint32_t slots);
+    // block: the configuration of the window's centre; knownFaces: a cube's drawn faces where
+    // the section's rows tell them.
+    static void prepareFromCells(RenderBlock& context, const CellWindow& cells, const BlockConfigClient& block,
+                                 const LightSettings& light, const BlockPos& pos, MapInstance& map,
+                                 const ConfigSource& configs, std::optional<std::uint32_t> knownFaces);
+    // A section cell's preparation from the open scope's copy; memo null where it does not serve.
+    static void prepareFromSection(RenderBlock& context, const BlockPos& pos, MapInstance& map,
+                                   const ConfigSource& configs, const BlockConfigClient& block);
     // Every quad of the configuration kept, no override set.
     void resetQuads(const BlockConfigClient& config);
     const CornerLightTable& corners() const;
@@ -198,6 +230,8 @@ private:
     std::unique_ptr<SectionDrawnCells> m_drawnCells;
     std::unique_ptr<LitCornerTables> m_litCorners;
     std::unique_ptr<CubeFaceTemplates> m_faceTemplates;
+    // Read when the scope opened, as its copy was scaled: the same for the whole build.
+    LightSettings m_sectionLight{};
     CubeFaceNormals m_cubeNormals{};
     CubeCornerCodes m_cornerCodes;
     // The integer sums behind cornerLights, entry for entry.

@@ -148,6 +148,14 @@ using Float4 = float __attribute__((vector_size(16)));
 static_assert(ChunkClient::SkyLight == 0 && ChunkClient::LightR == 1 && ChunkClient::LightG == 2 &&
               ChunkClient::LightB == 3);
 
+// float(byte) / 15 of every light byte, worked out once: the same division, so the same floats.
+constexpr std::array<float, 256> kFifteenths = [] {
+    std::array<float, 256> values{};
+    for (std::size_t level = 0; level < values.size(); ++level)
+        values[level] = float(level) / 15.0f;
+    return values;
+}();
+
 // trunc(L * multiplier) of every sky byte, kept for the last multiplier a thread asked for:
 // a map's sky scale is the same for a whole build. A NaN scale reads as no sky light.
 const std::uint8_t* scaledSky(float multiplier)
@@ -306,19 +314,16 @@ void smoothCornerLight(RenderBlock::CornerLightTable& table, std::array<CornerSu
     }
 }
 
-// The corner slots a cube's drawn faces read.
+// The corner slots a cube's drawn faces read: the Y faces' flags become slots 0 and 1, the X
+// faces' slots 2 and 3, and the Z faces keep their bits. Shifts, not a loop of branches: a
+// section's cubes show every mix of faces.
 std::uint32_t slotsOfFaces(std::uint32_t faceFlags)
 {
-    constexpr std::pair<std::uint32_t, int> kFaceSlots[6] = {
-        {RenderBlock::PosY, RenderBlock::SlotPosY}, {RenderBlock::NegY, RenderBlock::SlotNegY},
-        {RenderBlock::PosX, RenderBlock::SlotPosX}, {RenderBlock::NegX, RenderBlock::SlotNegX},
-        {RenderBlock::PosZ, RenderBlock::SlotPosZ}, {RenderBlock::NegZ, RenderBlock::SlotNegZ},
-    };
-    std::uint32_t slots = 0;
-    for (const auto& [flag, slot] : kFaceSlots)
-        if ((faceFlags & flag) != 0)
-            slots |= 1u << slot;
-    return slots;
+    static_assert(RenderBlock::PosX == 1 && RenderBlock::NegX == 2 && RenderBlock::PosY == 4 &&
+                  RenderBlock::NegY == 8 && RenderBlock::PosZ == 16 && RenderBlock::NegZ == 32);
+    static_assert(RenderBlock::SlotPosY == 0 && RenderBlock::SlotNegY == 1 && RenderBlock::SlotPosX == 2 &&
+                  RenderBlock::SlotNegX == 3 && RenderBlock::SlotPosZ == 4 && RenderBlock::SlotNegZ == 5);
+    return (faceFlags >> 2 & 3) | (faceFlags & 3) << 2 | (faceFlags & 48);
 }
 
 constexpr std::uint32_t kAllSlots = 63;
@@ -362,11 +367,15 @@ float skyFactorOf(const ChunkClientMap* lightMap)
 }
 }
 
-void RenderBlock::takeBlockValues(RenderBlock& context, const ChunkClientMap* lightMap,
-                                  const BlockConfigClient& config)
+RenderBlock::LightSettings RenderBlock::lightSettingsOf(const ChunkClientMap* lightMap)
 {
-    context.noLightData = noLightDataIn(lightMap);
-    context.skyFactor = skyFactorOf(lightMap);
+    return {noLightDataIn(lightMap), skyFactorOf(lightMap), maxSkyLight()};
+}
+
+void RenderBlock::takeBlockValues(RenderBlock& context, const LightSettings& light, const BlockConfigClient& config)
+{
+    context.noLightData = light.noLightData;
+    context.skyFactor = light.skyFactor;
     context.colourMultiplier[0] = config.color.r;
     context.colourMultiplier[1] = config.color.g;
     context.colourMultiplier[2] = config.color.b;
@@ -376,13 +385,11 @@ void RenderBlock::takeBlockValues(RenderBlock& context, const ChunkClientMap* li
     context.emissionScale = config.emissionScale;
 }
 
-void RenderBlock::gatherCornerLight(RenderBlock& context, const CellWindow& cells, bool fullLight,
-                                    std::uint32_t slots)
+void RenderBlock::gatherCornerLight(RenderBlock& context, const CellWindow& cells, bool fullSky, std::uint32_t slots)
 {
     if (!context.cornerLights)
         context.cornerLights = std::make_unique<CornerLightTable>();
     // Sky light takes the sky factor and the full-light flag; block light neither.
-    const bool fullSky = fullLight || maxSkyLight();
     if (cells.scaled != nullptr && cells.scaledMultiplier == context.skyFactor && cells.scaledFullSky == fullSky)
         smoothCornerLight(*context.cornerLights, context.m_cornerSums, ScaledCellSamples(cells), slots);
     else
@@ -396,14 +403,15 @@ void RenderBlock::gatherLight(RenderBlock& context, const ChunkNeighbourhood* ne
     std::optional<ChunkNeighbourhood> own;
     if (neighbourhood == nullptr)
         neighbourhood = &own.emplace(map, chunkPosOf(pos));
-    takeBlockValues(context, neighbourhood->clientMap(), config);
+    const LightSettings light = lightSettingsOf(neighbourhood->clientMap());
+    takeBlockValues(context, light, config);
     const BlockCells cells(*neighbourhood, pos, true);
-    gatherCornerLight(context, cells.window(), fullLight, kAllSlots);
+    gatherCornerLight(context, cells.window(), fullLight || light.maxSkyLight, kAllSlots);
 }
 
 RenderBlock::SectionScope::SectionScope(RenderBlock& context, MapInstance& map, BlockConfigManager& configs,
                                         std::int32_t sectionX, std::int32_t sectionY, std::int32_t sectionZ)
-    : m_context(context), m_map(map)
+    : m_context(context), m_map(map), m_configs(configs)
 {
     if (!context.m_sectionCells)
     {
@@ -416,8 +424,9 @@ RenderBlock::SectionScope::SectionScope(RenderBlock& context, MapInstance& map, 
     SectionCells& cells = *context.m_sectionCells;
     cells.fill(map, sectionX, sectionY, sectionZ);
     // As the blocks' corner light will ask for it; a block that asks otherwise scales its own.
-    const float skyFactor = skyFactorOf(cells.clientMap());
-    cells.scaleSky(skyFactor, maxSkyLight(), scaledSky(skyFactor));
+    context.m_sectionLight = lightSettingsOf(cells.clientMap());
+    const float skyFactor = context.m_sectionLight.skyFactor;
+    cells.scaleSky(skyFactor, context.m_sectionLight.maxSkyLight, scaledSky(skyFactor));
     context.m_configMemo->reset(configs);
     context.m_drawnCells->fill(*context.m_sectionCells, *context.m_configMemo);
     context.m_cubeNormals.turned = 0;
@@ -433,8 +442,8 @@ RenderBlock::SectionScope::~SectionScope()
 const BlockConfigClient& RenderBlock::SectionScope::configAt(const BlockPos& pos) const
 {
     const SectionCells& cells = *m_context.m_sectionCells;
-    const std::uint32_t id = cells.holds(m_map, pos) ? cells.windowAt(pos).idAt(0, 0, 0)
-                                                     : ChunkNeighbourhood(m_map, chunkPosOf(pos)).getBlockId(pos);
+    const std::uint32_t id =
+        cells.holds(m_map, pos) ? cells.idAt(pos) : ChunkNeighbourhood(m_map, chunkPosOf(pos)).getBlockId(pos);
     return m_context.m_configMemo->of(id);
 }
 
@@ -443,42 +452,61 @@ std::uint16_t RenderBlock::SectionScope::drawableRow(int y, int z) const
     return m_context.m_drawnCells->row(y, z);
 }
 
+const BlockConfigClient& RenderBlock::SectionScope::prepareCell(int x, int y, int z) const
+{
+    const SectionCells& section = *m_context.m_sectionCells;
+    const BlockPos& origin = section.origin();
+    const BlockPos pos{origin.x + x, origin.y + y, origin.z + z};
+    BlockConfigMemo& memo = *m_context.m_configMemo;
+    const BlockConfigClient& block = memo.of(section.idAt(pos));
+    prepareFromSection(m_context, pos, m_map, ConfigSource{m_configs, false, &memo}, block);
+    return block;
+}
+
 void RenderBlock::prepareSectionBlock(RenderBlock& context, const BlockPos& pos, MapInstance& map,
                                       BlockConfigManager& configs, bool loadResources)
 {
     if (context.m_bSectionOpen && context.m_sectionCells->holds(map, pos))
     {
-        const SectionCells& section = *context.m_sectionCells;
         BlockConfigMemo* memo =
             context.m_configMemo->serves(configs, loadResources) ? context.m_configMemo.get() : nullptr;
-        std::optional<std::uint32_t> knownFaces;
-        const BlockPos& origin = section.origin();
-        // The rows were found with the memo's configurations.
-        const std::uint32_t plainFaces =
-            context.m_drawnCells->plainCubeFaces(pos.x - origin.x, pos.y - origin.y, pos.z - origin.z);
-        if (memo != nullptr && plainFaces != SectionDrawnCells::kNotPlain)
-            knownFaces = plainFaces;
-        prepareFromCells(context, section.windowAt(pos), section.clientMap(), pos, map,
-                         ConfigSource{configs, loadResources, memo}, knownFaces);
+        const ConfigSource source{configs, loadResources, memo};
+        prepareFromSection(context, pos, map, source, source.of(context.m_sectionCells->idAt(pos)));
         return;
     }
     const ChunkNeighbourhood area(map, chunkPosOf(pos));
     const BlockCells cells(area, pos, true);
-    prepareFromCells(context, cells.window(), area.clientMap(), pos, map, ConfigSource{configs, loadResources, nullptr},
-                     std::nullopt);
+    const ConfigSource source{configs, loadResources, nullptr};
+    const CellWindow window = cells.window();
+    prepareFromCells(context, window, source.of(window.idAt(0, 0, 0)), lightSettingsOf(area.clientMap()), pos, map,
+                     source, std::nullopt);
 }
 
-void RenderBlock::prepareFromCells(RenderBlock& context, const CellWindow& cells, const ChunkClientMap* lightMap,
-                                   const BlockPos& pos, MapInstance& map, const ConfigSource& configs,
-                                   std::optional<std::uint32_t> knownFaces)
+void RenderBlock::prepareFromSection(RenderBlock& context, const BlockPos& pos, MapInstance& map,
+                                     const ConfigSource& configs, const BlockConfigClient& block)
+{
+    const SectionCells& section = *context.m_sectionCells;
+    std::optional<std::uint32_t> knownFaces;
+    const BlockPos& origin = section.origin();
+    // The rows were found with the memo's configurations.
+    const std::uint32_t plainFaces =
+        context.m_drawnCells->plainCubeFaces(pos.x - origin.x, pos.y - origin.y, pos.z - origin.z);
+    if (configs.memo != nullptr && plainFaces != SectionDrawnCells::kNotPlain)
+        knownFaces = plainFaces;
+    prepareFromCells(context, section.windowAt(pos), block, context.m_sectionLight, pos, map, configs, knownFaces);
+}
+
+void RenderBlock::prepareFromCells(RenderBlock& context, const CellWindow& cells, const BlockConfigClient& block,
+                                   const LightSettings& light, const BlockPos& pos, MapInstance& map,
+                                   const ConfigSource& configs, std::optional<std::uint32_t> knownFaces)
 {
     placeAt(context, pos);
-    const BlockConfigClient& block = configs.of(cells.idAt(0, 0, 0));
-    takeBlockValues(context, lightMap, block);
-    context.cellLight.r = float(cells.lightAt(ChunkClient::LightR, 0, 0, 0)) / 15.0f;
-    context.cellLight.g = float(cells.lightAt(ChunkClient::LightG, 0, 0, 0)) / 15.0f;
-    context.cellLight.b = float(cells.lightAt(ChunkClient::LightB, 0, 0, 0)) / 15.0f;
-    const float sky = maxSkyLight() ? 1.0f : float(cells.lightAt(ChunkClient::SkyLight, 0, 0, 0)) / 15.0f;
+    takeBlockValues(context, light, block);
+    const auto fifteenthsAt = [&cells](int type) { return kFifteenths[std::size_t(cells.lightAt(type, 0, 0, 0))]; };
+    context.cellLight.r = fifteenthsAt(ChunkClient::LightR);
+    context.cellLight.g = fifteenthsAt(ChunkClient::LightG);
+    context.cellLight.b = fifteenthsAt(ChunkClient::LightB);
+    const float sky = light.maxSkyLight ? 1.0f : fifteenthsAt(ChunkClient::SkyLight);
     context.cellLight.s = sky * context.skyFactor;
 
     // The corner light is gathered last, and only for a block that shows something: most
@@ -488,7 +516,7 @@ void RenderBlock::prepareFromCells(RenderBlock& context, const CellWindow& cells
     {
         context.faceFlags = knownFaces ? *knownFaces : cubeFaceFlags(cells, configs, block);
         if (context.faceFlags != 0)
-            gatherCornerLight(context, cells, false, slotsOfFaces(context.faceFlags));
+            gatherCornerLight(context, cells, light.maxSkyLight, slotsOfFaces(context.faceFlags));
         return;
     }
     if (block.cullIfAdjacentOpaque && allNeighboursOpaque(cells, configs))
@@ -513,7 +541,7 @@ void RenderBlock::prepareFromCells(RenderBlock& context, const CellWindow& cells
         context.keptQuads.push_back(&quad);
     }
     if (!context.keptQuads.empty())
-        gatherCornerLight(context, cells, false, kAllSlots);
+        gatherCornerLight(context, cells, light.maxSkyLight, kAllSlots);
 }
 
 void RenderBlock::prepareWidgetBlock(RenderBlock& context, const BlockPos& pos, MapInstance& map,

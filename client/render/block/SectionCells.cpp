@@ -7,6 +7,8 @@
 #include "client/chunk/ChunkClientMap.h"
 #include "client/chunk/LightRow.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 
 namespace QUADRON
@@ -27,7 +29,11 @@ void SectionCells::fill(MapInstance& map, std::int32_t sectionX, std::int32_t se
             for (int sx = -1; sx <= 1; ++sx)
             {
                 const SectionIds ids(map, sectionX + sx, sectionY + sy, sectionZ + sz);
-                forCellsOf(sx, sy, sz, [&](int x, int y, int z, int at) { m_ids[std::size_t(at)] = ids.at(x, y, z); });
+                if (sx == 0)
+                    forRowsOf(sy, sz, [&](int y, int z, int at) { ids.row(y, z, &m_ids[std::size_t(at)]); });
+                else
+                    forCellsOf(sx, sy, sz,
+                               [&](int x, int y, int z, int at) { m_ids[std::size_t(at)] = ids.at(x, y, z); });
             }
 }
 
@@ -55,8 +61,24 @@ void SectionCells::forRowsOf(int sy, int sz, Visit&& visit)
 
 namespace
 {
-// The four light types of 16 cells as the cells' four bytes in order (sky, R, G, B).
-void storeInterleaved(std::array<std::uint8_t, 4>* cells, LightRow sky, LightRow red, LightRow green, LightRow blue)
+static_assert(std::endian::native == std::endian::little, "a cell's light bytes are read from its word");
+
+// A cell's four light bytes (sky, R, G, B) as its word, low byte first.
+std::uint32_t lightWord(std::uint32_t sky, std::uint32_t red, std::uint32_t green, std::uint32_t blue)
+{
+    return (sky & 0xFF) | (red & 0xFF) << 8 | (green & 0xFF) << 16 | (blue & 0xFF) << 24;
+}
+
+// Every byte to itself: the sky table of a full sky scale, which leaves the words as they are.
+constexpr std::array<std::uint8_t, 256> kUnscaled = [] {
+    std::array<std::uint8_t, 256> bytes{};
+    for (std::size_t value = 0; value < bytes.size(); ++value)
+        bytes[value] = std::uint8_t(value);
+    return bytes;
+}();
+
+// The four light types of 16 cells as the cells' words.
+void storeInterleaved(std::uint32_t* cells, LightRow sky, LightRow red, LightRow green, LightRow blue)
 {
     using Pairs = std::uint16_t __attribute__((vector_size(16)));
     const auto skyRedLow = Pairs(__builtin_shufflevector(sky, red, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
@@ -89,8 +111,7 @@ void SectionCells::fillStoredLight(MapInstance& map, std::int32_t sectionX, std:
                 {
                     // Outside the world: full sky light, no block light.
                     forCellsOf(sx, sy, sz, [&](int, int, int, int at) {
-                        m_light[std::size_t(at)] = {std::uint8_t(ChunkClient::defaultLight(ChunkClient::SkyLight)),
-                                                    0, 0, 0};
+                        m_light[std::size_t(at)] = lightWord(ChunkClient::defaultLight(ChunkClient::SkyLight), 0, 0, 0);
                     });
                     continue;
                 }
@@ -114,9 +135,9 @@ void SectionCells::fillStoredLight(MapInstance& map, std::int32_t sectionX, std:
                                 }
                                 forCellsOf(sx, sy, sz, [&](int x, int y, int z, int at) {
                                     const int cell = SectionData::blockIndex(x, y, z);
-                                    m_light[std::size_t(at)] = {
-                                        std::uint8_t(sky.at(cell)), std::uint8_t(red.at(cell)),
-                                        std::uint8_t(green.at(cell)), std::uint8_t(blue.at(cell))};
+                                    m_light[std::size_t(at)] = lightWord(
+                                        std::uint32_t(sky.at(cell)), std::uint32_t(red.at(cell)),
+                                        std::uint32_t(green.at(cell)), std::uint32_t(blue.at(cell)));
                                 });
                             });
                         });
@@ -136,9 +157,12 @@ void SectionCells::fillLightByColumns(const ChunkNeighbourhood& area)
                 int column[3][4];
                 area.getColumnLights({m_origin.x + x, m_origin.y + y, m_origin.z + z}, column);
                 for (int dy = -1; dy <= 1; ++dy)
-                    for (int type = 0; type < 4; ++type)
-                        m_light[std::size_t(index(x, y + dy, z))][std::size_t(type)] =
-                            std::uint8_t(column[dy + 1][type]);
+                {
+                    const int (&cell)[4] = column[dy + 1];
+                    m_light[std::size_t(index(x, y + dy, z))] =
+                        lightWord(std::uint32_t(cell[0]), std::uint32_t(cell[1]), std::uint32_t(cell[2]),
+                                  std::uint32_t(cell[3]));
+                }
             }
         }
 }
@@ -148,10 +172,10 @@ CellWindow SectionCells::windowAt(const BlockPos& pos) const
     const int at = index(pos.x - m_origin.x, pos.y - m_origin.y, pos.z - m_origin.z);
     CellWindow window;
     window.ids = m_ids.data() + at;
-    window.light = m_light[std::size_t(at)].data();
+    window.light = reinterpret_cast<const std::uint8_t*>(m_light.data() + at);
     window.strideY = kSide * kSide;
     window.strideZ = kSide;
-    window.scaled = m_scaled.data() + at;
+    window.scaled = m_pScaled + at;
     window.scaledMultiplier = m_scaledMultiplier;
     window.scaledFullSky = m_bScaledFullSky;
     return window;
@@ -161,11 +185,16 @@ void SectionCells::scaleSky(float multiplier, bool fullSky, const std::uint8_t* 
 {
     m_scaledMultiplier = multiplier;
     m_bScaledFullSky = fullSky;
+    if (!fullSky && std::memcmp(sky, kUnscaled.data(), kUnscaled.size()) == 0)
+    {
+        m_pScaled = m_light.data();
+        return;
+    }
     for (std::size_t cell = 0; cell < m_light.size(); ++cell)
     {
-        std::uint32_t word;
-        std::memcpy(&word, m_light[cell].data(), sizeof word);
+        const std::uint32_t word = m_light[cell];
         m_scaled[cell] = (word & ~0xFFu) | sky[fullSky ? 15 : word & 0xFF];
     }
+    m_pScaled = m_scaled.data();
 }
 }

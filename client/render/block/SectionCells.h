@@ -21,6 +21,11 @@ class SectionCells
 public:
     static constexpr int kSide = 18;
 
+    SectionCells() = default;
+    // The scaled words may point into the cells' own light.
+    SectionCells(const SectionCells&) = delete;
+    SectionCells& operator=(const SectionCells&) = delete;
+
     // Section coordinates: chunk x and z, section y 0..15.
     void fill(MapInstance& map, std::int32_t sectionX, std::int32_t sectionY, std::int32_t sectionZ);
     // Whether the block is one of the section's own cells (not the border) of this map.
@@ -30,9 +35,15 @@ public:
                pos.y - m_origin.y < 16 && pos.z - m_origin.z >= 0 && pos.z - m_origin.z < 16;
     }
     CellWindow windowAt(const BlockPos& pos) const;
+    // The id of one of the section's own cells.
+    std::uint32_t idAt(const BlockPos& pos) const
+    {
+        return m_ids[std::size_t(index(pos.x - m_origin.x, pos.y - m_origin.y, pos.z - m_origin.z))];
+    }
     // Keeps each cell's light word with its sky byte replaced by sky[byte] (by sky[15] where
     // fullSky), the table being trunc(byte * multiplier): a build's corner light then reads one
     // word a sample. Windows carry the words with the multiplier and flag they were made for.
+    // A table that changes no byte (a full sky scale) leaves the light words to serve as they are.
     void scaleSky(float multiplier, bool fullSky, const std::uint8_t* sky);
     // The ids of a row, x -1..16 in order; y and z -1..16 relative to the section.
     const std::uint32_t* idRow(int y, int z) const { return m_ids.data() + index(-1, y, z); }
@@ -61,8 +72,11 @@ private:
     const ChunkClientMap* m_pClientMap = nullptr;
     BlockPos m_origin{0, 0, 0};
     std::array<std::uint32_t, kCells> m_ids{};
-    std::array<std::array<std::uint8_t, 4>, kCells> m_light{};
+    // Each cell's four light bytes as one word (sky, R, G, B, low byte first).
+    std::array<std::uint32_t, kCells> m_light{};
     std::array<std::uint32_t, kCells> m_scaled{};
+    // The scaled words: m_scaled, or m_light itself where the sky table changes no byte.
+    const std::uint32_t* m_pScaled = m_light.data();
     float m_scaledMultiplier = 0.0f;
     bool m_bScaledFullSky = false;
 };

@@ -4,8 +4,25 @@
 #include "client/render/block/RenderBlock.h"
 #include "client/render/block/SectionCells.h"
 
+#include <emmintrin.h>
+
 namespace QUADRON
 {
+namespace
+{
+// Bit x set for each of a row's kinds (x 0..17, zero after) that has the flag: sixteen cells a
+// comparison.
+std::uint32_t cellsWith(const std::uint8_t (&kinds)[32], std::uint8_t flag)
+{
+    const __m128i wanted = _mm_set1_epi8(char(flag));
+    const auto half = [&](int from) {
+        const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + from));
+        return std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(lanes, wanted), wanted)));
+    };
+    return half(0) | half(16) << 16;
+}
+}
+
 void SectionDrawnCells::fill(const SectionCells& cells, BlockConfigMemo& memo)
 {
     static_assert(SectionCells::kSide == 18);
@@ -18,24 +35,15 @@ void SectionDrawnCells::fill(const SectionCells& cells, BlockConfigMemo& memo)
             if ((y < 0 || y > 15) && (z < 0 || z > 15))
                 continue;
             const std::uint32_t* ids = cells.idRow(y, z);
-            std::uint32_t hides = 0;
-            std::uint32_t renderable = 0;
-            std::uint32_t cube = 0;
-            std::uint32_t plain = 0;
+            std::uint8_t kinds[32] = {};
             for (int x = 0; x < SectionCells::kSide; ++x)
-            {
-                const std::uint32_t kind = kindOf(ids[x], memo);
-                hides |= std::uint32_t((kind & HidesFaces) != 0) << x;
-                renderable |= std::uint32_t((kind & Renderable) != 0) << x;
-                cube |= std::uint32_t((kind & Cube) != 0) << x;
-                plain |= std::uint32_t((kind & PlainCube) != 0) << x;
-            }
-            m_hiding[std::size_t((y + 1) * 18 + z + 1)] = hides;
+                kinds[x] = kindOf(ids[x], memo);
+            m_hiding[std::size_t((y + 1) * 18 + z + 1)] = cellsWith(kinds, HidesFaces);
             if (y >= 0 && y < 16 && z >= 0 && z < 16)
             {
-                m_rows[std::size_t(y * 16 + z)] = std::uint16_t(renderable >> 1);
-                cubes[std::size_t(y * 16 + z)] = std::uint16_t(cube >> 1);
-                m_plainCubes[std::size_t(y * 16 + z)] = std::uint16_t(plain >> 1);
+                m_rows[std::size_t(y * 16 + z)] = std::uint16_t(cellsWith(kinds, Renderable) >> 1);
+                cubes[std::size_t(y * 16 + z)] = std::uint16_t(cellsWith(kinds, Cube) >> 1);
+                m_plainCubes[std::size_t(y * 16 + z)] = std::uint16_t(cellsWith(kinds, PlainCube) >> 1);
             }
         }
     for (int y = 0; y < 16; ++y)

@@ -39,6 +39,22 @@ public:
         return m_pChunk->getBlockId(pos);
     }
 
+    // The 16 ids of the row along x at (y, z), as at answers them: a committed record's row is
+    // decoded a pair of ids at a time, without the parity branch of a cell's.
+    void row(int y, int z, std::uint32_t* values) const
+    {
+        if (m_bCommitted && m_pIds != nullptr)
+        {
+            std::int32_t ids[kSide];
+            m_pIds->getIdRow(SectionData::blockIndex(0, y, z), ids);
+            for (int x = 0; x < kSide; ++x)
+                values[x] = std::uint32_t(ids[x]);
+            return;
+        }
+        for (int x = 0; x < kSide; ++x)
+            values[x] = at(x, y, z);
+    }
+
     // The block id alone, masks left out.
     std::uint32_t blockIdAt(int x, int y, int z) const
     {

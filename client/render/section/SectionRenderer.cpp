@@ -23,7 +23,6 @@
 #include "logic/world/MapInstance.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace QUADRON
 {
@@ -39,11 +38,6 @@ bool isAtlasMode()
 {
     const ZEPH::Root* root = ZEPH::Root::Instance();
     return root != nullptr && root->getRenderSettings().world().glesVersion == 2;
-}
-
-std::uint32_t setFaceCount(std::uint32_t faceFlags)
-{
-    return std::uint32_t(std::popcount(faceFlags & RenderBlock::AllFaces));
 }
 
 template <typename Entry>
@@ -229,8 +223,8 @@ bool SectionRenderer::toUpdateBlockFaceAndLight()
                 {
                     if ((section.drawableRow(y, z) >> x & 1) == 0)
                         continue;
-                    const BlockPos pos{m_nX * kSectionSide + x, m_nY * kSectionSide + y, m_nZ * kSectionSide + z};
-                    tessellateBlock(context, section.configAt(pos), cells, pos.x, pos.y, pos.z);
+                    tessellateBlock(context, section.prepareCell(x, y, z), cells, m_nX * kSectionSide + x,
+                                    m_nY * kSectionSide + y, m_nZ * kSectionSide + z);
                 }
     }
     return advance(StateTexturesReady, StateTessellated);
@@ -241,18 +235,16 @@ void SectionRenderer::tessellateBlock(RenderBlock& context, const BlockConfigCli
 {
     if (!config.renderable)
         return;
-    const BlockPos pos{x, y, z};
-    RenderBlock::prepareSectionBlock(context, pos, *m_pMap, m_configs, false);
     std::uint32_t quads = 0;
     if (context.keptQuads.empty())
     {
         if (!config.usesFaceTextures)
             return;
-        quads = setFaceCount(context.faceFlags);
+        quads = RenderBlock::faceCount(context.faceFlags);
     }
     else
     {
-        quads = config.usesFaceTextures ? setFaceCount(context.faceFlags) : std::uint32_t(config.quads.size());
+        quads = config.usesFaceTextures ? RenderBlock::faceCount(context.faceFlags) : std::uint32_t(config.quads.size());
     }
     if (quads < 1)
         return;

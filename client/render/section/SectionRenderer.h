@@ -164,6 +164,7 @@ private:
     // State own -> next, unless something else changed it meanwhile.
     bool advance(std::int32_t own, std::int32_t next);
     void fillNeighbours();
+    // The block at x, y, z, prepared in the context, into the renderables.
     void tessellateBlock(RenderBlock& context, const BlockConfigClient& config, SectionCellReader& cells,
                          std::int32_t x, std::int32_t y, std::int32_t z);
     void destroyLists(std::vector<SolidEntry>& solids, std::vector<MaskEntry>& masks,

@@ -3,9 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-// Meshing one 16 x 16 x 16 section: prepareSectionBlock and renderBlock for every renderable
-// cell, against the reference mesher of the scene header. The AtlasSprites rows give the blocks
-// sprites of a block atlas, which the other Atlas rows' blocks lack.
+// Meshing one 16 x 16 x 16 section: the section scope's prepareCell and renderBlock for every
+// cell that may draw, against the reference mesher of the scene header. The AtlasSprites rows
+// give the blocks sprites of a block atlas, which the other Atlas rows' blocks lack.
 namespace
 {
 using namespace BlockTessBench;

@@ -230,12 +230,7 @@ inline std::size_t meshOurs(Scene& scene, std::vector<BlockQuad>& quads, RenderB
             // As the section build asks: the cells that may draw, from the scope's copy of the
             // cells and its memo.
             for (std::uint32_t row = section.drawableRow(y, z); row != 0; row &= row - 1)
-            {
-                const QUADRON::BlockPos pos{std::countr_zero(row), kSectionY * 16 + y, z};
-                const BlockConfigClient& config = section.configAt(pos);
-                RenderBlock::prepareSectionBlock(context, pos, scene.map, *scene.manager, false);
-                RenderBlock::renderBlock(buffer, config, context);
-            }
+                RenderBlock::renderBlock(buffer, section.prepareCell(std::countr_zero(row), y, z), context);
     return buffer.count;
 }
 

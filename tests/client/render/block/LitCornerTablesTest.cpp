@@ -40,9 +40,17 @@ public:
                 }
     }
 
+    // How a build prepares its blocks: by the scope's cell coordinates, as the section renderer
+    // does, or by position through prepareSectionBlock.
+    enum class Preparation
+    {
+        ByCell,
+        ByPosition,
+    };
+
     // Every block of the section meshed inside a section scope, each compared with the same
     // block prepared and written alone; a block the scope's rows skip draws nothing alone.
-    void expectTheBuildWritesTheBytesOfBlocksAlone(RenderBlock& built)
+    void expectTheBuildWritesTheBytesOfBlocksAlone(RenderBlock& built, Preparation preparation)
     {
         std::vector<BlockQuad> quads(6);
         const RenderBlock::SectionScope section(built, map, *configs.manager, 0, 4, 0);
@@ -57,7 +65,10 @@ public:
                         continue;
                     }
                     ASSERT_TRUE(config.renderable) << x << " " << y << " " << z;
-                    RenderBlock::prepareSectionBlock(built, {x, y, z}, map, *configs.manager, false);
+                    if (preparation == Preparation::ByCell)
+                        ASSERT_EQ(&section.prepareCell(x, y - 64, z), &config) << x << " " << y << " " << z;
+                    else
+                        RenderBlock::prepareSectionBlock(built, {x, y, z}, map, *configs.manager, false);
                     QUADRON::BlockQuadBuffer buffer{quads.data(), std::uint16_t(quads.size())};
                     RenderBlock::renderBlock(buffer, config, built);
                     const std::vector<BlockQuad> alone = mesh({x, y, z});
@@ -114,9 +125,9 @@ TEST_F(LitCornerTablesTest, ASectionBuildWritesTheBytesOfTheFloatLightStepsOnRan
                     cube.emissionScale = scale(random);
                     cube.reflectSkyBox = !cube.reflectSkyBox;
                 }
-                expectTheBuildWritesTheBytesOfBlocksAlone(built);
+                expectTheBuildWritesTheBytesOfBlocksAlone(built, Preparation::ByCell);
                 // The same cells again, every table warm.
-                expectTheBuildWritesTheBytesOfBlocksAlone(built);
+                expectTheBuildWritesTheBytesOfBlocksAlone(built, Preparation::ByPosition);
             }
     }
     ZEPH::BlockVertexLayoutChoice::fix(3);
