@@ -200,10 +200,21 @@ void SceneUIClient::releaseLayout(bool windowGoing)
     m_layoutPixelSize = ZEPH::Vector2(0.0f, 0.0f);
 }
 
+void SceneUIClient::letOthersGo(CEGUI::Window* window)
+{
+    GUI::GUIManager* manager = GUI::GUIManager::Instance();
+    if (window == nullptr || manager == nullptr)
+        return;
+    for (const auto& [id, sceneUI] : manager->getSceneUIs())
+        if (sceneUI != this && sceneUI->getLayoutWindow() == window)
+            sceneUI->setLayoutWindow(nullptr);
+}
+
 void SceneUIClient::setLayoutWindow(CEGUI::Window* window)
 {
     // A second window without a clear first takes the place of the first one's context too.
     releaseLayout(false);
+    letOthersGo(window);
     m_pLayoutWindow = window;
     CEGUI::System* system = CEGUI::System::getSingletonPtr();
     if (window == nullptr || system == nullptr)

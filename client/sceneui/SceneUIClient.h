@@ -82,7 +82,8 @@ public:
     // Queues the deferred "update_scene_ui" once until it runs.
     void requestUpdate();
     // Takes the window as its layout: sized to its reference pixels at (0, 0), drawn into a new
-    // target through a new context, shown by a new quad; null releases them.
+    // target through a new context, shown by a new quad; null releases them. Another scene UI
+    // showing the window lets it go first.
     void setLayoutWindow(CEGUI::Window* window) override;
     CEGUI::Window* getLayoutWindow() const override { return m_pLayoutWindow; }
     CEGUI::GUIContext* getLayoutEntity() const override { return m_pContext; }
@@ -130,6 +131,10 @@ public:
 private:
     void handleNotification(std::int32_t code);
     bool onLayoutDestruction(const CEGUI::EventArgs& args);
+    // A window roots one GUI context: kept by two, the first to let go would leave the other's
+    // window to the screen's context, and a scene UI that goes would drop the scripts' events on
+    // a window still shown.
+    void letOthersGo(CEGUI::Window* window);
     // Frees the quad, then the context and its target; the window stays the scripts'.
     void releaseLayout(bool windowGoing);
     void rebuildLocalBox();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace ZEPH
 {
@@ -113,6 +114,17 @@ void placeVirtualLight(SceneManager::PointLight& light, const Vector3& position,
     light.linear = linear;
     light.quadratic = quadratic;
 }
+
+// A node of a tree or a hash table before its value: its links (a tree's three and its colour, or
+// a hash table's next link and its share of the buckets).
+constexpr std::size_t NodeLinkBytes = 4 * sizeof(void*);
+// What a script's new record holds: its node in the id's map and the charge kept for it.
+template <typename Light>
+constexpr std::size_t ScriptRecordBytes =
+    NodeLinkBytes + sizeof(std::pair<const std::int32_t, Light>) + sizeof(LUA_REGISTER::NativeCharge);
+// What a script's newly open id holds: its node in the set and the kept charge's node.
+constexpr std::size_t ScriptOpenIdBytes = NodeLinkBytes + sizeof(std::int32_t) + NodeLinkBytes +
+                                          sizeof(std::pair<const std::int32_t, LUA_REGISTER::NativeCharge>);
 
 template <typename Light>
 Light newLightRecord()
@@ -481,6 +493,45 @@ void SceneManager::setVirtualSpotLightInfo(std::int32_t id, const SpotLight& lig
         m_virtualSpotLights[id] = light;
 }
 
+void SceneManager::setVirtualPointLight(std::int32_t id, const Vector3& position, const Color& /*firstColor*/,
+                                        const Color& color, const Color& /*thirdColor*/, float constant,
+                                        float linear, float quadratic, LUA_REGISTER::NativeCharge charge)
+{
+    const std::size_t before = m_virtualPointLights.size();
+    const float rgba[4] = {color.r, color.g, color.b, color.a};
+    setVirtualPointLight(id, position, nullptr, rgba, nullptr, constant, linear, quadratic);
+    keepLightChargeOfNew(before, m_virtualPointLights.size(), std::move(charge));
+}
+
+void SceneManager::setVirtualSpotLight(std::int32_t id, const Vector3& position, const Vector3& direction,
+                                       float cutOff, float outerCutOff, const Color& /*firstColor*/,
+                                       const Color& color, const Color& /*thirdColor*/, float constant,
+                                       float linear, float quadratic, LUA_REGISTER::NativeCharge charge)
+{
+    const std::size_t before = m_virtualSpotLights.size();
+    const float rgba[4] = {color.r, color.g, color.b, color.a};
+    setVirtualSpotLight(id, position, direction, cutOff, outerCutOff, nullptr, rgba, nullptr, constant, linear,
+                        quadratic);
+    keepLightChargeOfNew(before, m_virtualSpotLights.size(), std::move(charge));
+}
+
+void SceneManager::keepLightChargeOfNew(std::size_t countBefore, std::size_t countAfter,
+                                        LUA_REGISTER::NativeCharge charge)
+{
+    if (countAfter > countBefore)
+        m_scriptLightCharges.push_back(std::move(charge));
+}
+
+std::size_t SceneManager::scriptPointLightBytes(std::int32_t id) const
+{
+    return id < 0 || m_virtualPointLights.count(id) != 0 ? 0 : ScriptRecordBytes<PointLight>;
+}
+
+std::size_t SceneManager::scriptSpotLightBytes(std::int32_t id) const
+{
+    return id < 0 || m_virtualSpotLights.count(id) != 0 ? 0 : ScriptRecordBytes<SpotLight>;
+}
+
 void SceneManager::setOpenVirtualPointLightIds(const std::vector<std::int32_t>& ids)
 {
     for (std::int32_t i = 0; i < PointLightSlotCount; ++i)
@@ -524,17 +575,44 @@ void SceneManager::refreshSpotSlot() { m_lights.activeSpotLight = getVirtualSpot
 
 void SceneManager::openVirtualLightIds(std::int32_t set, const std::vector<std::int32_t>& ids)
 {
-    if (set < 0 || set >= static_cast<std::int32_t>(m_virtualLightIdSets.size()))
+    if (!hasLightIdSet(set))
         return;
     m_virtualLightIdSets[set].insert(ids.begin(), ids.end());
 }
 
-void SceneManager::closeVirtualLightIds(std::int32_t set, const std::vector<std::int32_t>& ids)
+void SceneManager::openVirtualLightIds(std::int32_t set, const std::vector<std::int32_t>& ids,
+                                       LUA_REGISTER::NativeCharge charge)
 {
-    if (set < 0 || set >= static_cast<std::int32_t>(m_virtualLightIdSets.size()))
+    if (!hasLightIdSet(set))
         return;
     for (std::int32_t id : ids)
+        if (m_virtualLightIdSets[set].insert(id).second)
+            m_scriptOpenIdCharges[set].emplace(id, charge.split(ScriptOpenIdBytes));
+}
+
+std::size_t SceneManager::scriptOpenIdBytes(std::int32_t set, const std::vector<std::int32_t>& ids) const
+{
+    if (!hasLightIdSet(set))
+        return 0;
+    // An id given twice is opened once.
+    std::vector<std::int32_t> given = ids;
+    std::sort(given.begin(), given.end());
+    given.erase(std::unique(given.begin(), given.end()), given.end());
+    const std::set<std::int32_t>& open = m_virtualLightIdSets[set];
+    const auto added =
+        std::count_if(given.begin(), given.end(), [&open](std::int32_t id) { return open.count(id) == 0; });
+    return static_cast<std::size_t>(added) * ScriptOpenIdBytes;
+}
+
+void SceneManager::closeVirtualLightIds(std::int32_t set, const std::vector<std::int32_t>& ids)
+{
+    if (!hasLightIdSet(set))
+        return;
+    for (std::int32_t id : ids)
+    {
         m_virtualLightIdSets[set].erase(id);
+        m_scriptOpenIdCharges[set].erase(id);
+    }
 }
 
 bool SceneManager::containsVirtualLightOpenIds(std::int32_t id) const
@@ -545,7 +623,7 @@ bool SceneManager::containsVirtualLightOpenIds(std::int32_t id) const
 
 std::set<std::int32_t> SceneManager::getVirtualLightIds(std::int32_t set) const
 {
-    if (set < 0 || set >= static_cast<std::int32_t>(m_virtualLightIdSets.size()))
+    if (!hasLightIdSet(set))
         return {};
     return m_virtualLightIdSets[set];
 }
@@ -640,6 +718,7 @@ void SceneManager::initDefaultLights()
     m_lights.gamma = 1.0f;
     m_lights.ambientStrength = 1.0f;
     m_virtualLightIdSets.resize(VirtualLightIdSetCount);
+    m_scriptOpenIdCharges.resize(VirtualLightIdSetCount);
 }
 
 // Day-time key frames.

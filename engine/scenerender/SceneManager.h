@@ -1,16 +1,19 @@
 #pragma once
 
+#include "engine/math/Color.h"
 #include "engine/math/Matrix4.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
 #include "engine/scene/SceneState.h"
 #include "engine/scenerender/RenderQueueIndex.h"
+#include "engine/script/NativeCharge.h"
 #include "engine/util/Singleton.h"
 #include "engine/util/StringUtil.h"
 
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -280,6 +283,23 @@ public:
                              const float thirdColor[4], float constant, float linear, float quadratic);
     void setVirtualPointLightInfo(std::int32_t id, const PointLight& light);
     void setVirtualSpotLightInfo(std::int32_t id, const SpotLight& light);
+    // A script's calls: the record or open id a call makes for a new id keeps the charge, of at
+    // least what scriptPointLightBytes, scriptSpotLightBytes or scriptOpenIdBytes answered
+    // before; a record as long as the scene (which removes none), an open id until it is closed.
+    // A call that finds its id drops the charge. The editor and the light parameter files fill
+    // the same maps through the uncharged forms.
+    void setVirtualPointLight(std::int32_t id, const Vector3& position, const Color& firstColor, const Color& color,
+                              const Color& thirdColor, float constant, float linear, float quadratic,
+                              LUA_REGISTER::NativeCharge charge);
+    void setVirtualSpotLight(std::int32_t id, const Vector3& position, const Vector3& direction, float cutOff,
+                             float outerCutOff, const Color& firstColor, const Color& color, const Color& thirdColor,
+                             float constant, float linear, float quadratic, LUA_REGISTER::NativeCharge charge);
+    void openVirtualLightIds(std::int32_t set, const std::vector<std::int32_t>& ids,
+                             LUA_REGISTER::NativeCharge charge);
+    // What a script's call would add: nothing for an id that has its record or is open already.
+    std::size_t scriptPointLightBytes(std::int32_t id) const;
+    std::size_t scriptSpotLightBytes(std::int32_t id) const;
+    std::size_t scriptOpenIdBytes(std::int32_t set, const std::vector<std::int32_t>& ids) const;
     void setOpenVirtualPointLightIds(const std::vector<std::int32_t>& ids);
     void setOpenVirtualSpotLightIds(const std::vector<std::int32_t>& ids);
     // Slots 1 to 3 move down one; the new id goes into slot 3.
@@ -395,6 +415,12 @@ private:
     bool changePointSlot(std::int32_t index, const std::function<void(PointLight&)>& change);
     bool changeSpotSlot(std::int32_t index, const std::function<void(SpotLight&)>& change);
     bool changeAreaLight(std::int32_t index, const std::function<void(AreaLight&)>& change);
+    bool hasLightIdSet(std::int32_t set) const
+    {
+        return set >= 0 && set < static_cast<std::int32_t>(m_virtualLightIdSets.size());
+    }
+    // The charge stays when the call it came with made a record: the count it grew went up.
+    void keepLightChargeOfNew(std::size_t countBefore, std::size_t countAfter, LUA_REGISTER::NativeCharge charge);
     void applySceneLight(const LightKeyFrame& light);
     void applyActorLight(const ActorLightKeyFrame& light);
 
@@ -410,6 +436,10 @@ private:
     std::unordered_map<std::int32_t, PointLight> m_virtualPointLights;
     std::unordered_map<std::int32_t, SpotLight> m_virtualSpotLights;
     std::vector<std::set<std::int32_t>> m_virtualLightIdSets;
+    // Of the light records scripts made.
+    std::vector<LUA_REGISTER::NativeCharge> m_scriptLightCharges;
+    // Of the ids scripts opened, by set and id.
+    std::vector<std::map<std::int32_t, LUA_REGISTER::NativeCharge>> m_scriptOpenIdCharges;
     FogBlock m_fog;
     mutable std::mutex m_publishedEyeMutex;
     Vector3 m_publishedEye{0.0f, 0.0f, 0.0f};

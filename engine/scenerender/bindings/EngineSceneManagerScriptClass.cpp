@@ -3,11 +3,13 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector4.h"
 #include "engine/scenerender/SceneManager.h"
+#include "engine/script/ChargingCall.h"
 #include "engine/script/class_def.h"
 
 #include <array>
 #include <stdexcept>
 #include <type_traits>
+#include <vector>
 
 namespace ZEPH
 {
@@ -132,20 +134,44 @@ float getSpotLightAngle(SceneManager* scene, std::int32_t index) { return spotLi
 float getSpotLightRadius(SceneManager* scene, std::int32_t index) { return spotLightOfSlot(scene, index).radius; }
 SceneManager::SpotLight getSpotLight(SceneManager* scene, std::int32_t index) { return spotLightOfSlot(scene, index); }
 
-void setVirtualPointLight(SceneManager* scene, std::int32_t id, Vector3 position, Color first, Color colour,
-                          Color third, float constant, float linear, float quadratic)
+// A script's new light records and open ids are charged to its state while the scene keeps them.
+struct PointLightBytes
 {
-    scene->setVirtualPointLight(id, position, Colour(first).rgba, Colour(colour).rgba, Colour(third).rgba, constant,
-                                linear, quadratic);
-}
+    static std::size_t of(const SceneManager& scene, std::int32_t id, const auto&...)
+    {
+        return scene.scriptPointLightBytes(id);
+    }
+};
+struct SpotLightBytes
+{
+    static std::size_t of(const SceneManager& scene, std::int32_t id, const auto&...)
+    {
+        return scene.scriptSpotLightBytes(id);
+    }
+};
+struct OpenIdBytes
+{
+    static std::size_t of(const SceneManager& scene, std::int32_t set, const std::vector<std::int32_t>& ids)
+    {
+        return scene.scriptOpenIdBytes(set, ids);
+    }
+};
 
-void setVirtualSpotLight(SceneManager* scene, std::int32_t id, Vector3 position, Vector3 direction, float cutOff,
-                         float outerCutOff, Color first, Color colour, Color third, float constant, float linear,
-                         float quadratic)
-{
-    scene->setVirtualSpotLight(id, position, direction, cutOff, outerCutOff, Colour(first).rgba, Colour(colour).rgba,
-                               Colour(third).rgba, constant, linear, quadratic);
-}
+using ChargedPointLightSetter = void (SceneManager::*)(std::int32_t, const Vector3&, const Color&, const Color&,
+                                                       const Color&, float, float, float, LUA_REGISTER::NativeCharge);
+using ChargedSpotLightSetter = void (SceneManager::*)(std::int32_t, const Vector3&, const Vector3&, float, float,
+                                                      const Color&, const Color&, const Color&, float, float, float,
+                                                      LUA_REGISTER::NativeCharge);
+using ChargedIdOpener = void (SceneManager::*)(std::int32_t, const std::vector<std::int32_t>&,
+                                               LUA_REGISTER::NativeCharge);
+constexpr lua_CFunction setVirtualPointLight =
+    &LUA_REGISTER::ChargedMaker<static_cast<ChargedPointLightSetter>(&SceneManager::setVirtualPointLight),
+                                PointLightBytes>::call;
+constexpr lua_CFunction setVirtualSpotLight =
+    &LUA_REGISTER::ChargedMaker<static_cast<ChargedSpotLightSetter>(&SceneManager::setVirtualSpotLight),
+                                SpotLightBytes>::call;
+constexpr lua_CFunction openVirtualLightIds =
+    &LUA_REGISTER::ChargedMaker<static_cast<ChargedIdOpener>(&SceneManager::openVirtualLightIds), OpenIdBytes>::call;
 
 // Copies for scripts: the maps have no script class, so the values are opaque to them.
 std::unordered_map<std::int32_t, SceneManager::PointLight> getVirtualPointLightList(SceneManager* scene)
@@ -210,7 +236,7 @@ void openEngineSceneManagerScriptClass(lua_State* L)
         .function("setLightMapIntensity", entry<&Field<&Settings::lightMapIntensity>::set>)
         .method("containsVirtualLightOpenIds", &S::containsVirtualLightOpenIds)
         .method("getVirtualLightIds", &S::getVirtualLightIds)
-        .method("openVirtualLightIds", &S::openVirtualLightIds)
+        .function("openVirtualLightIds", openVirtualLightIds)
         .method("closeVirtualLightIds", &S::closeVirtualLightIds)
         .method("setAmbientStrength", &S::setAmbientStrength)
         .function("getDirLightDir", entry<&getDirection<&Lights::dirLightDir>>)
@@ -269,9 +295,9 @@ void openEngineSceneManagerScriptClass(lua_State* L)
         .method("setSkyBrightness", &S::setSkyBrightness)
         .method("getSkyBrightness", &S::getSkyBrightness)
         .function("getPointLight", entry<&getPointLight>)
-        .function("setVirtualPointLight", entry<&setVirtualPointLight>)
+        .function("setVirtualPointLight", setVirtualPointLight)
         .function("getSpotLight", entry<&getSpotLight>)
-        .function("setVirtualSpotLight", entry<&setVirtualSpotLight>)
+        .function("setVirtualSpotLight", setVirtualSpotLight)
         .function("setDirLightAmbient", entry<&setColour<&S::setAmbientLightColor>>)
         .function("setDirLightDiffuse", entry<&setColour<&S::setDirLightColor>>)
         // Scripts have always seen these four bound twice; the later binding, the same

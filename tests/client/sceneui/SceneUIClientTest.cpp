@@ -400,4 +400,81 @@ TEST_F(SceneUIClientTest, AShownLayoutGoingWithTheLibraryLeavesTheSceneUINothing
     ui.markRemoved();
     m_uis.clear();
 }
+
+// A window draws in one GUI context: the scene UI that takes a window another shows takes it over,
+// and the other lets go, so that whichever goes first, or the window, leaves the one still showing
+// it drawing it in its own context and nothing reaches freed memory.
+TEST_F(SceneUIClientTest, AWindowTakenByASecondSceneUIIsLetGoByTheFirst)
+{
+    enum Going
+    {
+        First,
+        Second,
+        Window,
+    };
+    struct Case
+    {
+        const char* name;
+        Going goesFirst;
+    };
+    const Case cases[] = {{"the first scene UI", First}, {"the second scene UI", Second}, {"the window", Window}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto first = std::make_unique<SceneUIClient>();
+        auto second = std::make_unique<SceneUIClient>();
+        for (SceneUIClient* ui : {first.get(), second.get()})
+        {
+            ui->setSize(ZEPH::Vector2(2.0f, 1.0f));
+            ui->setRangeDistance(100.0f);
+            ui->setPosition(ZEPH::Vector3(0, 0, -5));
+        }
+        CEGUI::Window* shared = layout("Shared", 200, 100);
+        ASSERT_TRUE(m_pManager->setSceneUILayoutWindow(first->getRuntimeID(), shared));
+        ASSERT_TRUE(m_pManager->setSceneUILayoutWindow(second->getRuntimeID(), shared));
+        EXPECT_EQ(first->getLayoutWindow(), nullptr);
+        EXPECT_EQ(first->getLayoutContext(), nullptr);
+        EXPECT_EQ(first->getQuad(), nullptr);
+        EXPECT_EQ(second->getLayoutWindow(), shared);
+        EXPECT_EQ(&shared->getGUIContext(), second->getLayoutContext());
+        auto frame = [&] {
+            deliverUpdates();
+            m_pManager->injectTimePulse(0.016f);
+            m_pManager->renderGUI();
+            for (SceneUIClient* ui : {first.get(), second.get()})
+                if (ui != nullptr)
+                    ui->render();
+        };
+        frame();
+        switch (c.goesFirst)
+        {
+        case First:
+            first->markRemoved();
+            first.reset();
+            break;
+        case Second:
+            second->markRemoved();
+            second.reset();
+            break;
+        case Window:
+            CEGUI::WindowManager::getSingleton().destroyWindow(shared);
+            CEGUI::WindowManager::getSingleton().cleanDeadPool();
+            shared = nullptr;
+            break;
+        }
+        frame();
+        if (c.goesFirst == First)
+        {
+            EXPECT_EQ(second->getLayoutContext()->getRootWindow(), shared);
+            EXPECT_EQ(&shared->getGUIContext(), second->getLayoutContext());
+        }
+        if (shared != nullptr)
+            CEGUI::WindowManager::getSingleton().destroyWindow(shared);
+        CEGUI::WindowManager::getSingleton().cleanDeadPool();
+        frame();
+        for (auto* ui : {&first, &second})
+            if (*ui != nullptr)
+                (*ui)->markRemoved();
+    }
+}
 }

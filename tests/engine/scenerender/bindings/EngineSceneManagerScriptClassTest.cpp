@@ -2,7 +2,10 @@
 
 #include "engine/scenerender/SceneManager.h"
 #include "engine/script/ClassInfo.h"
+#include "engine/script/LuaEngine.h"
 #include "engine/script/ProxyImpl.h"
+#include "engine/script/ScriptBounds.h"
+#include "tests/support/LuaEval.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -210,5 +213,82 @@ TEST_F(EngineSceneManagerScripts, ASlotWithoutALightRaisesAndTheStateGoesOn)
     // Outside the slots a setter does nothing, and the state is still usable.
     EXPECT_EQ(run("m:setPointLightRadius(4, 10) m:setSpotLightAngle(1, 10) return m:getGamma()"), "1.0");
     EXPECT_TRUE(SceneManager::Instance()->getVirtualPointLightList().empty());
+}
+
+// A kept loop of new light ids is refused within the state's room, while an id it already has,
+// which makes nothing, is not; the charges go with the open ids closed and with the scene.
+TEST_F(EngineSceneManagerScripts, LightIdsAScriptMakesAreChargedToItsStateWhileTheSceneKeepsThem)
+{
+    LUA_REGISTER::LuaEngine engine;
+    engine.init();
+    // A state with bounds in place of the fixture's.
+    lua_State* state = engine.getState();
+    openEngineSceneManagerScriptClass(state);
+    SceneManager* scene = Singleton<SceneManager>::create();
+    scene->initDefaultLights();
+    LUA_REGISTER::ScriptBounds& bounds = engine.bounds();
+    // The tables the calls take are made before the limit, at which Lua would refuse a new table
+    // itself.
+    ASSERT_EQ(TestSupport::runLuaInCall(state, "m = EngineSceneManager.Instance() at = {x = 1, y = 2, z = 3} "
+                                           "white = {1, 1, 1, 1} ids = {0}"),
+              "");
+    lua_gc(state, LUA_GCCOLLECT, 0);
+    const std::size_t chargedBefore = bounds.nativeBytesInUse();
+    constexpr std::size_t Room = std::size_t(1) << 20;
+    // An id none of the loops reaches.
+    constexpr std::int32_t Unmade = 1000000000;
+    const std::size_t openIdBytes = scene->scriptOpenIdBytes(1, {Unmade});
+    struct Case
+    {
+        const char* call;
+        std::size_t (*made)(const SceneManager&);
+        std::size_t oneBytes;
+    };
+    const Case cases[] = {
+        {"m:setVirtualPointLight(i, at, white, white, white, 1, 0.09, 0.032)",
+         [](const SceneManager& s) { return s.getVirtualPointLightList().size(); },
+         scene->scriptPointLightBytes(Unmade)},
+        {"m:setVirtualSpotLight(i, at, at, 0.9, 0.8, white, white, white, 1, 0.09, 0.032)",
+         [](const SceneManager& s) { return s.getVirtualSpotLightList().size(); },
+         scene->scriptSpotLightBytes(Unmade)},
+        {"ids[1] = i m:openVirtualLightIds(1, ids)",
+         [](const SceneManager& s) { return s.getVirtualLightIds(1).size(); }, openIdBytes},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        ASSERT_GT(c.oneBytes, 0u);
+        // Compiled and run once before the limit, so that at the limit only the call runs.
+        ASSERT_EQ(TestSupport::runLuaInCall(state, std::string("again = function() local i = 1 ") + c.call +
+                                                   " end again()"),
+                  "");
+        lua_gc(state, LUA_GCCOLLECT, 0);
+        const std::size_t before = c.made(*scene);
+        const std::size_t chargedBeforeLoop = bounds.nativeBytesInUse();
+        bounds.setMemoryLimit(bounds.bytesInUse() + chargedBeforeLoop + Room);
+        EXPECT_EQ(TestSupport::runLuaInCall(state, std::string("for i = 2, 1000000 do ") + c.call + " end"),
+                  "not enough memory");
+        const std::size_t made = c.made(*scene) - before;
+        EXPECT_GT(made, 0u);
+        EXPECT_LE(made * c.oneBytes, Room);
+        EXPECT_GE(bounds.nativeBytesInUse() - chargedBeforeLoop, made * c.oneBytes);
+        // At the limit that refused a new id, an id already made is still set.
+        lua_getglobal(state, "again");
+        EXPECT_EQ(LUA_REGISTER::protectedCall(state, 0, 0, 0), LUA_OK) << lua_tostring(state, -1);
+        lua_settop(state, 0);
+        EXPECT_EQ(c.made(*scene) - before, made);
+        bounds.setMemoryLimit(0);
+    }
+    // The editor's records and open ids are the program's: uncharged.
+    const std::size_t chargedByScripts = bounds.nativeBytesInUse();
+    scene->setVirtualPointLightInfo(Unmade, SceneState::PointLight());
+    scene->openVirtualLightIds(2, {7, 8});
+    EXPECT_EQ(bounds.nativeBytesInUse(), chargedByScripts);
+
+    const std::set<std::int32_t> open = scene->getVirtualLightIds(1);
+    scene->closeVirtualLightIds(1, std::vector<std::int32_t>(open.begin(), open.end()));
+    EXPECT_EQ(bounds.nativeBytesInUse(), chargedByScripts - open.size() * openIdBytes);
+    Singleton<SceneManager>::destroy();
+    EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
 }
 }
