@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace ZEPH
 {
@@ -251,8 +253,12 @@ void GUIWindow::RemoveChild(GUIWindow* child)
 
 void GUIWindow::AddChildWindow(GUIWindow* child, const GUIString& newName, std::int32_t index)
 {
-    if (child == nullptr || child == this || IsAncestor(child))
+    if (child == nullptr || child == this || LiesBelow(child))
+    {
+        if (child != nullptr)
+            ZEPH_LOG_ERROR("GUIWindow %s: a window above it cannot become its child", m_name.c_str());
         return;
+    }
     AddChild(child, index);
     OnChildAdd();
     if (!newName.empty())
@@ -366,7 +372,7 @@ GUIWindow* GUIWindow::child(const GUIString& name) const
 
 void GUIWindow::SetParent(GUIWindow* parent)
 {
-    if (parent == this || (parent != nullptr && parent->IsAncestor(this)))
+    if (parent == this || (parent != nullptr && parent->LiesBelow(this)))
     {
         ZEPH_LOG_ERROR("GUIWindow %s: a window cannot be parented inside its own subtree", m_name.c_str());
         return;
@@ -386,6 +392,36 @@ bool GUIWindow::IsAncestor(const GUIWindow* window) const
     for (const GUIWindow* up = m_parent; up != nullptr; up = up->m_parent)
         if (up == window)
             return true;
+    return false;
+}
+
+bool GUIWindow::LiesBelow(const GUIWindow* window) const
+{
+    // Most windows' two parents are one window: a single walk up to the first that has two.
+    const GUIWindow* up = this;
+    while (up->m_pListParent == nullptr || up->m_parent == nullptr || up->m_pListParent == up->m_parent)
+    {
+        up = up->m_parent != nullptr ? up->m_parent : up->m_pListParent;
+        if (up == nullptr)
+            return false;
+        if (up == window)
+            return true;
+    }
+    // Above it, each window is looked at once, however many ways lead to it.
+    std::vector<const GUIWindow*> pending{up};
+    std::unordered_set<const GUIWindow*> seen{up};
+    while (!pending.empty())
+    {
+        const GUIWindow* each = pending.back();
+        pending.pop_back();
+        for (const GUIWindow* next : {each->m_parent, each->m_pListParent})
+        {
+            if (next == window)
+                return true;
+            if (next != nullptr && seen.insert(next).second)
+                pending.push_back(next);
+        }
+    }
     return false;
 }
 

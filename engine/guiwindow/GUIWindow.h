@@ -111,7 +111,7 @@ public:
     virtual void UpdateSelf(std::uint32_t elapsed);
     virtual void Render();
 
-    // Tree. Null, this window and its ancestors are refused as children.
+    // Tree. Null, this window and any window it lies below are refused as children.
     void AddChildWindow(GUIWindow* child, const GUIString& newName, std::int32_t index);
     void RemoveChildWindow(const GUIString& name);
     void RemoveChildWindow1(GUIWindow* child);
@@ -135,6 +135,10 @@ public:
     void SetParent(GUIWindow* parent);
     // Whether window is a strict ancestor.
     bool IsAncestor(const GUIWindow* window) const;
+    // Whether window lies above this one through either parent: the one a script named and the
+    // one whose child list holds it. The lists walked down from a window follow both, so every
+    // new link is refused where this says it would close a loop.
+    bool LiesBelow(const GUIWindow* window) const;
     GUIWindow* GetTouchableParent();
     GUIWindow* getAncestor();
     GUIString GetOwnerDialogName();
