@@ -161,8 +161,9 @@ void GUIWindow::UpdateJump(std::uint32_t elapsed)
     if (m_jumpValue != m_jumpTarget)
     {
         m_jumpValue = m_jumpTarget;
-        RefreshJumpText();
+        // Ended first: the text change's handlers may free the window.
         m_bJumping = false;
+        RefreshJumpText();
     }
 }
 
@@ -186,7 +187,8 @@ void GUIWindow::RefreshJumpText()
         shown = withNumber;
     }
     ReplaceHeldText(m_text, shown);
-    OnTextChanged();
     m_bDirty = true;
+    // Last: the change's handlers may free the window.
+    OnTextChanged();
 }
 }
