@@ -210,8 +210,21 @@ void GUIWindow::OnVisibilityChanged()
         each->OnVisibilityChanged();
 }
 
+// A destroyed window is readable, and held by scripts, until the dead pool is cleaned; its
+// destructor leaves no list, so it joins none, and takes no child, meanwhile.
+bool GUIWindow::RefusedAsDestroyed(const GUIWindow& child) const
+{
+    if (!m_bDestroyed && !child.m_bDestroyed)
+        return false;
+    ZEPH_LOG_ERROR("GUIWindow %s: a destroyed window cannot join a tree (child %s)", m_name.c_str(),
+                   child.m_name.c_str());
+    return true;
+}
+
 void GUIWindow::AddChild(GUIWindow* child, std::int32_t index)
 {
+    if (RefusedAsDestroyed(*child))
+        return;
     GUIWindow* previousParent = child->m_pListParent;
     if (previousParent != nullptr)
     {
@@ -259,6 +272,8 @@ void GUIWindow::AddChildWindow(GUIWindow* child, const GUIString& newName, std::
             ZEPH_LOG_ERROR("GUIWindow %s: a window above it cannot become its child", m_name.c_str());
         return;
     }
+    if (RefusedAsDestroyed(*child))
+        return;
     AddChild(child, index);
     OnChildAdd();
     if (!newName.empty())

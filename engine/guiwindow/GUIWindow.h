@@ -522,6 +522,8 @@ private:
     void InsertIntoDrawList(GUIWindow* child, bool atFront);
     static bool EraseFrom(WindowList& list, GUIWindow* window);
     static void SwapWithNeighbour(WindowList& list, GUIWindow* window, int step);
+    // Logged: this window or the child is destroyed and waits in the dead pool.
+    bool RefusedAsDestroyed(const GUIWindow& child) const;
     // IsHit past its quick miss.
     bool IsHitInOwnRect(const Vector2& position, float margin) const;
 

@@ -292,3 +292,28 @@ TEST_F(GUIWindowTree, AParentNamedElsewhereOpensNoLoopThroughTheListsBelow)
         m_pManager->CleanDeadPool();
     }
 }
+
+// A destroyed window stays readable until the dead pool is cleaned, and scripts still hold it:
+// a list that took it then, or a child it took, would point at it after it is freed.
+TEST_F(GUIWindowTree, ADestroyedWindowJoinsNoListBeforeItIsFreed)
+{
+    GUIWindow* gone = make("gone");
+    GUIWindow* orphan = make("orphan");
+    GUIWindow* lender = make("lender");
+    m_pManager->DestroyGUIWindow(gone);
+    ASSERT_TRUE(gone->IsDestroy());
+    root->AddChildWindow(gone, "", -1);
+    gone->AddChildWindow(orphan, "", -1);
+    gone->SetParent(lender);
+    gone->SetLevel(4);
+    lender->AddWindowToDrawList(gone, false);
+    EXPECT_EQ(namesOf(root->GetChildren()), "");
+    EXPECT_EQ(namesOf(lender->GetChildren()), "");
+    EXPECT_EQ(namesOf(gone->GetChildren()), "");
+    m_pManager->CleanDeadPool();
+    EXPECT_EQ(orphan->GetParent(), nullptr);
+    EXPECT_EQ(namesOf(lender->GetDrawList()), "");
+    // Live windows still join.
+    root->AddChildWindow(orphan, "", -1);
+    EXPECT_EQ(namesOf(root->GetChildren()), "orphan");
+}
