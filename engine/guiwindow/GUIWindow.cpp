@@ -264,20 +264,21 @@ void GUIWindow::RemoveChild(GUIWindow* child)
     MarkHitTreeChanged();
 }
 
-void GUIWindow::AddChildWindow(GUIWindow* child, const GUIString& newName, std::int32_t index)
+bool GUIWindow::AddChildWindow(GUIWindow* child, const GUIString& newName, std::int32_t index)
 {
     if (child == nullptr || child == this || LiesBelow(child))
     {
         if (child != nullptr)
             ZEPH_LOG_ERROR("GUIWindow %s: a window above it cannot become its child", m_name.c_str());
-        return;
+        return false;
     }
     if (RefusedAsDestroyed(*child))
-        return;
+        return false;
     AddChild(child, index);
     OnChildAdd();
     if (!newName.empty())
         child->SetName(newName);
+    return true;
 }
 
 void GUIWindow::RemoveChildWindow(const GUIString& name)

@@ -111,8 +111,9 @@ public:
     virtual void UpdateSelf(std::uint32_t elapsed);
     virtual void Render();
 
-    // Tree. Null, this window and any window it lies below are refused as children.
-    void AddChildWindow(GUIWindow* child, const GUIString& newName, std::int32_t index);
+    // Tree. Null, this window, any window it lies below and destroyed windows are refused as
+    // children; true when the child is in the list.
+    bool AddChildWindow(GUIWindow* child, const GUIString& newName, std::int32_t index);
     void RemoveChildWindow(const GUIString& name);
     void RemoveChildWindow1(GUIWindow* child);
     // Only this window's own children, each once; a refused window is logged.
