@@ -463,6 +463,20 @@ TEST_F(GUIFontScript, HyperlinksHitTestTheirWindowsAreas)
     EXPECT_EQ(eval("links:IsClickedLink() or links:OnClickHyperLink({x = 15, y = 12}, box)"), "false");
 }
 
+// A script's loop of links in one frame is held to the frame's bound, and data past what a font
+// keeps of a link is refused; the next frame takes links again.
+TEST_F(GUIFontScript, HyperlinksAScriptAddsAreBoundedEachFrame)
+{
+    const GUIHyperlinkManager& manager = *GUIHyperlinkManager::Instance();
+    run("links = GUIHyperlinkManager.Instance() local long = string.rep('x', 2000)"
+        " for i = 1, 10000 do links:AddHyperLink({0, 0, 1, 1}, 'item', box) links:AddHyperLink({0, 0, 1, 1}, long, box) end");
+    EXPECT_EQ(manager.GetLinks().size(), GUIHyperlinkManager::MaxLinks);
+    for (const ZEPH::GUIHyperlinkInfo& link : manager.GetLinks())
+        ASSERT_EQ(link.linkData.length(), 4u);
+    run("links:ClearAllHyperLink() links:AddHyperLink({0, 0, 1, 1}, string.rep('y', 1024), box)");
+    EXPECT_EQ(manager.GetLinks().size(), 1u);
+}
+
 TEST_F(GUIFontScript, InstanceCalledWithAColonIgnoresTheClassTable)
 {
     for (const char* manager : {"GUIFontManager", "GUIImagesetManager", "GUIHyperlinkManager", "GUIWindowFactory"})
