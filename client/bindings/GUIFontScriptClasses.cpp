@@ -14,7 +14,9 @@
 #include "engine/guiimage/GUIImage.h"
 #include "engine/guiimage/GUIImageset.h"
 #include "engine/guiimage/GUIImagesetManager.h"
+#include "engine/guitext/GUIRenderText.h"
 #include "engine/guiwindow/GUIWindow.h"
+#include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/resource/ResourcePath.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/ProxyImpl.h"
@@ -434,6 +436,16 @@ int addHyperLink(lua_State* L)
     return 0;
 }
 
+// The windows, and the text queued for this frame, hold the fonts they draw with: they let go of
+// them as the fonts go, and find theirs again by name once the script makes them anew.
+void destroyAllFonts(GUIFontManager* fonts)
+{
+    fonts->DestroyAllFont();
+    ZEPH::GUIRenderText::ForgetFonts();
+    if (ZEPH::GUIWindowManager* windows = ZEPH::GUIWindowManager::Instance())
+        windows->ForgetFonts();
+}
+
 int getClickArea(lua_State* L)
 {
     const ZEPH::Rect& area = LUA_REGISTER::readSelf<GUIHyperlinkManager>(L)->GetClickArea();
@@ -500,7 +512,7 @@ void openGUIFontManagerScriptClass(lua_State* L)
     LUA_REGISTER::class_def<GUIFontManager>("GUIFontManager", L)
         .function("CreateFreeTypeFont", &createFreeTypeFont)
         .function("CreatePixmapFont", &createPixmapFont)
-        .method("DestroyAllFont", &GUIFontManager::DestroyAllFont)
+        .function("DestroyAllFont", &FunctionCall<&destroyAllFonts>::call)
         .method("GetDefaultFont", &GUIFontManager::GetDefaultFont)
         .method("GetFont", &GUIFontManager::GetFont)
         .staticFunction<&GUIFontManager::Instance>("Instance");

@@ -48,6 +48,12 @@ void GUIInputBox::Init()
     m_bInitialised = true;
 }
 
+void GUIInputBox::OnFontChanged()
+{
+    m_renderText.SetFont(GetFont());
+    m_bInitialised = false;
+}
+
 void GUIInputBox::ADDText(const GUIString& text)
 {
     if (!m_bInitialised)

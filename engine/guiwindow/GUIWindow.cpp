@@ -528,7 +528,7 @@ bool GUIWindow::IsBelongWhitelist() const
 GUIFont* GUIWindow::GetFont()
 {
     if (m_font == nullptr)
-        m_font = findFont(m_fontName);
+        FindFontAgain();
     return m_font;
 }
 
@@ -539,6 +539,26 @@ void GUIWindow::SetFont(GUIFont* font)
     m_font = font;
     m_bDirty = true;
     OnFontChanged();
+}
+
+void GUIWindow::ForgetFonts()
+{
+    m_font = nullptr;
+    m_minFont = nullptr;
+    m_bFontsForgotten = true;
+    m_bDirty = true;
+}
+
+GUIFont* GUIWindow::FindFontAgain()
+{
+    m_font = findFont(m_fontName);
+    // The widget's text takes the font the window finds after its fonts were destroyed.
+    if (m_font != nullptr && std::exchange(m_bFontsForgotten, false))
+    {
+        m_minFont = findFont(m_minFontName);
+        OnFontChanged();
+    }
+    return m_font;
 }
 
 void GUIWindow::SetFontSize(const GUIString& fontName)

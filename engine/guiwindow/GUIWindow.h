@@ -165,6 +165,9 @@ public:
     GUIString GetTypeString() const { return GUIString(m_type.name); }
     GUIFont* GetFont();
     void SetFont(GUIFont* font);
+    // Once the font manager has destroyed its fonts: the window holds none, and finds its font
+    // again by name when next asked, telling its widget then (OnFontChanged).
+    void ForgetFonts();
     void SetFontSize(const GUIString& fontName);
     bool IsEnabled() const { return m_bEnabled; }
     void setEnabled(bool enabled)
@@ -521,6 +524,8 @@ private:
     void MarkDirtyBelow();
     // The draw-list insertion without the membership test.
     void InsertIntoDrawList(GUIWindow* child, bool atFront);
+    // The font by name (null for none), as a window without one looks it up.
+    GUIFont* FindFontAgain();
     static bool EraseFrom(WindowList& list, GUIWindow* window);
     static void SwapWithNeighbour(WindowList& list, GUIWindow* window, int step);
     // Logged: this window or the child is destroyed and waits in the dead pool.
@@ -673,6 +678,8 @@ private:
     bool m_bAutoSize = false;
     bool m_bDirty = true;
     bool m_bDestroyed = false;
+    // Its fonts were destroyed: the widget hears when the window finds one again.
+    bool m_bFontsForgotten = false;
     bool m_bIsDialog = false;
     bool m_bMultiClick = false;
     bool m_bEnableTextColorRect = false;

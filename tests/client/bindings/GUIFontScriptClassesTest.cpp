@@ -14,6 +14,9 @@
 #include "engine/guiimage/GUIImage.h"
 #include "engine/guiimage/GUIImageset.h"
 #include "engine/guiimage/GUIImagesetManager.h"
+#include "engine/guiwidget/GUIInputBox.h"
+#include "engine/guiwidget/GUIStaticText.h"
+#include "engine/guiwidget/GUIWidgetTypes.h"
 #include "engine/script/ValProxy.h"
 #include "engine/texture/bindings/TextureManagerScriptClass.h"
 #include "tests/engine/guifont/HostPageTexture.h"
@@ -23,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -148,6 +152,50 @@ TEST_F(GUIFontScript, ImagesAndFontsKeptPastTheirOwnersRaiseTheInvalidHandleErro
         SCOPED_TRACE(code);
         EXPECT_THAT(failure(code), HasSubstr("access object by invalid handle. stack index 1"));
     }
+}
+
+// Windows draw with the fonts they found, and text widgets keep theirs for their lines: a script
+// that destroys every font has them forget theirs, and they find them again by name once the
+// script makes them anew.
+TEST_F(GUIFontScript, WindowsForgetTheFontsAScriptDestroysAndFindThemAgain)
+{
+    registerWidgetTypes();
+    std::vector<GUIWindow*> windows;
+    for (const char* type : {"StaticText", "Button", "Edit", "MultilineEdit", "InputBox"})
+    {
+        GUIWindow* window = makeChild(root, type, 0, 0, 200, 60, type);
+        window->SetText("Hello");
+        windows.push_back(window);
+    }
+    const auto step = [&windows] {
+        for (GUIWindow* window : windows)
+        {
+            SCOPED_TRACE(window->GetName().c_str());
+            window->SetText(window->GetText() + GUIString("!"));
+            if (auto* lines = dynamic_cast<GUIInputBox*>(window))
+                lines->ADDText("a line");
+            window->Update(16);
+            window->Render();
+        }
+    };
+    auto* label = dynamic_cast<GUIStaticText*>(windows[0]);
+    ASSERT_NE(label, nullptr);
+    // A text block the script made for itself keeps a font too.
+    run("block = GUIRenderText.new() block:SetFont(ht16) block:SetText('Hello')");
+    step();
+    ASSERT_EQ(windows[0]->GetFont(), fonts->GetFont(GUIString("DEFAULT_HT16")));
+    ASSERT_EQ(label->GetRenderText().GetFont(), windows[0]->GetFont());
+    run("fonts:DestroyAllFont()");
+    step();
+    EXPECT_EQ(eval("block:GetTextExtent()"), "0.0");
+    for (GUIWindow* window : windows)
+        EXPECT_EQ(window->GetFont(), nullptr) << window->GetName().c_str();
+    run("ht16 = fonts:CreateFreeTypeFont('DEFAULT_HT16', 16, 'DejaVuSans.ttf')");
+    step();
+    GUIFont* font = fonts->GetFont(GUIString("DEFAULT_HT16"));
+    for (GUIWindow* window : windows)
+        EXPECT_EQ(window->GetFont(), font) << window->GetName().c_str();
+    EXPECT_EQ(label->GetRenderText().GetFont(), font);
 }
 
 TEST_F(GUIFontScript, MetricsAndTypesReadAsNumbers)
