@@ -364,13 +364,24 @@ int chargingImagesetGiven(lua_State* L)
 {
     const int results = Call(L);
     GUIImageset* imageset = LUA_REGISTER::ObjectConversion<GUIImageset>::tryRead(L, -1);
-    if (imageset != nullptr && !chargeImageset(L, *imageset))
+    GUIImagesetManager* manager = GUIImagesetManager::Instance();
+    if (imageset == nullptr || manager == nullptr)
+        return results;
+    if (!chargeImageset(L, *imageset))
     {
-        if (GUIImagesetManager* manager = GUIImagesetManager::Instance())
-            manager->pushbackReleaseImageset(imageset);
+        manager->pushbackReleaseImageset(imageset);
         LUA_REGISTER::NativeCharge::raiseNotEnoughMemory(L);
     }
+    manager->handToScript(imageset);
     return results;
+}
+
+// A script gives back only a reference it was handed, as releaseResource does: the fonts and
+// windows that draw with the set keep theirs.
+void pushbackReleaseOfScript(GUIImagesetManager* manager, GUIImageset* imageset)
+{
+    if (manager->takeBackFromScript(imageset, "pushbackReleaseImageset"))
+        manager->pushbackReleaseImageset(imageset);
 }
 
 // (self, name, side): the set's manual texture is charged before it is made.
@@ -532,7 +543,7 @@ void openGUIImagesetManagerScriptClass(lua_State* L)
         .function("findImageSet", &FunctionCall<&findImagesetOfTexture>::call)
         .method("findImageSetByName", &GUIImagesetManager::findImageSetByName)
         .method("handleImagesetRelease", &GUIImagesetManager::handleImagesetRelease)
-        .method("pushbackReleaseImageset", &GUIImagesetManager::pushbackReleaseImageset)
+        .function("pushbackReleaseImageset", &FunctionCall<&pushbackReleaseOfScript>::call)
         .method("registerGUIImageset", &GUIImagesetManager::registerGUIImageset);
 }
 

@@ -25,6 +25,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,19 @@ TEST_F(GUIFontScript, WindowsForgetTheFontsAScriptDestroysAndFindThemAgain)
     for (GUIWindow* window : windows)
         EXPECT_EQ(window->GetFont(), font) << window->GetName().c_str();
     EXPECT_EQ(label->GetRenderText().GetFont(), font);
+}
+
+// The pixmap font holds the imageset its glyphs draw from: a script's releases give back only the
+// reference its own call was handed, so the set outlives them and the font's own release.
+TEST_F(GUIFontScript, AScriptGivesBackOnlyTheImagesetReferencesItWasHanded)
+{
+    run("for i = 1, 10 do sets:pushbackReleaseImageset(set) end sets:handleImagesetRelease()");
+    GUIImagesetManager::Instance()->updateDelayResource(std::numeric_limits<std::uint32_t>::max());
+    EXPECT_TRUE(logged("Refused pushbackReleaseImageset from script"));
+    EXPECT_EQ(eval("set:GetName() .. ' ' .. digits:GetGlyphData(48):GetWidth()"), "digits.imageset 10.0");
+    // A set the script is handed again may be given back again, once.
+    run("again = sets:createOrRetrieveImageset('digits.imageset', 0) sets:pushbackReleaseImageset(again)");
+    EXPECT_EQ(LogCapture::countContaining("Refused pushbackReleaseImageset from script"), 9);
 }
 
 TEST_F(GUIFontScript, MetricsAndTypesReadAsNumbers)
