@@ -14,7 +14,9 @@
 #include "engine/guiimage/GUIImage.h"
 #include "engine/guiimage/GUIImageset.h"
 #include "engine/guiimage/GUIImagesetManager.h"
+#include "engine/guitext/GUIRenderText.h"
 #include "engine/guiwindow/GUIWindow.h"
+#include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/resource/ResourcePath.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/ProxyImpl.h"
@@ -362,13 +364,24 @@ int chargingImagesetGiven(lua_State* L)
 {
     const int results = Call(L);
     GUIImageset* imageset = LUA_REGISTER::ObjectConversion<GUIImageset>::tryRead(L, -1);
-    if (imageset != nullptr && !chargeImageset(L, *imageset))
+    GUIImagesetManager* manager = GUIImagesetManager::Instance();
+    if (imageset == nullptr || manager == nullptr)
+        return results;
+    if (!chargeImageset(L, *imageset))
     {
-        if (GUIImagesetManager* manager = GUIImagesetManager::Instance())
-            manager->pushbackReleaseImageset(imageset);
+        manager->pushbackReleaseImageset(imageset);
         LUA_REGISTER::NativeCharge::raiseNotEnoughMemory(L);
     }
+    manager->handToScript(imageset);
     return results;
+}
+
+// A script gives back only a reference it was handed, as releaseResource does: the fonts and
+// windows that draw with the set keep theirs.
+void pushbackReleaseOfScript(GUIImagesetManager* manager, GUIImageset* imageset)
+{
+    if (manager->takeBackFromScript(imageset, "pushbackReleaseImageset"))
+        manager->pushbackReleaseImageset(imageset);
 }
 
 // (self, name, side): the set's manual texture is charged before it is made.
@@ -432,6 +445,16 @@ int addHyperLink(lua_State* L)
     const GUIString text = LuaValue<GUIString>::read(L, 3);
     links->AddHyperLink(area, text, LUA_REGISTER::ObjectConversion<ZEPH::GUIWindow>::read(L, 4));
     return 0;
+}
+
+// The windows, and the text queued for this frame, hold the fonts they draw with: they let go of
+// them as the fonts go, and find theirs again by name once the script makes them anew.
+void destroyAllFonts(GUIFontManager* fonts)
+{
+    fonts->DestroyAllFont();
+    ZEPH::GUIRenderText::ForgetFonts();
+    if (ZEPH::GUIWindowManager* windows = ZEPH::GUIWindowManager::Instance())
+        windows->ForgetFonts();
 }
 
 int getClickArea(lua_State* L)
@@ -500,7 +523,7 @@ void openGUIFontManagerScriptClass(lua_State* L)
     LUA_REGISTER::class_def<GUIFontManager>("GUIFontManager", L)
         .function("CreateFreeTypeFont", &createFreeTypeFont)
         .function("CreatePixmapFont", &createPixmapFont)
-        .method("DestroyAllFont", &GUIFontManager::DestroyAllFont)
+        .function("DestroyAllFont", &FunctionCall<&destroyAllFonts>::call)
         .method("GetDefaultFont", &GUIFontManager::GetDefaultFont)
         .method("GetFont", &GUIFontManager::GetFont)
         .staticFunction<&GUIFontManager::Instance>("Instance");
@@ -520,7 +543,7 @@ void openGUIImagesetManagerScriptClass(lua_State* L)
         .function("findImageSet", &FunctionCall<&findImagesetOfTexture>::call)
         .method("findImageSetByName", &GUIImagesetManager::findImageSetByName)
         .method("handleImagesetRelease", &GUIImagesetManager::handleImagesetRelease)
-        .method("pushbackReleaseImageset", &GUIImagesetManager::pushbackReleaseImageset)
+        .function("pushbackReleaseImageset", &FunctionCall<&pushbackReleaseOfScript>::call)
         .method("registerGUIImageset", &GUIImagesetManager::registerGUIImageset);
 }
 

@@ -83,7 +83,7 @@ void openGUIGridViewScriptClass(lua_State* L)
         .method("TouchDown", &GUIWindow::TouchDown)
         .method("TouchMove", &GUIWindow::TouchMove)
         .method("TouchUp", &GUIWindow::TouchUp)
-        .method("UpdateSelf", &GUIWindow::UpdateSelf)
+        .function("UpdateSelf", &walkingUpdateSelf)
         .method("getContainerWindow", &GUIGridView::getContainerWindow)
         .method("SetVirtualListOffset", &GUIGridView::SetVirtualListOffset)
         .method("GetVirtualListOffset", &GUIGridView::GetVirtualListOffset)
@@ -109,7 +109,7 @@ void openGUIScrollCardScriptClass(lua_State* L)
         .method("TouchDown", &GUIWindow::TouchDown)
         .method("TouchMove", &GUIWindow::TouchMove)
         .method("TouchUp", &GUIWindow::TouchUp)
-        .method("UpdateSelf", &GUIWindow::UpdateSelf)
+        .function("UpdateSelf", &walkingUpdateSelf)
         .method("handleCardClicked", &GUIScrollCard::handleCardClicked);
     bindPropertyRows(scrollCard);
 }
@@ -121,7 +121,7 @@ void openGUIBubbleContainScriptClass(lua_State* L)
         .method("AddChild_impl", &GUIBubbleContain::AddChild_impl)
         .method("DrawSelf", &GUIWindow::DrawSelf)
         .constructor(&newWidget<GUIBubbleContain>)
-        .method("UpdateSelf", &GUIWindow::UpdateSelf)
+        .function("UpdateSelf", &walkingUpdateSelf)
         .function("addItem", &addBubbleChargingItsWindows)
         .method("setItemBackImageName", &GUIBubbleContain::setItemBackImageName)
         .method("setOverlap", &GUIBubbleContain::setOverlap)
@@ -165,7 +165,7 @@ void openGUISceneMapScriptClass(lua_State* L)
         .method("TouchDown", &GUIWindow::TouchDown)
         .method("TouchMove", &GUIWindow::TouchMove)
         .method("TouchUp", &GUIWindow::TouchUp)
-        .method("UpdateSelf", &GUIWindow::UpdateSelf);
+        .function("UpdateSelf", &walkingUpdateSelf);
     bindPropertyRows(sceneMap);
 }
 }

@@ -214,7 +214,7 @@ void openGUIScriptClasses(lua_State* L)
         .method("setSpeedAndStayTime", &GUIBubbleContainEx::setSpeedAndStayTime)
         .method("setOverlap", &GUIBubbleContainEx::setOverlap)
         .method("DrawSelf", &GUIWindow::DrawSelf)
-        .method("UpdateSelf", &GUIWindow::UpdateSelf);
+        .function("UpdateSelf", &walkingUpdateSelf);
     bindPropertyRows(bubbles);
     openGUIListBoxScriptClass(L);
     openGUIListHorizontalBoxScriptClass(L);

@@ -36,7 +36,7 @@ void bindTouchRows(class_def<Widget>& widget)
         .method("TouchDown", &GUIWindow::TouchDown)
         .method("TouchMove", &GUIWindow::TouchMove)
         .method("TouchUp", &GUIWindow::TouchUp)
-        .method("UpdateSelf", &GUIWindow::UpdateSelf);
+        .function("UpdateSelf", &walkingUpdateSelf);
 }
 
 // A list's container, or none with nil.

@@ -83,7 +83,7 @@ void openGUIButtonScriptClass(lua_State* L)
         .method("SetTextScale", &GUIButton::SetTextScale)
         .method("TouchDown", &GUIWindow::TouchDown)
         .method("TouchUp", &GUIWindow::TouchUp)
-        .method("UpdateSelf", &GUIWindow::UpdateSelf)
+        .function("UpdateSelf", &walkingUpdateSelf)
         .function("SetTextHorzAlign", truncatedSetter<GUIButton, &GUIButton::SetTextHorzAlign>)
         .function("SetTextVertAlign", truncatedSetter<GUIButton, &GUIButton::SetTextVertAlign>)
         .function("GetImageName", &FunctionCall<&buttonImageName>::call);

@@ -8,9 +8,11 @@
 #include "engine/guifont/GUIFont.h"
 #include "engine/guiwindow/GUIAction.h"
 #include "engine/guiwindow/GUIWindow.h"
+#include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/memory/AllocatedObject.h"
 #include "engine/rendercore/bindings/MaterialScriptRef.h"
 #include "engine/script/ChargedShared.h"
+#include "engine/script/CallWrapper.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/ProxyDataToCpp.h"
 #include "engine/script/ProxyPush.h"
@@ -48,6 +50,13 @@ int pushRectArray(lua_State* L)
     const ZEPH::Rect rect = (self(L)->*Getter)();
     LUA_REGISTER::pushFloat4Array(L, rect.left, rect.top, rect.right, rect.bottom);
     return 1;
+}
+
+template <void (GUIWindow::*Step)(std::uint32_t)>
+void walkingStep(GUIWindow* window, std::uint32_t elapsed)
+{
+    const ZEPH::GUIWindowManager::WalkScope walk(ZEPH::GUIWindowManager::Instance());
+    (window->*Step)(elapsed);
 }
 
 // (self, child, newName, index): an absent index appends.
@@ -150,6 +159,16 @@ ZEPH::Rect readRectArray(lua_State* L, int idx)
 GUIWindow* optionalWindow(lua_State* L, int idx)
 {
     return lua_isnoneornil(L, idx) ? nullptr : LUA_REGISTER::ObjectConversion<GUIWindow>::read(L, idx);
+}
+
+int walkingUpdate(lua_State* L)
+{
+    return LUA_REGISTER::CallDetail::FunctionCall<&walkingStep<&GUIWindow::Update>>::call(L);
+}
+
+int walkingUpdateSelf(lua_State* L)
+{
+    return LUA_REGISTER::CallDetail::FunctionCall<&walkingStep<&GUIWindow::UpdateSelf>>::call(L);
 }
 
 ZEPH::GUIWindowType readGUIWindowType(lua_State* L, int idx)
@@ -319,8 +338,8 @@ void openGUIWindowScriptClass(lua_State* L)
         .method("onLongTouchStart", &GUIWindow::onLongTouchStart)
         .method("onLongTouchEnd", &GUIWindow::onLongTouchEnd)
         // Frame notifications.
-        .method("Update", &GUIWindow::Update)
-        .method("UpdateSelf", &GUIWindow::UpdateSelf)
+        .function("Update", &walkingUpdate)
+        .function("UpdateSelf", &walkingUpdateSelf)
         .method("Render", &GUIWindow::Render)
         .method("DrawSelf", &GUIWindow::DrawSelf)
         .method("DrawBackground", &GUIWindow::DrawBackground)

@@ -28,4 +28,10 @@ ZEPH::Rect readRectArray(lua_State* L, int idx);
 
 // A window argument that may be nil (null); any other value goes through the handle check.
 ZEPH::GUIWindow* optionalWindow(lua_State* L, int idx);
+
+// Update and UpdateSelf as a script calls them, for every class that lists them: the step walks
+// the tree as the frame's own steps do, so windows its handlers destroy and clean away are freed
+// when it ends, not under the windows it still walks.
+int walkingUpdate(lua_State* L);
+int walkingUpdateSelf(lua_State* L);
 }

@@ -5,6 +5,7 @@
 #include "engine/memory/StlAllocator.h"
 #include "engine/util/Singleton.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace ZEPH
@@ -28,9 +29,19 @@ class GUIHyperlinkManager : public Singleton<GUIHyperlinkManager>
 public:
     using LinkList = std::vector<GUIHyperlinkInfo, SA<GUIHyperlinkInfo>>;
 
+    // A frame's links at most: fonts register one for each link drawn, and a script's loop of
+    // AddHyperLink would otherwise hold copies of its data without bound until the frame ends.
+    static constexpr std::size_t MaxLinks = 4096;
+
+    // Refused, logged once a frame, past MaxLinks or with data longer than a font keeps
+    // (GUIFont::MaxLinkData).
     void AddHyperLink(const Rect& area, const GUIString& linkData, GUIWindow* window);
     // The clicked flag and area stay.
-    void ClearAllHyperLink() { m_links.clear(); }
+    void ClearAllHyperLink()
+    {
+        m_links.clear();
+        m_bRefusalLogged = false;
+    }
     // The first link of that window containing the point (half open) is told to the GUI system's
     // hyperlink callback and becomes the clicked one. False for a null window or no link there.
     bool OnClickHyperLink(float x, float y, GUIWindow* window);
@@ -43,6 +54,7 @@ public:
 private:
     LinkList m_links;
     bool m_bClicked = false;
+    bool m_bRefusalLogged = false;
     Rect m_clickArea;
 };
 }

@@ -42,6 +42,15 @@ std::int32_t roundedPixel(float value)
     return static_cast<std::int32_t>(value > 0.0f ? value + 0.5f : value - 0.5f);
 }
 
+// A window may lie, or reach, far outside any target (a script places it anywhere): an edge is
+// held to 2^24 pixels each way, whole in floats and far inside the scissor's integers, and a
+// not-a-number edge is 0.
+float heldPixelEdge(float value)
+{
+    constexpr float Far = 16777216.0f;
+    return value != value ? 0.0f : std::clamp(value, -Far, Far);
+}
+
 }
 
 GUIRenderManager::HeldTexture::HeldTexture(Texture* texture) : m_pTexture(texture)
@@ -329,6 +338,8 @@ void GUIRenderManager::scissorToClip(const Rect& clip) const
         if (const GUISystem* gui = GUISystem::Instance())
             gui->LogicRectToScreenRect(clip, screen);
     }
+    screen = Rect(heldPixelEdge(screen.left), heldPixelEdge(screen.top), heldPixelEdge(screen.right),
+                  heldPixelEdge(screen.bottom));
     const std::int32_t width = std::max(roundedPixel(screen.getWidth()), 0);
     const std::int32_t height = std::max(roundedPixel(screen.getHeight()), 0);
     renderer->scissor(roundedPixel(screen.left), roundedPixel(screen.top), static_cast<std::uint32_t>(width),

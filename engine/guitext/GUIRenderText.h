@@ -21,12 +21,21 @@ class GUIWindow;
 // The text block of text-showing windows: a text with its markup, laid out into lines when a
 // property changes and turned into glyph quads inside a rectangle only when the rectangle, the
 // corner colours or a property changed; every frame the quads go again to the GUI's batches,
-// through the window's action matrix. Does not own its font. Main thread only.
+// through the window's action matrix. Does not own its font: every text block is known, so that
+// all of them let go of their fonts when the font manager destroys its fonts. Main thread only.
 class GUIRenderText
 {
 public:
     enum VertAlign : std::int32_t { VA_TOP = 0, VA_CENTRE = 1, VA_BOTTOM = 2 };
     enum HorzAlign : std::int32_t { HA_LEFT = 0, HA_CENTRE = 1, HA_RIGHT = 2 };
+
+    GUIRenderText();
+    GUIRenderText(const GUIRenderText& other);
+    GUIRenderText& operator=(const GUIRenderText& other) = default;
+    ~GUIRenderText();
+    // Once the font manager has destroyed its fonts: every text block holds none, and the texts
+    // queued for this frame go undrawn.
+    static void ForgetFonts();
 
     // Each setter does nothing for the value already stored.
     void SetText(const GUIString& text);

@@ -14,6 +14,7 @@
 #include <emmintrin.h>
 #include <limits>
 #include <optional>
+#include <unordered_set>
 
 namespace ZEPH
 {
@@ -28,6 +29,12 @@ std::vector<QueuedTextBuffer>& queuedTextBuffers()
 {
     static std::vector<QueuedTextBuffer> s_queued;
     return s_queued;
+}
+
+std::unordered_set<GUIRenderText*>& liveTexts()
+{
+    static std::unordered_set<GUIRenderText*> s_live;
+    return s_live;
 }
 
 // The alpha in steps of 1/255.
@@ -309,9 +316,23 @@ void GUIRenderText::submitBuilt(GUIWindow* window) const
     submitQuads(m_glyphs, window->GetActionMatrix(), [&](const FontBuffer& quad) { return pages.find(quad); });
 }
 
+GUIRenderText::GUIRenderText() { liveTexts().insert(this); }
+
+// Known as a text block of its own, then every member copied.
+GUIRenderText::GUIRenderText(const GUIRenderText& other) : GUIRenderText() { *this = other; }
+
+GUIRenderText::~GUIRenderText() { liveTexts().erase(this); }
+
 void GUIRenderText::QueueTextBuffer(GUIFont* font, const FontBufferList& glyphs)
 {
     queuedTextBuffers().push_back(QueuedTextBuffer{glyphs, font});
+}
+
+void GUIRenderText::ForgetFonts()
+{
+    queuedTextBuffers().clear();
+    for (GUIRenderText* text : liveTexts())
+        text->SetFont(nullptr);
 }
 
 void GUIRenderText::DrawTextBuffer()

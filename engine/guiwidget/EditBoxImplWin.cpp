@@ -3,6 +3,7 @@
 #include "engine/guiwidget/GUIEditBox.h"
 #include "engine/guiwidget/GUITextWeight.h"
 #include "engine/guiwindow/HandleSystem.h"
+#include "engine/math/Math.h"
 #include "platform/window/TextInputSink.h"
 
 #include <SDL2/SDL.h>
@@ -53,9 +54,10 @@ void EditBoxImplWin::openKeyboard()
     m_composition.clear();
     m_textAtOpen = box->GetText();
     m_bEditing = true;
+    // A script may place the box anywhere, not-a-number included.
     const Rect area = box->GetScreenRenderArea();
-    SDL_Rect imeRect{static_cast<int>(area.left), static_cast<int>(area.top), static_cast<int>(area.getWidth()),
-                     static_cast<int>(area.getHeight())};
+    SDL_Rect imeRect{Math::TruncToInt(area.left), Math::TruncToInt(area.top), Math::TruncToInt(area.getWidth()),
+                     Math::TruncToInt(area.getHeight())};
     SDL_SetTextInputRect(&imeRect);
     SDL_StartTextInput();
     Platform::setTextInputSink([this](const SDL_Event& event) { return handleTypingEvent(event); });

@@ -4,6 +4,7 @@
 #include "engine/guiwidget/GUIWidgetProperty.h"
 #include "engine/guiwindow/GUIWindowPropertyEnum.h"
 #include "engine/guiwindow/TouchEventWatch.h"
+#include "engine/math/Math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,15 +38,21 @@ void GUIInputBox::Init()
     m_content.bottom -= ContentBottomInset;
     const GUIFont* font = GetFont();
     m_lineHeight = font != nullptr ? font->GetLineSpacing() : 0.0f;
-    m_lastHeight = static_cast<std::int32_t>(m_lineHeight);
+    m_lastHeight = Math::TruncToInt(m_lineHeight);
     m_contentWidth = m_content.right - m_content.left;
     m_contentHeight = m_content.bottom - m_content.top;
-    // Without a font no line fits.
-    m_visibleLines = m_lineHeight > 0.0f ? static_cast<std::int32_t>(m_contentHeight / m_lineHeight) : 0;
-    m_charactersPerLine = m_lineHeight > 0.0f ? static_cast<std::int32_t>(m_contentWidth / m_lineHeight - 1.0f) : 0;
+    // Without a font no line fits. A script may size the box anywhere, not-a-number included.
+    m_visibleLines = m_lineHeight > 0.0f ? Math::TruncToInt(m_contentHeight / m_lineHeight) : 0;
+    m_charactersPerLine = m_lineHeight > 0.0f ? Math::TruncToInt(m_contentWidth / m_lineHeight - 1.0f) : 0;
     m_renderText.SetFont(GetFont());
     m_renderText.SetWidth(m_contentWidth - RendererWidthInset);
     m_bInitialised = true;
+}
+
+void GUIInputBox::OnFontChanged()
+{
+    m_renderText.SetFont(GetFont());
+    m_bInitialised = false;
 }
 
 void GUIInputBox::ADDText(const GUIString& text)
@@ -71,7 +78,7 @@ void GUIInputBox::ADDText(const GUIString& text)
         line->x = newest.x;
         line->y = static_cast<float>(m_lastHeight) + newest.y;
     }
-    m_lastHeight = static_cast<std::int32_t>(height);
+    m_lastHeight = Math::TruncToInt(height);
     m_lines.push_back(std::move(line));
     if (m_lines.size() > MaxLines)
         m_lines.erase(m_lines.begin());

@@ -37,6 +37,8 @@ public:
     bool TouchUp(const Vector2& position, std::uint64_t touchId) override;
     bool TouchMove(const Vector2& position, std::uint64_t touchId) override;
     void OnVisibilityChanged() override;
+    // The lines take the window's font; it is measured again at the next line.
+    void OnFontChanged() override;
 
     // Measures the content area once: later size changes keep it.
     void Init();

@@ -206,7 +206,10 @@ bool GUIScrollCard::TouchUp(const Vector2& position, std::uint64_t /*touchId*/)
     const float d = position.x - m_touchStart.x;
     // A release in the same millisecond counts as one: the speed stays finite.
     const float speed = std::fabs(2.0f * d / static_cast<float>(std::max<std::uint32_t>(held, 1)));
-    const auto steps = static_cast<std::uint64_t>(std::min(std::trunc(speed), static_cast<float>(m_cards.size())));
+    // Held to the cards, a not-a-number speed (a script's finger nowhere) among them: it swipes
+    // neither way.
+    const auto steps =
+        speed < static_cast<float>(m_cards.size()) ? static_cast<std::uint64_t>(std::trunc(speed)) : m_cards.size();
     if (d > SwipeDistance)
         ScrollToCard(steps > m_nCurrent ? 0 : m_nCurrent - steps, ClickMilliseconds);
     else if (d < -SwipeDistance && !m_cards.empty())

@@ -38,12 +38,14 @@ std::int32_t GUITableView::AddHeader(GUIWindow* header)
 {
     if (header != nullptr && RefusedAsChild(header, "header"))
         return -1;
+    // Added first: leaving another section of this view takes it out of that one. Only a listed
+    // window is held: leaving the list is how the view hears of its end.
+    if (header != nullptr && !AddChildWindow(header, GUIString(), -1))
+        return -1;
     Section section;
     section.open = !m_bRadio;
     if (header != nullptr)
     {
-        // Added first: leaving another section of this view takes it out of that one.
-        AddChildWindow(header, GUIString(), -1);
         section.header = header;
         section.toggle = header->subscribeEvent(WidgetEvent::CheckStateChanged,
                                                 [this, header](EventArgs&) { return OnHeaderToggled(header); });
@@ -57,7 +59,8 @@ void GUITableView::AddCell(std::int32_t sectionIndex, GUIWindow* cell)
 {
     if (sectionIndex < 0 || sectionIndex >= GetSectionCount() || cell == nullptr || RefusedAsChild(cell, "cell"))
         return;
-    AddChildWindow(cell, GUIString(), -1);
+    if (!AddChildWindow(cell, GUIString(), -1))
+        return;
     m_sections[static_cast<std::size_t>(sectionIndex)].cells.push_back(cell);
     LayoutSections();
 }

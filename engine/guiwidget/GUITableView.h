@@ -27,7 +27,7 @@ public:
     void RemoveChild(GUIWindow* child) override;
 
     // A new section, open unless in radio mode; its index. A null header still makes one; the
-    // view itself or one of its ancestors makes none (-1).
+    // view itself, one of its ancestors or a header its list refuses makes none (-1).
     std::int32_t AddHeader(GUIWindow* header);
     // A section past the last or a null cell changes nothing.
     void AddCell(std::int32_t sectionIndex, GUIWindow* cell);

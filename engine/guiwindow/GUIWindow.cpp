@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace ZEPH
 {
@@ -208,8 +210,21 @@ void GUIWindow::OnVisibilityChanged()
         each->OnVisibilityChanged();
 }
 
+// A destroyed window is readable, and held by scripts, until the dead pool is cleaned; its
+// destructor leaves no list, so it joins none, and takes no child, meanwhile.
+bool GUIWindow::RefusedAsDestroyed(const GUIWindow& child) const
+{
+    if (!m_bDestroyed && !child.m_bDestroyed)
+        return false;
+    ZEPH_LOG_ERROR("GUIWindow %s: a destroyed window cannot join a tree (child %s)", m_name.c_str(),
+                   child.m_name.c_str());
+    return true;
+}
+
 void GUIWindow::AddChild(GUIWindow* child, std::int32_t index)
 {
+    if (RefusedAsDestroyed(*child))
+        return;
     GUIWindow* previousParent = child->m_pListParent;
     if (previousParent != nullptr)
     {
@@ -249,14 +264,21 @@ void GUIWindow::RemoveChild(GUIWindow* child)
     MarkHitTreeChanged();
 }
 
-void GUIWindow::AddChildWindow(GUIWindow* child, const GUIString& newName, std::int32_t index)
+bool GUIWindow::AddChildWindow(GUIWindow* child, const GUIString& newName, std::int32_t index)
 {
-    if (child == nullptr || child == this || IsAncestor(child))
-        return;
+    if (child == nullptr || child == this || LiesBelow(child))
+    {
+        if (child != nullptr)
+            ZEPH_LOG_ERROR("GUIWindow %s: a window above it cannot become its child", m_name.c_str());
+        return false;
+    }
+    if (RefusedAsDestroyed(*child))
+        return false;
     AddChild(child, index);
     OnChildAdd();
     if (!newName.empty())
         child->SetName(newName);
+    return true;
 }
 
 void GUIWindow::RemoveChildWindow(const GUIString& name)
@@ -366,7 +388,7 @@ GUIWindow* GUIWindow::child(const GUIString& name) const
 
 void GUIWindow::SetParent(GUIWindow* parent)
 {
-    if (parent == this || (parent != nullptr && parent->IsAncestor(this)))
+    if (parent == this || (parent != nullptr && parent->LiesBelow(this)))
     {
         ZEPH_LOG_ERROR("GUIWindow %s: a window cannot be parented inside its own subtree", m_name.c_str());
         return;
@@ -386,6 +408,36 @@ bool GUIWindow::IsAncestor(const GUIWindow* window) const
     for (const GUIWindow* up = m_parent; up != nullptr; up = up->m_parent)
         if (up == window)
             return true;
+    return false;
+}
+
+bool GUIWindow::LiesBelow(const GUIWindow* window) const
+{
+    // Most windows' two parents are one window: a single walk up to the first that has two.
+    const GUIWindow* up = this;
+    while (up->m_pListParent == nullptr || up->m_parent == nullptr || up->m_pListParent == up->m_parent)
+    {
+        up = up->m_parent != nullptr ? up->m_parent : up->m_pListParent;
+        if (up == nullptr)
+            return false;
+        if (up == window)
+            return true;
+    }
+    // Above it, each window is looked at once, however many ways lead to it.
+    std::vector<const GUIWindow*> pending{up};
+    std::unordered_set<const GUIWindow*> seen{up};
+    while (!pending.empty())
+    {
+        const GUIWindow* each = pending.back();
+        pending.pop_back();
+        for (const GUIWindow* next : {each->m_parent, each->m_pListParent})
+        {
+            if (next == window)
+                return true;
+            if (next != nullptr && seen.insert(next).second)
+                pending.push_back(next);
+        }
+    }
     return false;
 }
 
@@ -476,7 +528,7 @@ bool GUIWindow::IsBelongWhitelist() const
 GUIFont* GUIWindow::GetFont()
 {
     if (m_font == nullptr)
-        m_font = findFont(m_fontName);
+        FindFontAgain();
     return m_font;
 }
 
@@ -487,6 +539,26 @@ void GUIWindow::SetFont(GUIFont* font)
     m_font = font;
     m_bDirty = true;
     OnFontChanged();
+}
+
+void GUIWindow::ForgetFonts()
+{
+    m_font = nullptr;
+    m_minFont = nullptr;
+    m_bFontsForgotten = true;
+    m_bDirty = true;
+}
+
+GUIFont* GUIWindow::FindFontAgain()
+{
+    m_font = findFont(m_fontName);
+    // The widget's text takes the font the window finds after its fonts were destroyed.
+    if (m_font != nullptr && std::exchange(m_bFontsForgotten, false))
+    {
+        m_minFont = findFont(m_minFontName);
+        OnFontChanged();
+    }
+    return m_font;
 }
 
 void GUIWindow::SetFontSize(const GUIString& fontName)

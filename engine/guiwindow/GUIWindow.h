@@ -111,8 +111,9 @@ public:
     virtual void UpdateSelf(std::uint32_t elapsed);
     virtual void Render();
 
-    // Tree. Null, this window and its ancestors are refused as children.
-    void AddChildWindow(GUIWindow* child, const GUIString& newName, std::int32_t index);
+    // Tree. Null, this window, any window it lies below and destroyed windows are refused as
+    // children; true when the child is in the list.
+    bool AddChildWindow(GUIWindow* child, const GUIString& newName, std::int32_t index);
     void RemoveChildWindow(const GUIString& name);
     void RemoveChildWindow1(GUIWindow* child);
     // Only this window's own children, each once; a refused window is logged.
@@ -135,6 +136,10 @@ public:
     void SetParent(GUIWindow* parent);
     // Whether window is a strict ancestor.
     bool IsAncestor(const GUIWindow* window) const;
+    // Whether window lies above this one through either parent: the one a script named and the
+    // one whose child list holds it. The lists walked down from a window follow both, so every
+    // new link is refused where this says it would close a loop.
+    bool LiesBelow(const GUIWindow* window) const;
     GUIWindow* GetTouchableParent();
     GUIWindow* getAncestor();
     GUIString GetOwnerDialogName();
@@ -160,6 +165,9 @@ public:
     GUIString GetTypeString() const { return GUIString(m_type.name); }
     GUIFont* GetFont();
     void SetFont(GUIFont* font);
+    // Once the font manager has destroyed its fonts: the window holds none, and finds its font
+    // again by name when next asked, telling its widget then (OnFontChanged).
+    void ForgetFonts();
     void SetFontSize(const GUIString& fontName);
     bool IsEnabled() const { return m_bEnabled; }
     void setEnabled(bool enabled)
@@ -516,8 +524,12 @@ private:
     void MarkDirtyBelow();
     // The draw-list insertion without the membership test.
     void InsertIntoDrawList(GUIWindow* child, bool atFront);
+    // The font by name (null for none), as a window without one looks it up.
+    GUIFont* FindFontAgain();
     static bool EraseFrom(WindowList& list, GUIWindow* window);
     static void SwapWithNeighbour(WindowList& list, GUIWindow* window, int step);
+    // Logged: this window or the child is destroyed and waits in the dead pool.
+    bool RefusedAsDestroyed(const GUIWindow& child) const;
     // IsHit past its quick miss.
     bool IsHitInOwnRect(const Vector2& position, float margin) const;
 
@@ -666,6 +678,8 @@ private:
     bool m_bAutoSize = false;
     bool m_bDirty = true;
     bool m_bDestroyed = false;
+    // Its fonts were destroyed: the widget hears when the window finds one again.
+    bool m_bFontsForgotten = false;
     bool m_bIsDialog = false;
     bool m_bMultiClick = false;
     bool m_bEnableTextColorRect = false;

@@ -65,6 +65,14 @@ void GUIWindowManager::DestroyAllGUIWindows()
         DestroyGUIWindow(*m_windows.begin());
 }
 
+void GUIWindowManager::ForgetFonts()
+{
+    for (GUIWindow* window : m_windows)
+        window->ForgetFonts();
+    for (GUIWindow* window : m_deadPool)
+        window->ForgetFonts();
+}
+
 void GUIWindowManager::CleanDeadPool()
 {
     if (m_nWalkDepth > 0)

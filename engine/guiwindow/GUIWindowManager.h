@@ -36,6 +36,9 @@ public:
     // Children first reach the dead pool, then the window; a window not live is left alone.
     void DestroyGUIWindow(GUIWindow* window);
     void DestroyAllGUIWindows();
+    // Every window, those waiting in the dead pool too, forgets its fonts (GUIWindow::ForgetFonts)
+    // once the font manager has destroyed them.
+    void ForgetFonts();
     // Deletes the dead pool, the last destroyed first; inside a walk, once the outermost ends.
     void CleanDeadPool();
     // Marks the GUI walking its windows (a frame's update, an input event's routing, a layout)

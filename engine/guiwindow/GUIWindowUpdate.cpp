@@ -4,7 +4,6 @@
 
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/effect/EffectSystem.h"
-#include "engine/guifont/GUIFontManager.h"
 #include "engine/guiwindow/GUIWindowFramePrefetch.h"
 #include "engine/guiwindow/GUIWindowManager.h"
 
@@ -69,13 +68,8 @@ std::int32_t numberPosition(const GUIString& text)
 
 bool GUIWindow::IsSkippedInFrameSlow()
 {
-    if (m_font == nullptr)
-    {
-        if (GUIFontManager* fonts = GUIFontManager::Instance())
-            m_font = fonts->GetFont(m_fontName);
-        if (m_font == nullptr)
-            return true;
-    }
+    if (m_font == nullptr && FindFontAgain() == nullptr)
+        return true;
     if (GetInScroll() == nullptr)
         return false;
     const Rect hit = GetHitTestRect();
@@ -161,8 +155,9 @@ void GUIWindow::UpdateJump(std::uint32_t elapsed)
     if (m_jumpValue != m_jumpTarget)
     {
         m_jumpValue = m_jumpTarget;
-        RefreshJumpText();
+        // Ended first: the text change's handlers may free the window.
         m_bJumping = false;
+        RefreshJumpText();
     }
 }
 
@@ -186,7 +181,8 @@ void GUIWindow::RefreshJumpText()
         shown = withNumber;
     }
     ReplaceHeldText(m_text, shown);
-    OnTextChanged();
     m_bDirty = true;
+    // Last: the change's handlers may free the window.
+    OnTextChanged();
 }
 }

@@ -101,15 +101,20 @@ void ResourceManager::handToScript(Resource* resource)
 
 bool ResourceManager::releaseFromScript(Resource* resource, bool delayed)
 {
+    return takeBackFromScript(resource, "releaseResource") && releaseResource(resource, delayed);
+}
+
+bool ResourceManager::takeBackFromScript(Resource* resource, const char* call)
+{
     const auto held = m_scriptReferences.find(resource);
     if (held == m_scriptReferences.end())
     {
-        ZEPH_LOG_ERROR("Refused releaseResource from script: scripts hold no reference of the resource it names");
+        ZEPH_LOG_ERROR("Refused %s from script: scripts hold no reference of the resource it names", call);
         return false;
     }
     if (--held->second == 0)
         m_scriptReferences.erase(held);
-    return releaseResource(resource, delayed);
+    return true;
 }
 
 bool ResourceManager::addResource(const String& name, Resource* resource)

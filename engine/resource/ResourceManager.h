@@ -42,6 +42,9 @@ public:
     // releaseResource of a reference a script was handed; false, with an error logged, for a
     // resource scripts hold none of (which is never read: it may be gone).
     bool releaseFromScript(Resource* resource, bool delayed);
+    // One reference a script was handed taken back from it, for the caller to release; false,
+    // with an error naming the script's call logged, as releaseFromScript refuses.
+    bool takeBackFromScript(Resource* resource, const char* call);
     // The active resource of that name, without a reference; pooled ones are not seen.
     virtual Resource* getByName(const String& name);
     virtual Resource* create(const String& name, std::int32_t kind);

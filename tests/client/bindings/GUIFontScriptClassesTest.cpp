@@ -14,6 +14,9 @@
 #include "engine/guiimage/GUIImage.h"
 #include "engine/guiimage/GUIImageset.h"
 #include "engine/guiimage/GUIImagesetManager.h"
+#include "engine/guiwidget/GUIInputBox.h"
+#include "engine/guiwidget/GUIStaticText.h"
+#include "engine/guiwidget/GUIWidgetTypes.h"
 #include "engine/script/ValProxy.h"
 #include "engine/texture/bindings/TextureManagerScriptClass.h"
 #include "tests/engine/guifont/HostPageTexture.h"
@@ -22,7 +25,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -148,6 +153,63 @@ TEST_F(GUIFontScript, ImagesAndFontsKeptPastTheirOwnersRaiseTheInvalidHandleErro
         SCOPED_TRACE(code);
         EXPECT_THAT(failure(code), HasSubstr("access object by invalid handle. stack index 1"));
     }
+}
+
+// Windows draw with the fonts they found, and text widgets keep theirs for their lines: a script
+// that destroys every font has them forget theirs, and they find them again by name once the
+// script makes them anew.
+TEST_F(GUIFontScript, WindowsForgetTheFontsAScriptDestroysAndFindThemAgain)
+{
+    registerWidgetTypes();
+    std::vector<GUIWindow*> windows;
+    for (const char* type : {"StaticText", "Button", "Edit", "MultilineEdit", "InputBox"})
+    {
+        GUIWindow* window = makeChild(root, type, 0, 0, 200, 60, type);
+        window->SetText("Hello");
+        windows.push_back(window);
+    }
+    const auto step = [&windows] {
+        for (GUIWindow* window : windows)
+        {
+            SCOPED_TRACE(window->GetName().c_str());
+            window->SetText(window->GetText() + GUIString("!"));
+            if (auto* lines = dynamic_cast<GUIInputBox*>(window))
+                lines->ADDText("a line");
+            window->Update(16);
+            window->Render();
+        }
+    };
+    auto* label = dynamic_cast<GUIStaticText*>(windows[0]);
+    ASSERT_NE(label, nullptr);
+    // A text block the script made for itself keeps a font too.
+    run("block = GUIRenderText.new() block:SetFont(ht16) block:SetText('Hello')");
+    step();
+    ASSERT_EQ(windows[0]->GetFont(), fonts->GetFont(GUIString("DEFAULT_HT16")));
+    ASSERT_EQ(label->GetRenderText().GetFont(), windows[0]->GetFont());
+    run("fonts:DestroyAllFont()");
+    step();
+    EXPECT_EQ(eval("block:GetTextExtent()"), "0.0");
+    for (GUIWindow* window : windows)
+        EXPECT_EQ(window->GetFont(), nullptr) << window->GetName().c_str();
+    run("ht16 = fonts:CreateFreeTypeFont('DEFAULT_HT16', 16, 'DejaVuSans.ttf')");
+    step();
+    GUIFont* font = fonts->GetFont(GUIString("DEFAULT_HT16"));
+    for (GUIWindow* window : windows)
+        EXPECT_EQ(window->GetFont(), font) << window->GetName().c_str();
+    EXPECT_EQ(label->GetRenderText().GetFont(), font);
+}
+
+// The pixmap font holds the imageset its glyphs draw from: a script's releases give back only the
+// reference its own call was handed, so the set outlives them and the font's own release.
+TEST_F(GUIFontScript, AScriptGivesBackOnlyTheImagesetReferencesItWasHanded)
+{
+    run("for i = 1, 10 do sets:pushbackReleaseImageset(set) end sets:handleImagesetRelease()");
+    GUIImagesetManager::Instance()->updateDelayResource(std::numeric_limits<std::uint32_t>::max());
+    EXPECT_TRUE(logged("Refused pushbackReleaseImageset from script"));
+    EXPECT_EQ(eval("set:GetName() .. ' ' .. digits:GetGlyphData(48):GetWidth()"), "digits.imageset 10.0");
+    // A set the script is handed again may be given back again, once.
+    run("again = sets:createOrRetrieveImageset('digits.imageset', 0) sets:pushbackReleaseImageset(again)");
+    EXPECT_EQ(LogCapture::countContaining("Refused pushbackReleaseImageset from script"), 9);
 }
 
 TEST_F(GUIFontScript, MetricsAndTypesReadAsNumbers)
@@ -461,6 +523,20 @@ TEST_F(GUIFontScript, HyperlinksHitTestTheirWindowsAreas)
     EXPECT_EQ(eval("table.concat(links:GetClickArea(), ',')"), "10.0,10.0,30.0,20.0");
     run("links:SetClickLink(false) links:ClearAllHyperLink()");
     EXPECT_EQ(eval("links:IsClickedLink() or links:OnClickHyperLink({x = 15, y = 12}, box)"), "false");
+}
+
+// A script's loop of links in one frame is held to the frame's bound, and data past what a font
+// keeps of a link is refused; the next frame takes links again.
+TEST_F(GUIFontScript, HyperlinksAScriptAddsAreBoundedEachFrame)
+{
+    const GUIHyperlinkManager& manager = *GUIHyperlinkManager::Instance();
+    run("links = GUIHyperlinkManager.Instance() local long = string.rep('x', 2000)"
+        " for i = 1, 10000 do links:AddHyperLink({0, 0, 1, 1}, 'item', box) links:AddHyperLink({0, 0, 1, 1}, long, box) end");
+    EXPECT_EQ(manager.GetLinks().size(), GUIHyperlinkManager::MaxLinks);
+    for (const ZEPH::GUIHyperlinkInfo& link : manager.GetLinks())
+        ASSERT_EQ(link.linkData.length(), 4u);
+    run("links:ClearAllHyperLink() links:AddHyperLink({0, 0, 1, 1}, string.rep('y', 1024), box)");
+    EXPECT_EQ(manager.GetLinks().size(), 1u);
 }
 
 TEST_F(GUIFontScript, InstanceCalledWithAColonIgnoresTheClassTable)

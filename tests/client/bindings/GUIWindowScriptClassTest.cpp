@@ -4,6 +4,7 @@
 #include "client/bindings/GUIScriptClasses.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/Touch.h"
+#include "engine/guifont/GUIPixmapFont.h"
 #include "engine/guiwidget/GUIStaticText.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
 #include "engine/script/LuaEngine.h"
@@ -177,6 +178,24 @@ TEST_F(GUIWindowScript, AddingAChildAppendsWithoutRenamingAndAWindowIsNeverItsOw
     EXPECT_EQ(root->GetChildByIndex(root->GetChildCount() - 1), extra);
     EXPECT_EQ(extra->GetName(), "moved");
     EXPECT_EQ(parent->GetChildCount(), 1);
+}
+
+// The frame's own steps hold the dead pool for their walk; a script calling a step itself gets
+// the same: a handler inside it that destroys windows and cleans the pool frees them only when
+// the step is done, not under the windows it is still walking.
+TEST_F(GUIWindowScript, AFrameStepAScriptCallsFreesWhatItsHandlersDestroyOnlyWhenItEnds)
+{
+    // The kid's deferred text change fires inside the parent's update, which goes on to the
+    // kid's action and children. Only windows with a font are updated.
+    GUIPixmapFont font("font", "");
+    for (GUIWindow* window : {parent, kid, grand})
+        window->SetFont(&font);
+    kid->SetTextChangePending();
+    freeOn(*kid, "WindowTextChanged", *parent);
+    const std::uint64_t deletions = m_pManager->GetDeletionCount();
+    ASSERT_EQ(failure("parent:Update(16)"), "");
+    EXPECT_EQ(m_pManager->GetDeletionCount(), deletions + 3);
+    EXPECT_THAT(failure("kid:GetName()"), HasSubstr("access object by invalid handle. stack index 1"));
 }
 
 TEST_F(GUIWindowScript, APushedWindowCarriesTheClassOfItsNativeType)

@@ -11,6 +11,8 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace ZEPH
 {
@@ -493,6 +495,44 @@ TEST_F(GUIRenderManagerTest, TheTaskScissorIsTheWindowInScreenPixels)
         EXPECT_TRUE(enabled);
         EXPECT_EQ(std::vector<GLint>(box, box + 4), std::vector<GLint>(c.box, c.box + 4));
         EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    }
+}
+
+// A window a script placed or sized far outside the screen (or at not-a-number) gives a box held
+// to 2^24 pixels each way, whole in floats and in the scissor's integers, a broken edge at 0.
+TEST_F(GUIRenderManagerTest, AFarOrBrokenTaskRectangleHoldsItsScissorInsideTheIntegers)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    constexpr GLint Far = 1 << 24;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* label;
+        Rect rect;
+        GLint box[4];
+    };
+    const Case cases[] = {
+        {"beyond every edge", Rect(-3e9f, -3e9f, 3e9f, 3e9f), {-Far, 720 - Far, 2 * Far, 2 * Far}},
+        {"far to the right", Rect(3e9f, 50, 3e30f, 250), {Far, 470, 0, 200}},
+        {"not a number", Rect(nan, 50, 400, 250), {0, 470, 400, 200}},
+    };
+    gui().SetScreenSize(1280, 720);
+    gui().setClipCustomRenderTaskByWindowSize(true);
+    m_pSystem->SetSizes(1280, 720, 1280, 720);
+    m_pRenderer->getDefaultViewport()->resize(0, 0, 1280, 720);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        GLint box[4] = {};
+        bool ran = false;
+        gui().AddCustomRenderTask(c.rect, [&] {
+            glGetIntegerv(GL_SCISSOR_BOX, box);
+            ran = true;
+        });
+        gui().Render(GUIRenderManager::Render_Immediate);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(std::vector<GLint>(box, box + 4), std::vector<GLint>(c.box, c.box + 4));
     }
 }
 }

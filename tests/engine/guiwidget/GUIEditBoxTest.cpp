@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace
@@ -207,6 +208,24 @@ TEST_F(GUIEditBoxTypingTest, ATouchOpensTheKeyboardAndEnterConfirmsTheTypedText)
     EXPECT_FALSE(edit->getEditBoxImpl()->isEditing());
     EXPECT_FALSE(Platform::hasTextInputSink());
     EXPECT_FALSE(key(SDLK_b)) << "keys go back to the game";
+}
+
+// A box a script placed far outside the screen, or at not-a-number, still opens its keyboard; the
+// input method's rectangle is held inside the integers.
+TEST_F(GUIEditBoxTypingTest, ABoxPlacedFarOrAtNotANumberOpensTheKeyboard)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const float at : {3e9f, -3e38f, nan})
+    {
+        SCOPED_TRACE(at);
+        GUIEditBox* edit = box();
+        edit->SetArea(UDim(0, at), UDim(0, at), UDim(0, 120), UDim(0, 30));
+        edit->TouchDown(Vector2(20, 20), 3);
+        EXPECT_TRUE(edit->getEditBoxImpl()->isEditing());
+        EXPECT_TRUE(key(SDLK_ESCAPE));
+        m_pManager->DestroyGUIWindow(edit);
+        m_pManager->CleanDeadPool();
+    }
 }
 
 TEST_F(GUIEditBoxTypingTest, EscapePutsBackTheTextTheBoxOpenedWith)

@@ -3,6 +3,7 @@
 #include "engine/guiwidget/GUIStaticText.h"
 #include "tests/engine/guiwidget/GUIWidgetFixture.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,9 @@ TEST_F(GUIScrollCardTest, AQuickSwipeMovesByItsSpeedWithinTheCards)
         {5, 1, 150, 100, 0, true},  {5, 0, -150, 301, 0, false}, {5, 0, -40, 50, 0, false},
         // Released in the same millisecond: as fast as it gets, to the last card.
         {5, 0, -60, 0, 4, true},
+        // Where a script's call puts the finger: past any float, or nowhere (not a number).
+        {5, 2, -std::numeric_limits<float>::infinity(), 50, 4, true},
+        {5, 2, std::numeric_limits<float>::quiet_NaN(), 50, 2, false},
     };
     for (const Case& c : cases)
     {

@@ -129,6 +129,31 @@ TEST_F(GUITableViewTest, WindowsThatLeaveTheirSectionAreForgotten)
     EXPECT_EQ(second->IsDestroy(), true);
 }
 
+// A window the view's list refuses (destroyed and waiting for the dead pool, or one the view
+// lies below through the parent a script named) is no header or cell either: the view would
+// keep it past its end.
+TEST_F(GUITableViewTest, WindowsTheViewCannotListAreNoHeadersOrCells)
+{
+    build();
+    GUIWindow* gone = cell("gone");
+    GUICheckBox* goneHeader = header("goneHeader");
+    m_pManager->DestroyGUIWindow(gone);
+    m_pManager->DestroyGUIWindow(goneHeader);
+    table->AddCell(0, gone);
+    EXPECT_EQ(table->AddHeader(goneHeader), -1);
+    // The view names the cell as its parent while the root lists it.
+    GUIWindow* above = cell("above");
+    root->AddChildWindow(above, "", -1);
+    table->SetParent(above);
+    table->AddCell(1, above);
+    table->SetParent(root);
+    m_pManager->CleanDeadPool();
+    table->LayoutSections();
+    EXPECT_EQ(table->GetSectionCount(), 2);
+    EXPECT_EQ(table->GetTotalHeight(), 140.0f);
+    EXPECT_EQ(above->GetParent(), root);
+}
+
 TEST_F(GUITableViewTest, AShortTableCannotScroll)
 {
     build();

@@ -5,6 +5,7 @@
 #include "tests/engine/guiwindow/GUIEventRecorder.h"
 #include "tests/engine/guiwindow/GUIWindowFontFixture.h"
 
+#include <limits>
 #include <string>
 
 namespace
@@ -67,6 +68,28 @@ TEST_F(GUITextLogTest, TheLogKeepsItsNewestFiftyLinesAndAnEmptyTextOnlyInitialis
     EXPECT_EQ(log->GetLines().front()->text, GUIString("1"));
     EXPECT_EQ(log->GetLines().back()->text, GUIString("50"));
     EXPECT_LT(log->GetLines().front()->y, log->GetLines().back()->y) << "the newest at the bottom";
+}
+
+// A script may size or place the log anywhere, not-a-number included: its counts of lines and
+// characters stay inside the integers, and the log still takes its lines.
+TEST_F(GUITextLogTest, ALogOfAnySizeCountsItsLinesInsideTheIntegers)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float position;
+        float size;
+    };
+    for (const Case& c : {Case{nan, 300}, Case{0, nan}, Case{0, 3e38f}, Case{-3e38f, 300}})
+    {
+        SCOPED_TRACE(std::to_string(c.position) + " " + std::to_string(c.size));
+        auto* log = widget<GUIInputBox>("InputBox", 300);
+        log->SetArea(UDim(0, c.position), UDim(0, c.position), UDim(0, c.size), UDim(0, c.size));
+        log->ADDText("a line");
+        EXPECT_EQ(log->GetLines().size(), 1u);
+        m_pManager->DestroyGUIWindow(log);
+        m_pManager->CleanDeadPool();
+    }
 }
 
 TEST_F(GUITextLogTest, WithFewerLinesThanFitADragMovesNothingAndNoSlideFollows)

@@ -232,3 +232,88 @@ TEST_F(GUIWindowTree, MoveFrontAndBackWalkEachListWithinItsOwnLength)
     a->ShowOnTop();
     EXPECT_EQ(namesOf(root->GetDrawList()), "b a");
 }
+
+namespace
+{
+// Whether target is reached going down from window through child and draw lists, at most depth
+// windows deep: bounded, so that a loop shows as an answer rather than a hang.
+bool listsReach(const GUIWindow* window, const GUIWindow* target, int depth)
+{
+    if (depth == 0)
+        return false;
+    for (const GUIWindow::WindowList* list : {&window->GetChildren(), &window->GetDrawList()})
+        for (const GUIWindow* each : *list)
+            if (each == target || listsReach(each, target, depth - 1))
+                return true;
+    return false;
+}
+}
+
+TEST_F(GUIWindowTree, AParentNamedElsewhereOpensNoLoopThroughTheListsBelow)
+{
+    // The window whose list holds b is a; b names c as its parent, so walking up from b through
+    // the named parents alone never meets a.
+    struct Case
+    {
+        const char* label;
+        void (*attempt)(GUIWindow* a, GUIWindow* b);
+    };
+    const Case cases[] = {
+        {"b lists a", [](GUIWindow* a, GUIWindow* b) { b->AddChildWindow(a, "", -1); }},
+        {"a names b, then draws in its list", [](GUIWindow* a, GUIWindow* b) {
+             a->SetParent(b);
+             b->AddWindowToDrawList(a, false);
+         }},
+        {"a names b, then moves into its list by level", [](GUIWindow* a, GUIWindow* b) {
+             a->SetParent(b);
+             a->SetLevel(3);
+             a->SetAlwaysOnTop(true);
+         }},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.label);
+        GUIWindow* a = make("a");
+        GUIWindow* b = make("b");
+        GUIWindow* c = make("c");
+        a->AddChildWindow(b, "", -1);
+        b->SetParent(c);
+        each.attempt(a, b);
+        EXPECT_EQ(a->GetParent(), nullptr);
+        EXPECT_EQ(namesOf(b->GetChildren()), "");
+        EXPECT_EQ(namesOf(b->GetDrawList()), "");
+        for (const GUIWindow* window : {a, b, c})
+            EXPECT_FALSE(listsReach(window, window, 8)) << window->GetName().c_str();
+        // Lists not below the window still take it.
+        c->AddChildWindow(a, "", -1);
+        EXPECT_EQ(namesOf(c->GetChildren()), "a");
+        // c holds a, which holds b.
+        m_pManager->DestroyGUIWindow(c);
+        m_pManager->CleanDeadPool();
+    }
+}
+
+// A destroyed window stays readable until the dead pool is cleaned, and scripts still hold it:
+// a list that took it then, or a child it took, would point at it after it is freed.
+TEST_F(GUIWindowTree, ADestroyedWindowJoinsNoListBeforeItIsFreed)
+{
+    GUIWindow* gone = make("gone");
+    GUIWindow* orphan = make("orphan");
+    GUIWindow* lender = make("lender");
+    m_pManager->DestroyGUIWindow(gone);
+    ASSERT_TRUE(gone->IsDestroy());
+    root->AddChildWindow(gone, "", -1);
+    gone->AddChildWindow(orphan, "", -1);
+    gone->SetParent(lender);
+    gone->SetLevel(4);
+    lender->AddWindowToDrawList(gone, false);
+    EXPECT_EQ(namesOf(root->GetChildren()), "");
+    EXPECT_EQ(namesOf(lender->GetChildren()), "");
+    EXPECT_EQ(namesOf(gone->GetChildren()), "");
+    m_pManager->CleanDeadPool();
+    EXPECT_EQ(orphan->GetParent(), nullptr);
+    EXPECT_EQ(namesOf(lender->GetDrawList()), "");
+    // Live windows still join.
+    root->AddChildWindow(orphan, "", -1);
+    EXPECT_EQ(namesOf(root->GetChildren()), "orphan");
+}

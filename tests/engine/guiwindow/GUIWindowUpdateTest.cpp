@@ -183,6 +183,44 @@ TEST_F(GUIWindowUpdate, StepsThatComeToNothingTakeOneAndPercentagesShowTwoDecima
     EXPECT_STREQ(window->GetText().c_str(), "x 0.50 %");
 }
 
+// A script's handler of the text change may destroy the window and clean the dead pool: the roll
+// then writes nothing more to it, whether it started the roll, stepped it or ended it (in an
+// update a script called outside the frame).
+TEST_F(GUIWindowUpdate, ARollingNumberWhoseTextChangeFreesTheWindowGoesNoFurther)
+{
+    struct Case
+    {
+        const char* label;
+        const char* target;
+        std::int16_t steps;
+        // Shown before the handler is subscribed; null: subscribed before the roll starts.
+        const char* shownFirst;
+    };
+    const Case cases[] = {
+        {"started", "7", 1, nullptr},
+        {"stepped", "50", 4, "12"},
+        {"ended off the steps", "10", 3, "9"},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.label);
+        GUIWindow* window = make("score");
+        if (each.shownFirst == nullptr)
+            freeOn(*window, "WindowTextChanged", *window);
+        window->SetTextWithJump(each.target, false, each.steps, 100);
+        if (each.shownFirst != nullptr)
+        {
+            for (int i = 0; i < 10 && std::string(window->GetText().c_str()) != each.shownFirst; ++i)
+                window->Update(100);
+            ASSERT_STREQ(window->GetText().c_str(), each.shownFirst);
+            freeOn(*window, "WindowTextChanged", *window);
+        }
+        for (int i = 0; i < 10 && m_pManager->GetLiveWindowCount() != 0; ++i)
+            window->Update(100);
+        EXPECT_EQ(m_pManager->GetLiveWindowCount(), 0u);
+    }
+}
+
 TEST_F(GUIWindowUpdate, InvisibleWindowsAndTheirSubtreesAreNotUpdated)
 {
     GUIWindow* root = make("root");
