@@ -47,6 +47,9 @@ public:
     std::size_t bytesInUse() const { return m_nBytes; }
     // On the state's thread, as the bytes its allocator holds.
     std::size_t nativeBytesInUse() const { return m_pNative->inUse(); }
+    // Whether bytes more fit under the limit now, as the allocator would judge them inside a call
+    // (before the collection it runs first); always outside one, or without a limit.
+    bool leavesRoomFor(std::size_t bytes) const { return !passesLimit(bytes); }
 
     // The script time one call may take; zero: no bound. Starts or stops the watch thread. False,
     // with an error logged, when the thread cannot start (the bound is then off).

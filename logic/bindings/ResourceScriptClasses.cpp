@@ -10,6 +10,7 @@
 #include "engine/script/LuaValue.h"
 #include "engine/script/class_def.h"
 #include "logic/bindings/ConfinedScriptPath.h"
+#include "logic/scriptlib/misc/ScriptReadRoom.h"
 #include "logic/version/EngineVersionSetting.h"
 
 #include <string>
@@ -49,14 +50,33 @@ String withSlash(const String& folder)
 // FileResourceManager.
 ZEPH::FileResourceManager* fileResourceManager() { return ZEPH::FileResourceManager::Instance(); }
 
-String openInGame(ZEPH::FileResourceManager* files, const String& name)
+// The reads that may inflate an entry of the game's or the media's zip: one larger than the
+// state has room for answers nil (ScriptReadRoom).
+template <String (ZEPH::FileResourceManager::*Read)(const String&) const>
+int readRoomedText(lua_State* L, const char* function)
 {
-    return files->scriptOpenResourceAsStrInGame(name);
+    const ZEPH::FileResourceManager* files = LUA_REGISTER::readSelf<ZEPH::FileResourceManager>(L);
+    const String name = LUA_REGISTER::LuaValue<String>::read(L, 2);
+    String text;
+    if (!ScriptReadRoom::read(L, function, [&] { text = (files->*Read)(name); }))
+        return 0;
+    LUA_REGISTER::LuaValue<String>::push(L, text);
+    return 1;
 }
 
-String openInMedia(ZEPH::FileResourceManager* files, const String& name)
+int openInGame(lua_State* L)
 {
-    return files->scriptOpenResourceAsStrInMedia(name);
+    return readRoomedText<&ZEPH::FileResourceManager::scriptOpenResourceAsStrInGame>(L, "OpenResourceAsStrInGame");
+}
+
+int openInMedia(lua_State* L)
+{
+    return readRoomedText<&ZEPH::FileResourceManager::scriptOpenResourceAsStrInMedia>(L, "OpenResourceAsStrInMedia");
+}
+
+int readResourceInZip(lua_State* L)
+{
+    return readRoomedText<&ZEPH::FileResourceManager::ReadResourceInZip>(L, "ReadResourceInZip");
 }
 
 String readFileAsText(ZEPH::FileResourceManager* files, const String& path)
@@ -183,9 +203,9 @@ void openFileResourceManagerScriptClass(lua_State* L)
     using ZEPH::FileResourceManager;
     LUA_REGISTER::class_def<FileResourceManager>("FileResourceManager", L)
         .staticFunction<&fileResourceManager>("Instance")
-        .staticFunction<&openInGame>("OpenResourceAsStrInGame")
-        .staticFunction<&openInMedia>("OpenResourceAsStrInMedia")
-        .method("ReadResourceInZip", &FileResourceManager::ReadResourceInZip)
+        .function("OpenResourceAsStrInGame", &openInGame)
+        .function("OpenResourceAsStrInMedia", &openInMedia)
+        .function("ReadResourceInZip", &readResourceInZip)
         .staticFunction<&readFileAsText>("LuaReadFileAsText")
         .method("WriteTextToGameZipFile", &FileResourceManager::WriteTextToGameZipFile)
         .method("TouchToGameZip", &FileResourceManager::TouchToGameZip)

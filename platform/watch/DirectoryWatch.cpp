@@ -148,6 +148,7 @@ std::string DirectoryWatch::pathOf(int descriptor, const char* name) const
 bool DirectoryWatch::read(std::vector<DirectoryChange>& changes)
 {
     changes.clear();
+    m_bLostChanges = false;
     if (m_nNotify < 0)
         return false;
     bool stopped = false;
@@ -176,6 +177,8 @@ bool DirectoryWatch::read(std::vector<DirectoryChange>& changes)
             m_folders.erase(event.descriptor);
             continue;
         }
+        if ((event.mask & IN_Q_OVERFLOW) != 0)
+            m_bLostChanges = true;
         if (event.name.empty() || m_folders.count(event.descriptor) == 0)
             continue;
         const std::string path = pathOf(event.descriptor, event.name.c_str());

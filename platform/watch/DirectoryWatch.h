@@ -46,6 +46,9 @@ public:
     // Wakes a waiting read, which then answers false; safe from any thread.
     void stop();
     void close();
+    // Whether the last read's batch misses changes that the system's buffer had no room for:
+    // anything may have changed then, whatever the batch holds.
+    bool lostChanges() const { return m_bLostChanges; }
 
 private:
     void watchTree(const std::string& relativeFolder);
@@ -59,5 +62,6 @@ private:
     std::string m_strRoot;
     // Watch descriptor -> folder relative to the root ("" for the root, else ending in '/').
     std::unordered_map<int, std::string> m_folders;
+    bool m_bLostChanges = false;
 };
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace Platform
 {
@@ -26,6 +27,23 @@ bool addSource(::zip* archive, std::string_view name, zip_source_t* source)
     }
     return true;
 }
+
+thread_local ZipFile::SizeAdmission* t_pSizeAdmission = nullptr;
+}
+
+ZipFile::SizeAdmission::SizeAdmission(Admits admits)
+    : m_admits(std::move(admits)), m_pOuter(std::exchange(t_pSizeAdmission, this))
+{
+}
+
+ZipFile::SizeAdmission::~SizeAdmission()
+{
+    t_pSizeAdmission = m_pOuter;
+}
+
+bool ZipFile::SizeAdmission::admits(std::uint64_t statedSize)
+{
+    return t_pSizeAdmission == nullptr || t_pSizeAdmission->m_admits(statedSize);
 }
 
 ZipFile::~ZipFile()
@@ -133,7 +151,7 @@ ZipFile::EntryReader::EntryReader(::zip* archive, std::uint64_t fileSize, std::u
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (!archive || zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
-        stat.size > kMaxEntrySize)
+        stat.size > kMaxEntrySize || !SizeAdmission::admits(stat.size))
         return;
     m_nStatedSize = stat.size;
     // The first buffer trusts the stated size only as far as the stored bytes, which lie inside

@@ -21,6 +21,27 @@ public:
     // Entries whose stated size is above this are refused: a zip header is outside input.
     static constexpr std::uint64_t kMaxEntrySize = std::uint64_t(1) << 32;
 
+    // While one lives, the reads of its thread (read and readPieces) ask it about each entry's
+    // stated size before a byte is inflated, and cannot read an entry it refuses: a caller that
+    // answers for a bounded reader (a script's state) refuses what it has no room for, however
+    // deep below it the read is made. The innermost of nested ones asks.
+    class SizeAdmission
+    {
+    public:
+        using Admits = std::function<bool(std::uint64_t statedSize)>;
+        explicit SizeAdmission(Admits admits);
+        ~SizeAdmission();
+        SizeAdmission(const SizeAdmission&) = delete;
+        SizeAdmission& operator=(const SizeAdmission&) = delete;
+
+        // True on a thread without one.
+        static bool admits(std::uint64_t statedSize);
+
+    private:
+        Admits m_admits;
+        SizeAdmission* m_pOuter;
+    };
+
     ZipFile() = default;
     ~ZipFile();
     ZipFile(const ZipFile&) = delete;
@@ -61,8 +82,9 @@ public:
     // The entry's whole uncompressed content, into any contiguous byte string (std::string and
     // the like: size, resize, data, swap). The buffer grows as the bytes arrive, so a false size
     // in the zip's headers costs nothing, and the read goes on to the entry's end, where libzip
-    // checks the CRC. False, with the content untouched, when the entry cannot be read, fails
-    // that check, or holds other than its stated number of bytes.
+    // checks the CRC. False, with the content untouched, when the entry cannot be read, is refused
+    // by the thread's SizeAdmission, fails that check, or holds other than its stated number of
+    // bytes (inflating stops one byte past it).
     template <typename Bytes>
     bool read(std::uint64_t index, Bytes& content) const
     {

@@ -1,5 +1,6 @@
 #include "logic/scriptlib/misc/FileWatchPoll.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -19,19 +20,26 @@ bool FileWatchPoll::start(const std::string& folder)
     return true;
 }
 
-void FileWatchPoll::collect()
+bool FileWatchPoll::mayHaveWritten(const Platform::DirectoryWatch& watch,
+                                   const std::vector<Platform::DirectoryChange>& batch)
 {
     using Action = Platform::DirectoryChange::Action;
+    // Changes the system's buffer had no room for may be writes, before or among those kept. A
+    // batch of folders alone (one moved in with its files) counts too.
+    if (watch.lostChanges() || batch.empty())
+        return true;
+    return std::any_of(batch.begin(), batch.end(), [](const Platform::DirectoryChange& change) {
+        return change.action == Action::Modified || change.action == Action::Added ||
+               change.action == Action::RenamedNewName;
+    });
+}
+
+void FileWatchPoll::collect()
+{
     std::vector<Platform::DirectoryChange> changes;
     while (m_watch.read(changes))
     {
-        bool written = false;
-        for (const Platform::DirectoryChange& change : changes)
-            written = written || change.action == Action::Modified || change.action == Action::Added ||
-                      change.action == Action::RenamedNewName;
-        // An overflow of the system's buffer lost changes: count it as one.
-        written = written || changes.empty();
-        if (!written)
+        if (!mayHaveWritten(m_watch, changes))
             continue;
         {
             std::lock_guard<std::mutex> guard(m_lock);

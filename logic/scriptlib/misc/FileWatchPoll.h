@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace QUADRON
 {
@@ -27,6 +28,10 @@ public:
     // Waits at most timeoutMilliseconds (negative: no limit) for a change, without taking it.
     bool wait(int timeoutMilliseconds);
     void stop();
+
+    // Whether the watch's last batch may hold a written, added or renamed file.
+    static bool mayHaveWritten(const Platform::DirectoryWatch& watch,
+                               const std::vector<Platform::DirectoryChange>& batch);
 
 private:
     void collect();

@@ -3,12 +3,13 @@
 #include "logic/scriptlib/misc/ScriptHandles.h"
 #include "logic/scriptlib/misc/ShareMemoryObject.h"
 
+#include "engine/math/Math.h"
 #include "engine/util/StringUtil.h"
 #include "platform/process/CommandLine.h"
 #include "platform/system/ProcessMemory.h"
 
+#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <string>
 
@@ -32,10 +33,13 @@ int waitMilliseconds(lua_State* L, int index)
 {
     if (lua_type(L, index) != LUA_TNUMBER)
         return 0;
-    const lua_Integer value = static_cast<lua_Integer>(lua_tonumber(L, index));
-    if (value == kInfiniteWait || value < 0)
+    // Any number a script gives, NaN and far past the int range included, truncates as a cast
+    // of a number in range would; NaN waits not at all.
+    const double value = std::trunc(lua_tonumber(L, index));
+    if (value == static_cast<double>(kInfiniteWait))
         return Platform::Process::WaitForever;
-    return value > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(value);
+    const int milliseconds = ZEPH::Math::TruncToInt(value);
+    return milliseconds < 0 ? Platform::Process::WaitForever : milliseconds;
 }
 
 void setCounter(lua_State* L, const char* name, std::uint64_t value)

@@ -1,6 +1,7 @@
 #include "logic/scriptlib/misc/Base64.h"
 #include "logic/scriptlib/misc/MiscFunctions.h"
 #include "logic/scriptlib/misc/ScriptFilePath.h"
+#include "logic/scriptlib/misc/ScriptReadRoom.h"
 #include "logic/scriptlib/misc/TabText.h"
 #include "logic/scriptlib/misc/Utf16Text.h"
 
@@ -180,7 +181,9 @@ int read_csv_file(lua_State* L)
     std::string ignored;
     if (!ScriptFilePath::confine(path, "read_csv_file", ignored))
         return 0;
-    ZEPH::String text = readTableText(path);
+    ZEPH::String text;
+    if (!ScriptReadRoom::read(L, "read_csv_file", [&] { text = readTableText(path); }))
+        return 0;
     if (text.empty())
     {
         ZEPH_LOG_ERROR("failed to read csv file: %s", path.c_str());

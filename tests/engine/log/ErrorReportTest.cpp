@@ -1,5 +1,7 @@
 #include "engine/log/ErrorReport.h"
 
+#include "tests/support/FreshProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -39,21 +41,7 @@ void recordReport(const char* text, const char* attachment, std::int32_t length,
     g_reports.push_back(report);
 }
 
-// The first report of a process is the only one that counts, so every case that needs it runs
-// in a process of its own; the child exits 0 when its checks held.
-#define EXPECT_IN_FRESH_PROCESS(statement)                                                           \
-    do                                                                                               \
-    {                                                                                                \
-        GTEST_FLAG_SET(death_test_style, "threadsafe");                                              \
-        EXPECT_EXIT(                                                                                 \
-            {                                                                                        \
-                statement;                                                                           \
-                std::exit(::testing::Test::HasFailure() ? 1 : 0);                                    \
-            },                                                                                       \
-            ::testing::ExitedWithCode(0), "");                                                       \
-    } while (false)
-
-TEST(ErrorReport, OnlyTheFirstReportReachesTheHandlerEvenWhenTwoThreadsRace)
+void onlyTheFirstOfTwoRacingReportsReachesTheHandler()
 {
     reportError("before any handler %d", 1);
     EXPECT_FALSE(isErrorReported());
@@ -80,6 +68,13 @@ TEST(ErrorReport, OnlyTheFirstReportReachesTheHandlerEvenWhenTwoThreadsRace)
     EXPECT_EQ(g_reports[0].length, 0);
     EXPECT_EQ(g_reports[0].fileName, "<null>");
     EXPECT_TRUE(isErrorReported());
+}
+
+// The first report of a process is the only one that counts, so every case that needs it runs
+// in a process of its own.
+TEST(ErrorReport, OnlyTheFirstReportReachesTheHandlerEvenWhenTwoThreadsRace)
+{
+    EXPECT_IN_FRESH_PROCESS(onlyTheFirstOfTwoRacingReportsReachesTheHandler());
 }
 
 TEST(ErrorReport, LongTextIsCutAt4094Characters)

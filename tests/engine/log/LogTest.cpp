@@ -2,6 +2,7 @@
 
 #include "engine/memory/EngineMemory.h"
 #include "MessageRecorder.h"
+#include "tests/support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -47,12 +48,9 @@ protected:
     }
 };
 
-// The log is set up once per process, so this one test follows it from set-up to exit.
-TEST_F(LogTest, SetupWritesTheConfiguredSinksOnce)
+// The log is set up once per process: this follows it from set-up to exit.
+void followTheLogFromSetUpToExit(const std::string& dir)
 {
-    const std::string dir = ::testing::TempDir() + "LogTest_setup/";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
     // The console and the debugger output on, as the client's dated defaults have them.
     writeFile(dir + "ZephLog.cfg", "# test log\nAPPENDER=console,vsconsole,file\nLOGFILE = run.txt\nTIMESTAMP=off\nLOGLEVEL=info\n");
     writeFile(dir + "Other.cfg", "LOGFILE=other.txt\nLOGLEVEL=DEBUG\n");
@@ -127,7 +125,7 @@ TEST_F(LogTest, SetupWritesTheConfiguredSinksOnce)
     };
     EXPECT_EQ(take(4), 300u);
     EXPECT_EQ(takeString(), "LogTest.cpp");
-    EXPECT_EQ(takeString(), "TestBody");
+    EXPECT_EQ(takeString(), "followTheLogFromSetUpToExit");
     EXPECT_EQ(takeString(), __FILE__);
     EXPECT_EQ(take(4), static_cast<std::uint64_t>(infoLine));
     EXPECT_GT(take(8), 0u);
@@ -143,6 +141,15 @@ TEST_F(LogTest, SetupWritesTheConfiguredSinksOnce)
     }
     EXPECT_EQ(at, binary.size());
     EXPECT_EQ(records, 5);
+}
+
+// In a process of its own, so that it passes whichever cases or repetitions ran before.
+TEST_F(LogTest, SetupWritesTheConfiguredSinksOnce)
+{
+    const std::string dir = ::testing::TempDir() + "LogTest_setup/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    EXPECT_IN_FRESH_PROCESS(followTheLogFromSetUpToExit(dir));
     std::filesystem::remove_all(dir);
 }
 

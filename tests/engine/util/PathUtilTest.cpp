@@ -1,4 +1,5 @@
 #include "engine/util/PathUtil.h"
+#include "engine/util/StringUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -470,6 +471,9 @@ TEST_F(PathUtilFiles, ConversionThatWouldMakeASeparatorIsRefused)
     write("in/\xD6\xD0/file", "inside"); // "中" in page 936
     const bool utf8 = PathUtil::utf8Locale;
     PathUtil::utf8Locale = false;
+    // The conversion starts at the page that held the last text it converted (932 after another
+    // case's Japanese, where "乗" is harmless): "僜", held by page 936 alone, puts it there.
+    EXPECT_EQ(StringUtil::Utf8ToLocal("\xE5\x83\x9C"), String("\x83\x5C"));
 
     EXPECT_EQ(PathUtil::toSystemEncoding("in/\xE4\xB9\x97../../secret"), String());
     EXPECT_FALSE(PathUtil::IsFileExist(path("in/\xE4\xB9\x97../../secret")));

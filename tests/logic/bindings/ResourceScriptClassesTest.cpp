@@ -7,10 +7,12 @@
 #include "engine/resource/ZipArchiveFactory.h"
 #include "engine/resource/ZipResourceManager.h"
 #include "engine/script/ProxyPush.h"
+#include "logic/scriptlib/misc/MiscLuaLib.h"
 #include "logic/version/EngineVersionSetting.h"
 #include "tests/engine/resource/ResourceTestSupport.h"
 #include "tests/engine/resource/manager/CountingResource.h"
 #include "tests/logic/bindings/EngineLogicScriptFixture.h"
+#include "tests/support/LuaEval.h"
 #include "tests/support/RunPython.h"
 
 #include <filesystem>
@@ -233,5 +235,57 @@ TEST_F(ResourceScripts, ScriptPathsStayInsideTheResourceFolders)
     run("z:addGameZip('" + game + "in.zip', 'Z', '" + game + "')");
     EXPECT_NE(zips.getArchiveByName("Z"), nullptr);
     EXPECT_EQ(LogCapture::countContaining(": refused path"), refusedBefore);
+}
+
+// A game zip holding 8 MiB of zeros in a few kilobytes: a script's read of it beyond what its
+// state may hold is refused by the entry's stated size, before anything is inflated, and reads
+// that fit, as well as the engine's own, go on.
+TEST_F(ResourceScripts, AScriptsReadOfAPackedFileLargerThanItsRoomIsRefused)
+{
+    ASSERT_EQ(TestSupport::runPython("import sys, zipfile\n"
+                                     "z = zipfile.ZipFile(sys.argv[1], \"w\", zipfile.ZIP_DEFLATED)\n"
+                                     "z.writestr(\"x.lua\", \"in-zip\")\n"
+                                     "z.writestr(\"big.bin\", bytes(8 << 20))\n"
+                                     "z.close()\n",
+                                     game + "g.zip"),
+              "");
+    ASSERT_LT(std::filesystem::file_size(game + "g.zip"), std::uintmax_t(64) << 10);
+    ASSERT_EQ(run("ZipResourceManager.Instance():addGameZip('" + game + "g.zip', 'GameZipArchive', '" + game + "')"),
+              "");
+    QUADRON::MiscLuaLib::registerModule(L, QUADRON::MiscLuaLib::ProcessFunctions::LeftOut);
+    run("f = FileResourceManager.Instance() misc = require 'misc'");
+    LUA_REGISTER::ScriptBounds& bounds = engine.bounds();
+    bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + (std::size_t(4) << 20));
+
+    struct Read
+    {
+        const char* function;
+        std::string call; // %s is the entry
+        std::string small; // what the small entry gives
+    };
+    const Read reads[] = {
+        {"ReadResourceInZip", "f:ReadResourceInZip('%s')", "in-zip"},
+        {"OpenResourceAsStrInGame", "f:OpenResourceAsStrInGame('%s')", "in-zip"},
+        {"read_csv_file", "misc.read_csv_file('" + game + "%s')", "table"},
+    };
+    for (const Read& read : reads)
+    {
+        SCOPED_TRACE(read.function);
+        std::string big = read.call;
+        big.replace(big.find("%s"), 2, "big.bin");
+        std::string small = read.call;
+        small.replace(small.find("%s"), 2, "x.lua");
+        const std::string refusal = std::string(read.function) + ": not enough memory";
+        const std::size_t refusedBefore = LogCapture::countContaining(refusal);
+        ASSERT_EQ(TestSupport::runLuaInCall(L, "big = " + big + " small = " + small), "");
+        EXPECT_EQ(eval("big"), "nil");
+        EXPECT_EQ(eval("type(small) == 'table' and 'table' or small"), read.small);
+        EXPECT_EQ(LogCapture::countContaining(refusal), refusedBefore + 1);
+    }
+    bounds.setMemoryLimit(0);
+
+    String content;
+    EXPECT_TRUE(zips.readGameZipFile("big.bin", content));
+    EXPECT_EQ(content.size(), std::size_t(8) << 20);
 }
 }

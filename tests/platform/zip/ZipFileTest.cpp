@@ -271,3 +271,42 @@ TEST_F(ZipFileTest, FalseEntrySizesAreRefusedWithoutAllocatingThem)
         }
     });
 }
+
+// A bounded reader's admission hears each entry's stated size first; an entry it refuses is
+// neither read whole nor in pieces, and the innermost admission of a thread is the one asked.
+TEST_F(ZipFileTest, AnEntryTheThreadsAdmissionRefusesIsNotRead)
+{
+    const std::string content(1000, 'z');
+    {
+        Platform::ZipFile zip;
+        ASSERT_TRUE(zip.open(path));
+        EXPECT_TRUE(zip.addData("a.bin", content));
+        EXPECT_TRUE(zip.close());
+    }
+    Platform::ZipFile zip;
+    ASSERT_TRUE(zip.open(path));
+    std::vector<std::uint64_t> asked;
+    std::string read = "untouched";
+    {
+        const Platform::ZipFile::SizeAdmission admitsAll([&](std::uint64_t size) {
+            asked.push_back(size);
+            return true;
+        });
+        {
+            const Platform::ZipFile::SizeAdmission admitsBelow1000([&](std::uint64_t size) {
+                asked.push_back(size);
+                return size < 1000;
+            });
+            EXPECT_FALSE(zip.read(0, read));
+            EXPECT_EQ(read, "untouched");
+            bool sinkCalled = false;
+            EXPECT_FALSE(zip.readPieces(0, 64, [&](const char*, std::size_t) { return sinkCalled = true; }));
+            EXPECT_FALSE(sinkCalled);
+        }
+        EXPECT_TRUE(zip.read(0, read));
+        EXPECT_EQ(read, content);
+    }
+    EXPECT_EQ(asked, (std::vector<std::uint64_t>{1000, 1000, 1000}));
+    EXPECT_TRUE(zip.read(0, read));
+    EXPECT_EQ(asked.size(), 3u);
+}

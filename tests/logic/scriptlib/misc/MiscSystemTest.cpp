@@ -54,6 +54,18 @@ TEST(MiscSystem, StartsProgramsAndWaitsForThem)
         return running == false and ended == true)"));
     EXPECT_TRUE(state.check("return misc.win_exec('true') == 0"));
     EXPECT_TRUE(state.check("return misc.win_exec('pelorin-no-such-program', nil, nil, 5, true) == nil"));
+    // Any number is a time-out: NaN waits not at all, and numbers past the int range are held
+    // inside it (an ended program answers at once).
+    EXPECT_TRUE(state.check(R"(
+        local h = misc.win_exec('sleep', '60', nil, 5, true)
+        local running = misc.win_waitobject(h, 0 / 0)
+        misc.win_exitapp(h)
+        local ended = true
+        for _, wait in ipairs({1e300, -1e300, math.huge, -math.huge, 0 / 0, 2^63}) do
+            ended = ended and misc.win_waitobject(h, wait)
+        end
+        misc.win_closehandle(h)
+        return running == false and ended)"));
     // A number that no call handed out names nothing: the wait fails, which answers true.
     EXPECT_TRUE(state.check("return misc.win_waitobject(987654321, 0) == true"));
     EXPECT_EQ(state.run("misc.win_closehandle(987654321) misc.win_exitapp(987654321)"), "");
