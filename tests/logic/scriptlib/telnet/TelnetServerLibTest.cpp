@@ -430,3 +430,36 @@ TEST_F(TelnetServerLib, SocketsAStateStillHoldsCloseWithIt)
     for (const int socket : held)
         EXPECT_EQ(::fcntl(socket, F_GETFD), -1) << socket;
 }
+
+// Beside the table above: a real connection of the program, whose bytes a forged write would
+// change, and a socket the script gave to a server, which is the server's to close now.
+TEST_F(TelnetServerLib, TheProgramsConnectionAndASocketHandedToAServerAreNotTheScripts)
+{
+    m_peer = Socket::create(Socket::Kind::Stream);
+    ASSERT_TRUE(Socket::connect(m_peer, "127.0.0.1", m_nPort));
+    const std::string own = std::to_string(m_peer);
+    ASSERT_EQ(run("conn = ts.accept(listener) relayed = ts.create() server = ts.newserver(relayed)"), "");
+    const std::string calls[] = {
+        "ts.sendto(" + own + ", 'forged')",
+        "ts.recvfrom(" + own + ")",
+        "ts.close(" + own + ")",
+        "ts.sendto(relayed, 'x')",
+        "ts.close(relayed)",
+    };
+    const std::string refusal = "is no socket of this script";
+    for (const std::string& call : calls)
+    {
+        SCOPED_TRACE(call);
+        const std::size_t before = LogCapture::countContaining(refusal);
+        EXPECT_EQ(run(call), "");
+        EXPECT_EQ(LogCapture::countContaining(refusal), before + 1);
+    }
+    peerSends("own");
+    ASSERT_EQ(run("received = ''"), "");
+    EXPECT_TRUE(waitUntilTrue("(function() local data = ts.recvfrom(conn) received = received .. (data or '')"
+                              " return #received >= 3 end)()"));
+    ASSERT_EQ(run("ts.close(conn)"), "");
+    lua_getglobal(L, "received");
+    EXPECT_STREQ(lua_tostring(L, -1), "own");
+    lua_pop(L, 1);
+}
