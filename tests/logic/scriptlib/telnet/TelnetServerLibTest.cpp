@@ -1,5 +1,6 @@
 #include "logic/scriptlib/telnet/TelnetServerLib.h"
 
+#include "logic/scriptlib/telnet/ScriptSockets.h"
 #include "logic/scriptlib/telnet/TelnetServer.h"
 #include "platform/net/Socket.h"
 #include "platform/net/SocketPoll.h"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -95,6 +97,21 @@ protected:
             received.append(block, static_cast<std::size_t>(got));
         }
         return received;
+    }
+
+    static bool closedByItsPeer(SocketHandle socket)
+    {
+        const auto deadline = Clock::now() + PatienceLimit;
+        while (Clock::now() < deadline)
+        {
+            Platform::SocketPollEntry entry;
+            entry.handle = socket;
+            entry.wantRead = true;
+            char byte = 0;
+            if (Platform::SocketPoll::wait(&entry, 1, 50) > 0 && Socket::receive(socket, &byte, 1) <= 0)
+                return true;
+        }
+        return false;
     }
 
     // Polls readbuff as a script does until count bytes came; also notes the last running flag.
@@ -355,6 +372,10 @@ TEST_F(TelnetServerLib, TransferRelaysBetweenTwoConnections)
     const std::string text = "relayed";
     ASSERT_EQ(Socket::send(other, text.data(), text.size()), static_cast<long>(text.size()));
     EXPECT_EQ(peerReceives(text.size()), text);
+    // The relay closes both of its sockets, the one to other last: their room is free again for
+    // the tests after this one.
+    Socket::close(std::exchange(m_peer, Platform::InvalidSocket));
+    EXPECT_TRUE(closedByItsPeer(other));
     Socket::close(other);
 }
 
@@ -462,4 +483,24 @@ TEST_F(TelnetServerLib, TheProgramsConnectionAndASocketHandedToAServerAreNotTheS
     lua_getglobal(L, "received");
     EXPECT_STREQ(lua_tostring(L, -1), "own");
     lua_pop(L, 1);
+}
+
+// A script's loop of new sockets stops at the module's bound, so the program keeps descriptors of
+// its own; a socket closed, or one whose server is gone, makes room for one more.
+TEST_F(TelnetServerLib, ScriptsHoldABoundedNumberOfSocketsOpen)
+{
+    const std::size_t refusedBefore = LogCapture::countContaining("the most they may; refused another");
+    ASSERT_EQ(run("held = {} for i = 1, 1000 do local s = ts.create() if s < 0 then break end held[#held + 1] = s end"
+                  " idle = ts.newserver(table.remove(held))"),
+              "");
+    lua_getglobal(L, "held");
+    // The fixture's listener and the idle server's socket are open too.
+    EXPECT_GT(lua_rawlen(L, -1), 0u);
+    EXPECT_LE(lua_rawlen(L, -1) + 2, QUADRON::ScriptSockets::MostOpen);
+    lua_pop(L, 1);
+    EXPECT_EQ(LogCapture::countContaining("the most they may; refused another"), refusedBefore + 1);
+    EXPECT_EQ(run("assert(select('#', ts.connect('127.0.0.1', port)) == 0)"), "");
+    EXPECT_EQ(run("assert(ts.create() < 0) idle:close() local s = ts.create() assert(s >= 0) assert(ts.create() < 0)"
+                  " ts.close(s) for _, s in ipairs(held) do ts.close(s) end"),
+              "");
 }
