@@ -1,5 +1,7 @@
 #include "logic/scriptlib/misc/PingTable.h"
 
+#include "engine/log/Log.h"
+
 namespace QUADRON
 {
 PingTable& PingTable::instance()
@@ -13,6 +15,12 @@ PingTable::Start PingTable::begin(const std::string& address, int timeoutMillise
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_pings.count(address) != 0)
         return Start::AlreadyPending;
+    if (m_pings.size() >= MostEntries)
+    {
+        ZEPH_LOG_ERROR("begin_ping: %zu pings wait for end_ping, the most scripts may; %s is not pinged", MostEntries,
+                       address.c_str());
+        return Start::Failed;
+    }
     std::shared_ptr<ZEPH::PingResult> ping = ZEPH::Pinger::Ping(address.c_str(), timeoutMilliseconds, useUdp);
     if (!ping)
         return Start::Failed;

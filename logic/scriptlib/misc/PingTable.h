@@ -2,6 +2,7 @@
 
 #include "engine/system/Pinger.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -31,6 +32,9 @@ public:
     void clear();
 
     static constexpr std::int32_t Pending = -2;
+    // Entries at once, answered or not until end takes them: each ping in flight holds a thread
+    // and a socket for up to its time-out, which a script chooses.
+    static constexpr std::size_t MostEntries = 32;
 
 private:
     std::mutex m_lock;
