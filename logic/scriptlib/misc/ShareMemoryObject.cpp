@@ -67,6 +67,7 @@ int ShareMemoryObject::create(lua_State* L)
     // The size is a 32-bit quantity, as the block's creators elsewhere take it.
     const std::uint32_t maxLength = static_cast<std::uint32_t>(luaL_checkinteger(L, 2));
     ShareMemoryObject* object = push(L);
+    object->m_charge = LUA_REGISTER::NativeCharge::takeBehindProxy(L, maxLength, sizeof(ShareMemoryObject));
     if (maxLength == 0 || !object->m_memory.create(blockName(name), maxLength))
         return luaL_error(L, "[ERROR] can't create share memory %s with maxlen %d", name, static_cast<int>(maxLength));
     if (!object->counted())

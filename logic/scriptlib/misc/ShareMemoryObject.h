@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/script/NativeCharge.h"
 #include "platform/sharedmemory/SharedMemory.h"
 
 #include <lua.hpp>
@@ -47,5 +48,8 @@ private:
     std::string m_strName;
     std::uint32_t m_nMaxLength = 0; // 0 for an opened object, which therefore never writes
     bool m_bCounted = false;
+    // A created block, charged at its size: the system holds what a script writes into it until
+    // the block goes.
+    LUA_REGISTER::NativeCharge m_charge;
 };
 }

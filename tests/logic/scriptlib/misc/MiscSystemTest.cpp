@@ -1,6 +1,7 @@
 #include "MiscLuaState.h"
 #include "TempGameFolder.h"
 
+#include "engine/script/ScriptBounds.h"
 #include "logic/scriptlib/misc/ScriptHandles.h"
 #include "logic/scriptlib/misc/ShareMemoryObject.h"
 #include "platform/sharedmemory/SharedMemory.h"
@@ -246,4 +247,34 @@ TEST(MiscSystem, WatchesAndSharedMemoriesStopAtTheirBounds)
     }
     EXPECT_TRUE(state.check("memories[1] = nil collectgarbage() collectgarbage()"
                             " return misc.win_open_sharememory('" + name + "2') ~= nil"));
+}
+
+// What a script writes into a shared memory stays in the system's memory until the block goes:
+// a created block is charged to the script's state at its size while it stands.
+TEST(MiscSystem, ACreatedSharedMemoryIsChargedAtItsSize)
+{
+    LUA_REGISTER::ScriptBounds bounds;
+    lua_State* L = LUA_REGISTER::ScriptBounds::newState(bounds);
+    ASSERT_NE(L, nullptr);
+    luaL_openlibs(L);
+    MiscLuaLib::registerModule(L, MiscLuaLib::ProcessFunctions::LeftOut);
+    const auto call = [L](const std::string& code) {
+        if (luaL_loadstring(L, code.c_str()) == LUA_OK && LUA_REGISTER::protectedCall(L, 0, 0, 0) == LUA_OK)
+            return std::string();
+        std::string error = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return error;
+    };
+    ASSERT_EQ(call("misc = require 'misc'"), "");
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    const std::size_t chargedBefore = bounds.nativeBytesInUse();
+    bounds.setMemoryLimit(bounds.bytesInUse() + chargedBefore + (std::size_t(1) << 20));
+    EXPECT_NE(call("big = misc.win_create_sharememory('" + memoryName("big") + "', 64 << 20)").find("not enough memory"),
+              std::string::npos);
+    ASSERT_EQ(call("small = misc.win_create_sharememory('" + memoryName("small") + "', 1 << 16)"), "");
+    EXPECT_GE(bounds.nativeBytesInUse() - chargedBefore, std::size_t(1) << 16);
+    bounds.setMemoryLimit(0);
+    ASSERT_EQ(call("big, small = nil, nil collectgarbage() collectgarbage()"), "");
+    EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+    lua_close(L);
 }
