@@ -504,3 +504,23 @@ TEST_F(TelnetServerLib, ScriptsHoldABoundedNumberOfSocketsOpen)
                   " ts.close(s) for _, s in ipairs(held) do ts.close(s) end"),
               "");
 }
+
+// A game whose scripts end with sockets still open leaves no room taken from the games after it:
+// its state's close closes them and gives their room back.
+TEST_F(TelnetServerLib, AClosedStateGivesTheRoomOfItsSocketsBack)
+{
+    lua_State* game = luaL_newstate();
+    luaL_openlibs(game);
+    luaL_requiref(game, "telnetserver", luaopen_telnetserver, 1);
+    lua_pop(game, 1);
+    ASSERT_EQ(luaL_dostring(game, "held = {} for i = 1, 1000 do local s = telnetserver.create() if s < 0 then break end"
+                                  " held[#held + 1] = s end kept = held[1]"),
+              LUA_OK);
+    lua_getglobal(game, "kept");
+    const auto kept = static_cast<int>(lua_tointeger(game, -1));
+    lua_pop(game, 1);
+    EXPECT_EQ(run("assert(ts.create() < 0)"), "");
+    lua_close(game);
+    EXPECT_EQ(::fcntl(kept, F_GETFD), -1);
+    EXPECT_EQ(run("local s = ts.create() assert(s >= 0) ts.close(s)"), "");
+}
