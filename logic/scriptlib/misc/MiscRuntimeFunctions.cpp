@@ -159,7 +159,7 @@ int begin_ping(lua_State* L)
     if (timeout < 0 || timeout > std::numeric_limits<int>::max())
         timeout = kDefaultPingTimeout;
     const bool useUdp = lua_toboolean(L, 3) != 0;
-    switch (PingTable::instance().begin(address, static_cast<int>(timeout), useUdp))
+    switch (PingTable::instance().begin(L, address, static_cast<int>(timeout), useUdp))
     {
     case PingTable::Start::AlreadyPending:
         return 0;

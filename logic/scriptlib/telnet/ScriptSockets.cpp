@@ -24,8 +24,9 @@ struct OpenSockets
 
 OpenSockets& openSockets()
 {
-    static OpenSockets s_open;
-    return s_open;
+    // Never destroyed: a state may close during the program's exit, after the statics went.
+    static auto* s_open = new OpenSockets;
+    return *s_open;
 }
 }
 

@@ -77,7 +77,8 @@ TEST(MiscRuntime, SystemInformationAndPings)
 }
 
 // Each ping in flight holds a thread and a socket for as long as the script asks: a loop of
-// pings to new addresses stops at the bound, and a result taken makes room again.
+// pings to new addresses stops at the bound, and a result taken, or the end of the state that
+// began them, makes room again.
 TEST(MiscRuntime, PingsInFlightStopAtTheirBound)
 {
     MiscLuaState state;
@@ -89,6 +90,15 @@ TEST(MiscRuntime, PingsInFlightStopAtTheirBound)
     EXPECT_TRUE(state.check("return misc.begin_ping('127.0.2.1', 60000, true) == false"));
     QUADRON::MiscLuaLib::clear_pings();
     EXPECT_TRUE(state.check("return misc.begin_ping('127.0.2.1', 60000, true) == true"));
+    QUADRON::MiscLuaLib::clear_pings();
+    // A game that ends with its pings unclaimed takes no room from the next one.
+    {
+        MiscLuaState ended;
+        ASSERT_EQ(ended.run("bound = " + std::to_string(QUADRON::PingTable::MostEntries)), "");
+        EXPECT_TRUE(ended.check("for i = 1, bound do misc.begin_ping('127.0.3.' .. i, 60000, true) end"
+                                " return misc.begin_ping('127.0.4.1', 60000, true) == false"));
+    }
+    EXPECT_TRUE(state.check("return misc.begin_ping('127.0.4.1', 60000, true) == true"));
     QUADRON::MiscLuaLib::clear_pings();
 }
 
