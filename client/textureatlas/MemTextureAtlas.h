@@ -30,6 +30,7 @@ public:
     static constexpr std::int32_t GridSide = Size / CellPixels;
     static constexpr std::int32_t CellCount = GridSide * GridSide;
     static constexpr std::uint32_t TextureUsage = 36;
+    static constexpr std::size_t TextureBytes = std::size_t(Size) * Size * 4;
 
     explicit MemTextureAtlas(const ZEPH::String& name);
 

@@ -6,6 +6,7 @@
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,9 @@ class TextureAtlas : public ZEPH::AllocatedObject<>
 public:
     using SpriteIndex = SpriteNameIndex;
     using SpriteTable = std::vector<AtlasSprite, ZEPH::SA<AtlasSprite>>;
+
+    // The bytes of pixels a new atlas of the kind holds.
+    static constexpr std::size_t TextureBytes = 0;
 
     explicit TextureAtlas(const ZEPH::String& name);
     virtual ~TextureAtlas();

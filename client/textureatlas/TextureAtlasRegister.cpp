@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <utility>
 
 namespace QUADRON
 {
@@ -22,6 +23,9 @@ std::uint64_t nextRegisterSerial()
     static std::atomic<std::uint64_t> serial{0};
     return ++serial;
 }
+
+// Its one sprite; the texture is the texture manager's, shared by every holder of the image's name.
+constexpr std::size_t SingleFileAtlasBytes = sizeof(SingleFileTextureAtlas) + sizeof(AtlasSprite);
 
 std::unique_ptr<ZEPH::Image> openAtlasImage(const ZEPH::String& path)
 {
@@ -68,6 +72,22 @@ TextureAtlasRegister::ChangeLock::~ChangeLock()
 {
     if (--m_atlases.m_nChangeDepth == 0)
         atlasMutex().unlock();
+}
+
+TextureAtlasRegister::ScriptCharges::ScriptCharges(TextureAtlasRegister& atlases, lua_State* L)
+    : m_atlases(atlases)
+    , m_pOuter(std::exchange(atlases.m_pChargedState, L))
+{
+}
+
+TextureAtlasRegister::ScriptCharges::~ScriptCharges() { m_atlases.m_pChargedState = m_pOuter; }
+
+void TextureAtlasRegister::chargeNewAtlas(std::size_t bytes)
+{
+    if (m_pChargedState == nullptr)
+        return;
+    m_scriptCharges.push_back(LUA_REGISTER::NativeCharge::take(
+        m_pChargedState, bytes + sizeof(LUA_REGISTER::NativeCharge), LUA_REGISTER::NativeCharge::EndedBy::Owner));
 }
 
 TextureAtlas* TextureAtlasRegister::findAtlas(const ZEPH::String& name) const
@@ -179,7 +199,10 @@ void TextureAtlasRegister::addSingleFileTextureAtlas(const ZEPH::String& atlasna
 {
     const ChangeLock change(*this);
     if (findAtlas(atlasname) == nullptr)
+    {
+        chargeNewAtlas(SingleFileAtlasBytes);
         m_atlases.push_back(new SingleFileTextureAtlas(atlasname, imagePath));
+    }
     else if (replace)
         replaceSingleFileTextureAtlas(atlasname, imagePath);
 }
@@ -188,6 +211,7 @@ TextureAtlas* TextureAtlasRegister::replaceSingleFileTextureAtlas(const ZEPH::St
                                                                   const ZEPH::String& imagePath)
 {
     const ChangeLock change(*this);
+    chargeNewAtlas(SingleFileAtlasBytes);
     auto* atlas = new SingleFileTextureAtlas(atlasname, imagePath);
     const auto held = std::find_if(m_atlases.begin(), m_atlases.end(),
                                    [&](const TextureAtlas* other) { return other->getName() == atlasname; });

@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
+#include "engine/script/NativeCharge.h"
 #include "engine/util/Singleton.h"
 #include "engine/util/StringUtil.h"
 
@@ -40,6 +41,23 @@ public:
     // Held while reading atlases or sprites off the main thread; sprite pointers stay valid
     // until it is released. Never held while changing the register.
     static std::shared_lock<std::shared_mutex> readLock();
+
+    // While it stands, every atlas the register makes is charged to L's state until the register
+    // goes (atlases live as long as it does): a script that names a new atlas each call would
+    // otherwise hold a 512 x 512 texture each past its memory limit. Past the limit the script's
+    // "not enough memory" is raised before the atlas is made.
+    class ScriptCharges
+    {
+    public:
+        ScriptCharges(TextureAtlasRegister& atlases, lua_State* L);
+        ~ScriptCharges();
+        ScriptCharges(const ScriptCharges&) = delete;
+        ScriptCharges& operator=(const ScriptCharges&) = delete;
+
+    private:
+        TextureAtlasRegister& m_atlases;
+        lua_State* m_pOuter;
+    };
 
     // The atlas of exactly that name when it is of kind Atlas (with a WARNING and null when
     // another kind holds the name); a new one of that kind when the name is free and create is set.
@@ -94,12 +112,16 @@ private:
     void addOpenedImage(const ZEPH::String& atlasname, const ZEPH::String& imagePath, bool checkIsExsit,
                         const ZEPH::Image& image);
     void requestDownload(const ZEPH::String& atlasname, const ZEPH::String& imagePath, bool checkIsExsit);
+    // Called before an atlas that holds bytes is made.
+    void chargeNewAtlas(std::size_t bytes);
 
     std::vector<TextureAtlas*, ZEPH::SA<TextureAtlas*>> m_atlases;
     std::vector<TextureAtlas*, ZEPH::SA<TextureAtlas*>> m_replacedAtlases;
     std::uint64_t m_nSerial = 0;
     // Changes under way on the main thread, nested ones counted.
     std::int32_t m_nChangeDepth = 0;
+    lua_State* m_pChargedState = nullptr;
+    std::vector<LUA_REGISTER::NativeCharge, ZEPH::SA<LUA_REGISTER::NativeCharge>> m_scriptCharges;
 };
 
 template <typename Atlas>
@@ -114,6 +136,7 @@ Atlas* TextureAtlasRegister::getTextureAtlas(const ZEPH::String& name, bool crea
     }
     if (!create)
         return nullptr;
+    chargeNewAtlas(sizeof(Atlas) + Atlas::TextureBytes);
     auto* atlas = new Atlas(name);
     const ChangeLock change(*this);
     m_atlases.push_back(atlas);

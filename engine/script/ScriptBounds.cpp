@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <deque>
 #include <limits>
+#include <thread>
 #include <utility>
 
 namespace LUA_REGISTER
@@ -212,18 +213,46 @@ bool ScriptBounds::serveHook(lua_State* L)
     ScriptBounds* bounds = of(L);
     if (bounds == nullptr)
         return false;
-    if (bounds->m_nDepth != 0 &&
-        bounds->m_nOverranEpoch.load(std::memory_order_acquire) == bounds->m_nEpoch.load(std::memory_order_relaxed))
+    if (bounds->callOverran())
     {
-        armScriptHook(L);
-        luaL_where(L, 1);
-        lua_pushfstring(L, "the script ran past its time limit of %d ms", static_cast<int>(bounds->m_nTimeLimitMs));
-        lua_concat(L, 2);
+        bounds->pushOverrunError(L);
         return true;
     }
     if (bounds->m_bProbeAsked.exchange(false))
         bounds->m_bHookFired.store(true, std::memory_order_relaxed);
     return false;
+}
+
+void ScriptBounds::waitAsScriptTime(lua_State* L, std::chrono::milliseconds duration)
+{
+    if (m_nTimeLimitMs == 0 || m_nDepth == 0)
+    {
+        std::this_thread::sleep_for(duration);
+        return;
+    }
+    // Counted down rather than against a clock: a script's wait may be too long to add to one.
+    const std::chrono::milliseconds tick(m_nTickMs);
+    for (std::chrono::milliseconds left = duration; left.count() > 0 && !callOverran();)
+    {
+        const std::chrono::milliseconds slice = std::min(left, tick);
+        std::this_thread::sleep_for(slice);
+        left -= slice;
+        if (m_bProbeAsked.exchange(false))
+            m_bHookFired.store(true, std::memory_order_relaxed);
+    }
+    if (callOverran())
+    {
+        pushOverrunError(L);
+        lua_error(L);
+    }
+}
+
+void ScriptBounds::pushOverrunError(lua_State* L) const
+{
+    armScriptHook(L);
+    luaL_where(L, 1);
+    lua_pushfstring(L, "the script ran past its time limit of %d ms", static_cast<int>(m_nTimeLimitMs));
+    lua_concat(L, 2);
 }
 
 void ScriptBounds::reportOverrun() const

@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -57,6 +58,11 @@ public:
     std::uint32_t timeLimit() const { return m_nTimeLimitMs; }
     // Before the state closes: the watch must not reach a state that is gone.
     void stopWatching();
+    // A wait a script asks for (misc's sleep) is the script's own time, unlike the program's work:
+    // on L's thread inside a call it waits tick by tick and serves the watch's probes, so that the
+    // call's limit stops it as it stops a loop, raising the limit's error in L. Outside a call, or
+    // without a limit, a plain wait.
+    void waitAsScriptTime(lua_State* L, std::chrono::milliseconds duration);
 
     // Which coroutine runs, so that the watch's hook reaches it: coroutines have hooks of their
     // own. The resume of a tracked coroutine enters with it and leaves with the one it returns to.
@@ -96,6 +102,14 @@ private:
     bool refusesGrowth(std::size_t growth);
     void watchTick();
     void armHook();
+    // Whether the call under way is past its limit; on the state's thread.
+    bool callOverran() const
+    {
+        return m_nDepth != 0 &&
+               m_nOverranEpoch.load(std::memory_order_acquire) == m_nEpoch.load(std::memory_order_relaxed);
+    }
+    // The limit's error, where L stands; the hook stays armed for the next instruction.
+    void pushOverrunError(lua_State* L) const;
     void reportOverrun() const;
     // One writer, the thread of the calls; the watch reads it.
     void moveEpoch() { m_nEpoch.store(m_nEpoch.load(std::memory_order_relaxed) + 1, std::memory_order_release); }

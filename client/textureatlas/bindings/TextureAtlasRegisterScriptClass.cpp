@@ -50,17 +50,27 @@ bool replaceMemTextureAtlasFromScript(TextureAtlasRegister* atlasRegister, const
     return atlasRegister != nullptr && ZEPH::FileResourceManager::acceptsScriptPath(imagePath) &&
            atlasRegister->replaceMemTextureAtlas(atlasname, imagePath);
 }
+
+// The call, with the atlases it makes charged to the calling script's state.
+template <auto Function>
+int chargingNewAtlases(lua_State* L)
+{
+    TextureAtlasRegister* atlases = TextureAtlasRegister::Instance();
+    if (atlases == nullptr)
+        return LUA_REGISTER::CallDetail::FunctionCall<Function>::call(L);
+    const TextureAtlasRegister::ScriptCharges charged(*atlases, L);
+    return LUA_REGISTER::CallDetail::FunctionCall<Function>::call(L);
+}
 }
 
 void openTextureAtlasRegisterScriptClass(lua_State* L)
 {
     LUA_REGISTER::class_def<TextureAtlasRegister>("TextureAtlasRegister", L)
         .staticFunction<&textureAtlasRegisterInstance>("Instance")
-        .staticFunction<&addMemTextureAtlasFromScript>("addMemTextureAtlas")
-        .staticFunction<&addMemTextureAtlasListFromScript>("addMemTextureAtlas1")
-        .function("addMemTextureFolder", &LUA_REGISTER::CallDetail::FunctionCall<&addMemTextureFolderFromScript>::call)
-        .function("replaceMemTextureAtlas",
-                  &LUA_REGISTER::CallDetail::FunctionCall<&replaceMemTextureAtlasFromScript>::call);
+        .function("addMemTextureAtlas", &chargingNewAtlases<&addMemTextureAtlasFromScript>)
+        .function("addMemTextureAtlas1", &chargingNewAtlases<&addMemTextureAtlasListFromScript>)
+        .function("addMemTextureFolder", &chargingNewAtlases<&addMemTextureFolderFromScript>)
+        .function("replaceMemTextureAtlas", &chargingNewAtlases<&replaceMemTextureAtlasFromScript>);
 }
 
 void registerTextureAtlasRegisterScriptClass()

@@ -1,6 +1,7 @@
 #include "logic/scriptlib/misc/MiscFunctions.h"
 #include "logic/scriptlib/misc/PingTable.h"
 
+#include "engine/script/ScriptBounds.h"
 #include "engine/system/SystemInfo.h"
 #include "platform/time/MonotonicClock.h"
 
@@ -125,8 +126,14 @@ int zlib_uncompress(lua_State* L)
 int sleep(lua_State* L)
 {
     const lua_Integer milliseconds = luaL_optinteger(L, 1, 1);
-    if (milliseconds > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    if (milliseconds <= 0)
+        return 0;
+    // The script's own time: a game's call that sleeps for ever is stopped at its limit.
+    const std::chrono::milliseconds duration(milliseconds);
+    if (LUA_REGISTER::ScriptBounds* bounds = LUA_REGISTER::ScriptBounds::of(L))
+        bounds->waitAsScriptTime(L, duration);
+    else
+        std::this_thread::sleep_for(duration);
     return 0;
 }
 
@@ -152,7 +159,7 @@ int begin_ping(lua_State* L)
     if (timeout < 0 || timeout > std::numeric_limits<int>::max())
         timeout = kDefaultPingTimeout;
     const bool useUdp = lua_toboolean(L, 3) != 0;
-    switch (PingTable::instance().begin(address, static_cast<int>(timeout), useUdp))
+    switch (PingTable::instance().begin(L, address, static_cast<int>(timeout), useUdp))
     {
     case PingTable::Start::AlreadyPending:
         return 0;

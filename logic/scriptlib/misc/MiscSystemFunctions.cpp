@@ -3,6 +3,7 @@
 #include "logic/scriptlib/misc/ScriptHandles.h"
 #include "logic/scriptlib/misc/ShareMemoryObject.h"
 
+#include "engine/log/Log.h"
 #include "engine/math/Math.h"
 #include "engine/util/StringUtil.h"
 #include "platform/process/CommandLine.h"
@@ -118,6 +119,12 @@ int win_filewatch_start(lua_State* L)
     std::string folder;
     if (!ScriptFilePath::confine(ZEPH::String(path, length), "win_filewatch_start", folder))
         return 0;
+    if (ScriptHandles::of(L).watchCount() >= ScriptHandles::MostWatches)
+    {
+        ZEPH_LOG_ERROR("win_filewatch_start: the script watches %zu folders, the most it may; %s is not watched",
+                       ScriptHandles::MostWatches, folder.c_str());
+        return 0;
+    }
     auto watch = std::make_unique<FileWatchPoll>();
     if (!watch->start(folder))
         return 0;

@@ -1,22 +1,50 @@
 #include "logic/scriptlib/misc/PingTable.h"
 
+#include "engine/log/Log.h"
+#include "engine/script/LuaStateObject.h"
+
+#include <map>
+
 namespace QUADRON
 {
-PingTable& PingTable::instance()
+namespace
 {
-    static PingTable table;
-    return table;
+// One a state, made with its first ping; it takes the state's entries out as the state closes.
+struct StatePings
+{
+    StatePings() = default;
+    StatePings(const StatePings&) = delete;
+    StatePings& operator=(const StatePings&) = delete;
+    ~StatePings() { PingTable::instance().forget(this); }
+};
+
+// The registry key: the address of this object.
+const char s_stateKey = 0;
 }
 
-PingTable::Start PingTable::begin(const std::string& address, int timeoutMilliseconds, bool useUdp)
+PingTable& PingTable::instance()
 {
+    // Never destroyed: a state may close during the program's exit, after the statics went.
+    static auto* s_table = new PingTable;
+    return *s_table;
+}
+
+PingTable::Start PingTable::begin(lua_State* L, const std::string& address, int timeoutMilliseconds, bool useUdp)
+{
+    const void* owner = &LUA_REGISTER::luaStateObject<StatePings>(L, &s_stateKey);
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_pings.count(address) != 0)
         return Start::AlreadyPending;
+    if (m_pings.size() >= MostEntries)
+    {
+        ZEPH_LOG_ERROR("begin_ping: %zu pings wait for end_ping, the most scripts may; %s is not pinged", MostEntries,
+                       address.c_str());
+        return Start::Failed;
+    }
     std::shared_ptr<ZEPH::PingResult> ping = ZEPH::Pinger::Ping(address.c_str(), timeoutMilliseconds, useUdp);
     if (!ping)
         return Start::Failed;
-    m_pings.emplace(address, std::move(ping));
+    m_pings.emplace(address, Entry{std::move(ping), owner});
     return Start::Started;
 }
 
@@ -26,9 +54,9 @@ std::optional<std::int32_t> PingTable::end(const std::string& address)
     const auto found = m_pings.find(address);
     if (found == m_pings.end())
         return std::nullopt;
-    if (!found->second->isFinished())
+    if (!found->second.result->isFinished())
         return Pending;
-    const std::int32_t result = found->second->getValue();
+    const std::int32_t result = found->second.result->getValue();
     m_pings.erase(found);
     return result;
 }
@@ -37,5 +65,11 @@ void PingTable::clear()
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_pings.clear();
+}
+
+void PingTable::forget(const void* owner)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::erase_if(m_pings, [owner](const auto& entry) { return entry.second.owner == owner; });
 }
 }

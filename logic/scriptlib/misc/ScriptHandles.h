@@ -3,6 +3,7 @@
 #include "logic/scriptlib/misc/FileWatchPoll.h"
 #include "platform/process/Process.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -22,12 +23,17 @@ public:
     // The handles of L's state, made on first use; the state's thread is the only one using them.
     static ScriptHandles& of(lua_State* L);
 
+    // Watches one state holds at once: each is a thread and one of the few watch instances the
+    // system gives a user for all the user's programs.
+    static constexpr std::size_t MostWatches = 16;
+
     std::int64_t add(std::unique_ptr<Platform::Process> process);
     std::int64_t add(std::unique_ptr<FileWatchPoll> watch);
 
     // Null for a number that names no handle of that kind. The object stays owned here.
     Platform::Process* process(std::int64_t handle);
     FileWatchPoll* watch(std::int64_t handle);
+    std::size_t watchCount() const { return m_watches.size(); }
 
     // Lets a program go (it runs on) or stops a watch; false for an unknown number.
     bool close(std::int64_t handle);

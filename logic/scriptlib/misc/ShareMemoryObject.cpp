@@ -1,7 +1,9 @@
 #include "logic/scriptlib/misc/ShareMemoryObject.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace QUADRON
 {
@@ -13,6 +15,20 @@ std::string blockName(const char* name)
     block += name;
     return block;
 }
+
+std::atomic<std::size_t> s_nOpen{0};
+}
+
+bool ShareMemoryObject::counted()
+{
+    if (s_nOpen.fetch_add(1) < MostOpen)
+    {
+        m_bCounted = true;
+        return true;
+    }
+    s_nOpen.fetch_sub(1);
+    m_memory.close();
+    return false;
 }
 
 ShareMemoryObject* ShareMemoryObject::push(lua_State* L)
@@ -38,7 +54,10 @@ ShareMemoryObject* ShareMemoryObject::check(lua_State* L)
 
 int ShareMemoryObject::collect(lua_State* L)
 {
-    check(L)->~ShareMemoryObject();
+    ShareMemoryObject* object = check(L);
+    if (std::exchange(object->m_bCounted, false))
+        s_nOpen.fetch_sub(1);
+    object->~ShareMemoryObject();
     return 0;
 }
 
@@ -48,8 +67,12 @@ int ShareMemoryObject::create(lua_State* L)
     // The size is a 32-bit quantity, as the block's creators elsewhere take it.
     const std::uint32_t maxLength = static_cast<std::uint32_t>(luaL_checkinteger(L, 2));
     ShareMemoryObject* object = push(L);
+    object->m_charge = LUA_REGISTER::NativeCharge::takeBehindProxy(L, maxLength, sizeof(ShareMemoryObject));
     if (maxLength == 0 || !object->m_memory.create(blockName(name), maxLength))
         return luaL_error(L, "[ERROR] can't create share memory %s with maxlen %d", name, static_cast<int>(maxLength));
+    if (!object->counted())
+        return luaL_error(L, "[ERROR] can't create share memory %s: %d are open, the most scripts may", name,
+                          static_cast<int>(MostOpen));
     object->m_strName = name;
     object->m_nMaxLength = maxLength;
     return 1;
@@ -61,6 +84,9 @@ int ShareMemoryObject::open(lua_State* L)
     ShareMemoryObject* object = push(L);
     if (!object->m_memory.open(blockName(name)))
         return luaL_error(L, "[ERROR] can't open share memory %s", name);
+    if (!object->counted())
+        return luaL_error(L, "[ERROR] can't open share memory %s: %d are open, the most scripts may", name,
+                          static_cast<int>(MostOpen));
     object->m_strName = name;
     return 1;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "engine/script/NativeCharge.h"
 #include "platform/sharedmemory/SharedMemory.h"
 
 #include <lua.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,6 +27,9 @@ public:
     static constexpr const char* MetatableName = "SHARE_MEMORY";
     static constexpr std::uint64_t HeaderSize = 8;
     static constexpr std::string_view BlockNamePrefix = "pelorin.";
+    // Open at once across the process's scripts: each holds a descriptor, and a script's loop
+    // would otherwise take every one the process may open.
+    static constexpr std::size_t MostOpen = 64;
 
     // win_create_sharememory(name, maxLength) and win_open_sharememory(name).
     static int create(lua_State* L);
@@ -36,9 +41,15 @@ private:
     static int write(lua_State* L);
     static int read(lua_State* L);
     static int collect(lua_State* L);
+    // Counts the opened block among the open ones; false, with it closed, past MostOpen.
+    bool counted();
 
     Platform::SharedMemory m_memory;
     std::string m_strName;
     std::uint32_t m_nMaxLength = 0; // 0 for an opened object, which therefore never writes
+    bool m_bCounted = false;
+    // A created block, charged at its size: the system holds what a script writes into it until
+    // the block goes.
+    LUA_REGISTER::NativeCharge m_charge;
 };
 }

@@ -16,6 +16,11 @@ struct Block
 
 // Releases a chain from its first block on.
 void releaseBlocks(Block* first);
+// The bytes of the blocks that hold a chain of length bytes.
+constexpr std::size_t chainBytes(std::int32_t length)
+{
+    return (static_cast<std::size_t>(length) + kBlockSize - 1) / kBlockSize * sizeof(Block);
+}
 
 // A chain being written. It owns its blocks until release() hands them over, so a write that
 // fails half-way frees the whole chain.

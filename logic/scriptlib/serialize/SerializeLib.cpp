@@ -7,20 +7,30 @@
 #include "logic/scriptlib/serialize/StreamReader.h"
 #include "logic/scriptlib/serialize/StreamWriter.h"
 
+#include "engine/script/NativeCharge.h"
+
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace QUADRON::Serialize
 {
 namespace
 {
-// Writes the values from stack index first on into chain; the chain is recorded as live.
+LUA_REGISTER::NativeCharge chargeHeld(lua_State* L, std::size_t bytes)
+{
+    return LUA_REGISTER::NativeCharge::take(L, bytes, LUA_REGISTER::NativeCharge::EndedBy::Owner);
+}
+
+// Writes the values from stack index first on into chain; the chain is recorded as live, charged
+// to the script's state while it is (past the limit the chain goes with the error).
 int finishChain(lua_State* L, BlockChain& chain, int first)
 {
     StreamWriter(L, chain).writeArguments(first);
     const auto length = static_cast<std::int32_t>(chain.length());
+    LUA_REGISTER::NativeCharge charge = chargeHeld(L, chainBytes(length));
     Block* head = chain.release();
-    LiveBuffers::addChain(head, length);
+    LiveBuffers::addChain(head, length, std::move(charge));
     lua_pushlightuserdata(L, head);
     return 1;
 }
@@ -70,7 +80,7 @@ int serialize(lua_State* L)
 {
     std::int32_t length = 0;
     const Block* first = liveChainArgument(L, length);
-    std::uint8_t* copy = LiveBuffers::makeCopy(length);
+    std::uint8_t* copy = LiveBuffers::makeCopy(length, chargeHeld(L, static_cast<std::size_t>(length)));
     if (!copy)
         return luaL_error(L, "not enough memory");
     copyChain(first, length, copy);

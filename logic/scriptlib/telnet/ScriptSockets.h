@@ -2,6 +2,7 @@
 
 #include "platform/net/Socket.h"
 
+#include <cstddef>
 #include <set>
 
 struct lua_State;
@@ -15,6 +16,11 @@ namespace QUADRON
 class ScriptSockets
 {
 public:
+    // Held by every state of the process and released to servers and relays, at once: a script's
+    // loop would otherwise take every descriptor the process may open, and the program's own
+    // files and connections would fail.
+    static constexpr std::size_t MostOpen = 64;
+
     // The sockets of L's state, made on first use; the state's thread is the only one using them.
     static ScriptSockets& of(lua_State* L);
 
@@ -23,13 +29,20 @@ public:
     ScriptSockets(const ScriptSockets&) = delete;
     ScriptSockets& operator=(const ScriptSockets&) = delete;
 
-    // Takes a socket just made; InvalidSocket is ignored.
-    void add(Platform::SocketHandle socket);
+    // Takes a socket just made; false for InvalidSocket, and false with an error logged and the
+    // socket closed when scripts hold MostOpen open already.
+    bool add(Platform::SocketHandle socket);
     bool owns(Platform::SocketHandle socket) const { return m_sockets.count(socket) != 0; }
-    // Gives up a socket to a new owner that closes it (a server, a relay); false when not held.
+    // Gives up a socket to a new owner that closes it (a server, a relay) through closeReleased;
+    // it still counts until then. False when not held.
     bool release(Platform::SocketHandle socket);
+    // Takes back a released socket its owner never started with; false when not released.
+    bool reclaim(Platform::SocketHandle socket);
     // Closes a held socket; false when not held.
     bool close(Platform::SocketHandle socket);
+    // The owner's close of a socket, released or one that never was the scripts'; its number
+    // may be reused from then on.
+    static void closeReleased(Platform::SocketHandle socket);
 
 private:
     std::set<Platform::SocketHandle> m_sockets;

@@ -1,5 +1,6 @@
 #include "logic/scriptlib/telnet/SocketRelay.h"
 
+#include "logic/scriptlib/telnet/ScriptSockets.h"
 #include "platform/net/SocketPoll.h"
 #include "platform/thread/Thread.h"
 
@@ -32,8 +33,8 @@ void SocketRelay::run(Platform::SocketHandle first, Platform::SocketHandle secon
 {
     if (waitUntilConnected(first, second))
         relay(first, second);
-    Platform::Socket::close(first);
-    Platform::Socket::close(second);
+    ScriptSockets::closeReleased(first);
+    ScriptSockets::closeReleased(second);
 }
 
 bool SocketRelay::waitUntilConnected(Platform::SocketHandle first, Platform::SocketHandle second)

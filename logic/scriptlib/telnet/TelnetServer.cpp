@@ -1,5 +1,6 @@
 #include "logic/scriptlib/telnet/TelnetServer.h"
 
+#include "logic/scriptlib/telnet/ScriptSockets.h"
 #include "platform/net/SocketPoll.h"
 
 #include <cstdio>
@@ -42,7 +43,7 @@ void TelnetServer::stop()
     if (m_thread.joinable())
         m_thread.join();
     else if (!m_bStarted)
-        Platform::Socket::close(std::exchange(m_socket, Platform::InvalidSocket));
+        ScriptSockets::closeReleased(std::exchange(m_socket, Platform::InvalidSocket));
 }
 
 bool TelnetServer::readBuffered(std::string& data)
@@ -102,7 +103,7 @@ void TelnetServer::run()
         if (entry.error || entry.hangUp || entry.invalid)
             m_bRunning = false;
     }
-    Platform::Socket::close(m_socket);
+    ScriptSockets::closeReleased(m_socket);
 }
 
 void TelnetServer::receiveAvailable()

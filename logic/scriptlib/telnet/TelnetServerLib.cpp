@@ -85,8 +85,7 @@ int create(lua_State* L)
     const bool udp = lua_toboolean(L, 1) != 0;
     const Platform::SocketHandle socket =
         Platform::Socket::create(udp ? Platform::Socket::Kind::Datagram : Platform::Socket::Kind::Stream);
-    ScriptSockets::of(L).add(socket);
-    lua_pushinteger(L, socket);
+    lua_pushinteger(L, ScriptSockets::of(L).add(socket) ? socket : Platform::InvalidSocket);
     return 1;
 }
 
@@ -122,9 +121,8 @@ int accept(lua_State* L)
         return 0;
     Platform::SocketPeer peer;
     const Platform::SocketHandle accepted = Platform::Socket::accept(socket, &peer);
-    if (accepted == Platform::InvalidSocket)
+    if (!ScriptSockets::of(L).add(accepted))
         return 0;
-    ScriptSockets::of(L).add(accepted);
     lua_pushinteger(L, accepted);
     pushPeer(L, peer);
     return 2;
@@ -161,7 +159,8 @@ int connect(lua_State* L)
         Platform::Socket::close(socket);
         return 0;
     }
-    ScriptSockets::of(L).add(socket);
+    if (!ScriptSockets::of(L).add(socket))
+        return 0;
     lua_pushinteger(L, socket);
     return 1;
 }
@@ -248,11 +247,15 @@ int transfer(lua_State* L)
         ZEPH_LOG_ERROR("telnetserver.transfer: socket %d cannot be relayed to itself", first);
         return 0;
     }
-    if (!SocketRelay::start(first, second))
-        return luaL_error(L, "transfer: cannot start the relay thread");
-    ScriptSockets::of(L).release(first);
-    ScriptSockets::of(L).release(second);
-    return 0;
+    // Released before the relay starts: it may close both at once.
+    ScriptSockets& sockets = ScriptSockets::of(L);
+    sockets.release(first);
+    sockets.release(second);
+    if (SocketRelay::start(first, second))
+        return 0;
+    sockets.reclaim(first);
+    sockets.reclaim(second);
+    return luaL_error(L, "transfer: cannot start the relay thread");
 }
 
 int serverStart(lua_State* L)

@@ -111,3 +111,26 @@ TEST_F(TextureAtlasRegisterScriptTest, ScriptsAddOnlyImagesAndFoldersInsideTheRe
     EXPECT_EQ(run("TextureAtlasRegister.Instance():replaceMemTextureAtlas('L', 'inside.png')"), "true");
     EXPECT_EQ(countLogged("Refused path outside the resource folders from script"), 6u);
 }
+
+// Each new atlas name makes a 512 x 512 texture that stands until the register goes: a script's
+// loop would hold them past its memory limit.
+TEST_F(TextureAtlasRegisterScriptTest, AtlasesAScriptMakesAreChargedToItsStateUntilTheRegisterGoes)
+{
+    lua_State* L = lua.getState();
+    LUA_REGISTER::ScriptBounds& bounds = lua.bounds();
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    const std::size_t chargedBefore = bounds.nativeBytesInUse();
+    constexpr std::size_t Room = 4 * QUADRON::MemTextureAtlas::TextureBytes;
+    bounds.setMemoryLimit(bounds.bytesInUse() + chargedBefore + Room);
+    const std::string loop = "local r = TextureAtlasRegister.Instance() "
+                             "for i = 1, 64 do r:addMemTextureFolder('F' .. i, '" + gamePath("sub") + "') end";
+    EXPECT_EQ(TestSupport::runLuaInCall(L, loop), "not enough memory");
+    bounds.setMemoryLimit(0);
+    const std::size_t made = m_pRegister->getAtlasCount();
+    EXPECT_GE(made, 1u);
+    EXPECT_LE(made, 4u);
+    EXPECT_GE(bounds.nativeBytesInUse() - chargedBefore, made * QUADRON::MemTextureAtlas::TextureBytes);
+    ZEPH::Singleton<QUADRON::TextureAtlasRegister>::destroy();
+    EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+    m_pRegister = ZEPH::Singleton<QUADRON::TextureAtlasRegister>::create();
+}

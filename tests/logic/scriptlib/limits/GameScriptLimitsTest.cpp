@@ -303,3 +303,27 @@ TEST(GameScriptLimits, StateOfNoEngineIsLeftAlone)
     lua_close(L);
 }
 }
+
+// misc.sleep is the script's own time: a game's call that sleeps without end, at once or in a
+// loop of short sleeps, is stopped at the call's limit as a spinning one is, and the next call
+// runs. Outside a call a sleep is plain.
+TEST_F(GameScriptLimitsTest, ASleepingCallIsStoppedAtItsTimeLimit)
+{
+    ASSERT_TRUE(m_engine.bounds().setTimeLimit(300));
+    const char* const sleepers[] = {
+        "function sleeper() require('misc').sleep(math.maxinteger) end",
+        "function sleeper() local misc = require('misc') while true do misc.sleep(20) end end",
+        "function sleeper() local misc = require('misc') while true do pcall(misc.sleep, 1000) end end",
+    };
+    for (const char* sleeper : sleepers)
+    {
+        SCOPED_TRACE(sleeper);
+        ASSERT_EQ(run(sleeper), "");
+        const std::size_t before = LogCapture::countContaining("A script call ran past its time limit of 300 ms");
+        EXPECT_FALSE(m_engine.callFunction("sleeper"));
+        EXPECT_EQ(LogCapture::countContaining("A script call ran past its time limit of 300 ms"), before + 1);
+        ASSERT_EQ(run("function quick() done = true end"), "");
+        EXPECT_TRUE(m_engine.callFunction("quick"));
+    }
+    EXPECT_EQ(run("require('misc').sleep(1)"), "");
+}

@@ -1,4 +1,5 @@
 #include "MiscLuaState.h"
+#include "logic/scriptlib/misc/PingTable.h"
 
 #include "logic/scriptlib/misc/MiscLuaLib.h"
 
@@ -73,6 +74,32 @@ TEST(MiscRuntime, SystemInformationAndPings)
     EXPECT_TRUE(state.check("misc.begin_ping('127.0.0.1', 200, true) return true"));
     QUADRON::MiscLuaLib::clear_pings();
     EXPECT_TRUE(state.check("return misc.end_ping('127.0.0.1') == nil"));
+}
+
+// Each ping in flight holds a thread and a socket for as long as the script asks: a loop of
+// pings to new addresses stops at the bound, and a result taken, or the end of the state that
+// began them, makes room again.
+TEST(MiscRuntime, PingsInFlightStopAtTheirBound)
+{
+    MiscLuaState state;
+    QUADRON::MiscLuaLib::clear_pings();
+    ASSERT_EQ(state.run("bound = " + std::to_string(QUADRON::PingTable::MostEntries)), "");
+    EXPECT_TRUE(state.check("started = 0 for i = 1, bound + 8 do"
+                            " if misc.begin_ping('127.0.1.' .. i, 60000, true) then started = started + 1 end end"
+                            " return started == bound"));
+    EXPECT_TRUE(state.check("return misc.begin_ping('127.0.2.1', 60000, true) == false"));
+    QUADRON::MiscLuaLib::clear_pings();
+    EXPECT_TRUE(state.check("return misc.begin_ping('127.0.2.1', 60000, true) == true"));
+    QUADRON::MiscLuaLib::clear_pings();
+    // A game that ends with its pings unclaimed takes no room from the next one.
+    {
+        MiscLuaState ended;
+        ASSERT_EQ(ended.run("bound = " + std::to_string(QUADRON::PingTable::MostEntries)), "");
+        EXPECT_TRUE(ended.check("for i = 1, bound do misc.begin_ping('127.0.3.' .. i, 60000, true) end"
+                                " return misc.begin_ping('127.0.4.1', 60000, true) == false"));
+    }
+    EXPECT_TRUE(state.check("return misc.begin_ping('127.0.4.1', 60000, true) == true"));
+    QUADRON::MiscLuaLib::clear_pings();
 }
 
 TEST(MiscRuntime, CrushNeverReturnsToTheScript)

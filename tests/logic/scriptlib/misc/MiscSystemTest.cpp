@@ -1,6 +1,8 @@
 #include "MiscLuaState.h"
 #include "TempGameFolder.h"
 
+#include "engine/script/ScriptBounds.h"
+#include "logic/scriptlib/misc/ScriptHandles.h"
 #include "logic/scriptlib/misc/ShareMemoryObject.h"
 #include "platform/sharedmemory/SharedMemory.h"
 
@@ -230,4 +232,61 @@ TEST(MiscSystem, MemoryCountersAndCodePages)
         return info.WorkingSetSize > 0 and info.PeakWorkingSetSize >= info.WorkingSetSize)"));
     EXPECT_EQ(state.bytes("misc.win_u8s_to_mbs('plain text 123')"), "plain text 123");
     EXPECT_EQ(state.bytes("misc.win_mbs_to_u8s('plain text 123')"), "plain text 123");
+}
+
+// Each watch and each shared memory holds a descriptor: a script's loop stops at the bound rather
+// than take every one the process may open (and every watch instance the user's programs share).
+// What goes makes room again.
+TEST(MiscSystem, WatchesAndSharedMemoriesStopAtTheirBounds)
+{
+    TempGameFolder folder("bounds");
+    MiscLuaState state;
+    const std::string bounds = "watchBound, memoryBound = " + std::to_string(QUADRON::ScriptHandles::MostWatches) +
+                               ", " + std::to_string(QUADRON::ShareMemoryObject::MostOpen);
+    ASSERT_EQ(state.run(bounds), "");
+    const std::string watch = "misc.win_filewatch_start('" + folder.path() + "')";
+    EXPECT_TRUE(state.check("watches = {} for i = 1, watchBound + 2 do watches[i] = " + watch + " end"
+                            " return #watches == watchBound"));
+    EXPECT_TRUE(state.check("misc.win_filewatch_stop(watches[1]) watches[1] = " + watch + " return watches[1] ~= nil"));
+    const std::string name = memoryName("bound");
+    EXPECT_TRUE(state.check("memories = {} for i = 1, memoryBound do memories[i] = misc.win_create_sharememory('" +
+                            name + "' .. i, 16) end return #memories == memoryBound"));
+    for (const std::string& over : {"misc.win_create_sharememory('" + name + "_over', 16)",
+                                     "misc.win_open_sharememory('" + name + "1')"})
+    {
+        SCOPED_TRACE(over);
+        EXPECT_NE(state.run(over).find("64 are open, the most scripts may"), std::string::npos);
+    }
+    EXPECT_TRUE(state.check("memories[1] = nil collectgarbage() collectgarbage()"
+                            " return misc.win_open_sharememory('" + name + "2') ~= nil"));
+}
+
+// What a script writes into a shared memory stays in the system's memory until the block goes:
+// a created block is charged to the script's state at its size while it stands.
+TEST(MiscSystem, ACreatedSharedMemoryIsChargedAtItsSize)
+{
+    LUA_REGISTER::ScriptBounds bounds;
+    lua_State* L = LUA_REGISTER::ScriptBounds::newState(bounds);
+    ASSERT_NE(L, nullptr);
+    luaL_openlibs(L);
+    MiscLuaLib::registerModule(L, MiscLuaLib::ProcessFunctions::LeftOut);
+    const auto call = [L](const std::string& code) {
+        if (luaL_loadstring(L, code.c_str()) == LUA_OK && LUA_REGISTER::protectedCall(L, 0, 0, 0) == LUA_OK)
+            return std::string();
+        std::string error = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return error;
+    };
+    ASSERT_EQ(call("misc = require 'misc'"), "");
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    const std::size_t chargedBefore = bounds.nativeBytesInUse();
+    bounds.setMemoryLimit(bounds.bytesInUse() + chargedBefore + (std::size_t(1) << 20));
+    EXPECT_NE(call("big = misc.win_create_sharememory('" + memoryName("big") + "', 64 << 20)").find("not enough memory"),
+              std::string::npos);
+    ASSERT_EQ(call("small = misc.win_create_sharememory('" + memoryName("small") + "', 1 << 16)"), "");
+    EXPECT_GE(bounds.nativeBytesInUse() - chargedBefore, std::size_t(1) << 16);
+    bounds.setMemoryLimit(0);
+    ASSERT_EQ(call("big, small = nil, nil collectgarbage() collectgarbage()"), "");
+    EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+    lua_close(L);
 }

@@ -1,5 +1,6 @@
 #include "logic/scriptlib/serialize/SerializeLib.h"
 
+#include "engine/script/ScriptBounds.h"
 #include "logic/scriptlib/serialize/LiveBuffers.h"
 
 #include "tests/logic/scriptlib/ScriptRunner.h"
@@ -377,4 +378,52 @@ TEST_F(SerializeLibTest, AStringsLengthFieldMustFitTheString)
     // Bytes past the length are not read.
     EXPECT_EQ(eval("seri.deseristring_string('\\6\\0\\0\\0\\10\\7\\10\\8')"), "7");
 }
+}
+
+namespace
+{
+// The error text of code run as one call from the program, "" when it ran.
+std::string runCall(lua_State* L, const char* code)
+{
+    if (luaL_loadstring(L, code) == LUA_OK && LUA_REGISTER::protectedCall(L, 0, 0, 0) == LUA_OK)
+        return "";
+    std::string error = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    return error;
+}
+}
+
+// A chain or a copy is a bare address that no collector frees: a script's loop of packs held
+// native memory past its state's limit. Each is charged to the state while it is live.
+TEST(SerializeLibCharge, ChainsAndCopiesAreChargedToTheScriptsStateWhileLive)
+{
+    LUA_REGISTER::ScriptBounds bounds;
+    lua_State* L = LUA_REGISTER::ScriptBounds::newState(bounds);
+    ASSERT_NE(L, nullptr);
+    luaL_openlibs(L);
+    luaL_requiref(L, "seri", &luaopen_serialize, 1);
+    lua_pop(L, 1);
+    const std::size_t chargedBefore = bounds.nativeBytesInUse();
+    constexpr std::size_t Text = 100000;
+    ASSERT_EQ(runCall(L, "chain = seri.pack(string.rep('x', 100000)) copy = seri.serialize(chain)"), "");
+    EXPECT_GE(bounds.nativeBytesInUse() - chargedBefore, 2 * Text);
+    ASSERT_EQ(runCall(L, "seri.unpack(chain)"), "");
+    EXPECT_GE(bounds.nativeBytesInUse() - chargedBefore, Text);
+    EXPECT_LT(bounds.nativeBytesInUse() - chargedBefore, 2 * Text);
+    lua_getglobal(L, "copy");
+    EXPECT_TRUE(QUADRON::Serialize::LiveBuffers::releaseCopy(lua_touserdata(L, -1)));
+    lua_pop(L, 1);
+    EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    bounds.setMemoryLimit(bounds.bytesInUse() + chargedBefore + (std::size_t(1) << 20));
+    EXPECT_NE(runCall(L, "held = {} local text = string.rep('x', 65536)"
+                         " for i = 1, 1000 do held[i] = seri.pack(text) end")
+                  .find("not enough memory"),
+              std::string::npos);
+    bounds.setMemoryLimit(0);
+    EXPECT_GT(bounds.nativeBytesInUse(), chargedBefore);
+    ASSERT_EQ(runCall(L, "for _, chain in ipairs(held) do seri.unpack(chain) end"), "");
+    EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+    lua_close(L);
 }

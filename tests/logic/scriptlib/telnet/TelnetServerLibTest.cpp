@@ -1,5 +1,6 @@
 #include "logic/scriptlib/telnet/TelnetServerLib.h"
 
+#include "logic/scriptlib/telnet/ScriptSockets.h"
 #include "logic/scriptlib/telnet/TelnetServer.h"
 #include "platform/net/Socket.h"
 #include "platform/net/SocketPoll.h"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -95,6 +97,21 @@ protected:
             received.append(block, static_cast<std::size_t>(got));
         }
         return received;
+    }
+
+    static bool closedByItsPeer(SocketHandle socket)
+    {
+        const auto deadline = Clock::now() + PatienceLimit;
+        while (Clock::now() < deadline)
+        {
+            Platform::SocketPollEntry entry;
+            entry.handle = socket;
+            entry.wantRead = true;
+            char byte = 0;
+            if (Platform::SocketPoll::wait(&entry, 1, 50) > 0 && Socket::receive(socket, &byte, 1) <= 0)
+                return true;
+        }
+        return false;
     }
 
     // Polls readbuff as a script does until count bytes came; also notes the last running flag.
@@ -355,6 +372,10 @@ TEST_F(TelnetServerLib, TransferRelaysBetweenTwoConnections)
     const std::string text = "relayed";
     ASSERT_EQ(Socket::send(other, text.data(), text.size()), static_cast<long>(text.size()));
     EXPECT_EQ(peerReceives(text.size()), text);
+    // The relay closes both of its sockets, the one to other last: their room is free again for
+    // the tests after this one.
+    Socket::close(std::exchange(m_peer, Platform::InvalidSocket));
+    EXPECT_TRUE(closedByItsPeer(other));
     Socket::close(other);
 }
 
@@ -429,4 +450,77 @@ TEST_F(TelnetServerLib, SocketsAStateStillHoldsCloseWithIt)
     lua_close(other);
     for (const int socket : held)
         EXPECT_EQ(::fcntl(socket, F_GETFD), -1) << socket;
+}
+
+// Beside the table above: a real connection of the program, whose bytes a forged write would
+// change, and a socket the script gave to a server, which is the server's to close now.
+TEST_F(TelnetServerLib, TheProgramsConnectionAndASocketHandedToAServerAreNotTheScripts)
+{
+    m_peer = Socket::create(Socket::Kind::Stream);
+    ASSERT_TRUE(Socket::connect(m_peer, "127.0.0.1", m_nPort));
+    const std::string own = std::to_string(m_peer);
+    ASSERT_EQ(run("conn = ts.accept(listener) relayed = ts.create() server = ts.newserver(relayed)"), "");
+    const std::string calls[] = {
+        "ts.sendto(" + own + ", 'forged')",
+        "ts.recvfrom(" + own + ")",
+        "ts.close(" + own + ")",
+        "ts.sendto(relayed, 'x')",
+        "ts.close(relayed)",
+    };
+    const std::string refusal = "is no socket of this script";
+    for (const std::string& call : calls)
+    {
+        SCOPED_TRACE(call);
+        const std::size_t before = LogCapture::countContaining(refusal);
+        EXPECT_EQ(run(call), "");
+        EXPECT_EQ(LogCapture::countContaining(refusal), before + 1);
+    }
+    peerSends("own");
+    ASSERT_EQ(run("received = ''"), "");
+    EXPECT_TRUE(waitUntilTrue("(function() local data = ts.recvfrom(conn) received = received .. (data or '')"
+                              " return #received >= 3 end)()"));
+    ASSERT_EQ(run("ts.close(conn)"), "");
+    lua_getglobal(L, "received");
+    EXPECT_STREQ(lua_tostring(L, -1), "own");
+    lua_pop(L, 1);
+}
+
+// A script's loop of new sockets stops at the module's bound, so the program keeps descriptors of
+// its own; a socket closed, or one whose server is gone, makes room for one more.
+TEST_F(TelnetServerLib, ScriptsHoldABoundedNumberOfSocketsOpen)
+{
+    const std::size_t refusedBefore = LogCapture::countContaining("the most they may; refused another");
+    ASSERT_EQ(run("held = {} for i = 1, 1000 do local s = ts.create() if s < 0 then break end held[#held + 1] = s end"
+                  " idle = ts.newserver(table.remove(held))"),
+              "");
+    lua_getglobal(L, "held");
+    // The fixture's listener and the idle server's socket are open too.
+    EXPECT_GT(lua_rawlen(L, -1), 0u);
+    EXPECT_LE(lua_rawlen(L, -1) + 2, QUADRON::ScriptSockets::MostOpen);
+    lua_pop(L, 1);
+    EXPECT_EQ(LogCapture::countContaining("the most they may; refused another"), refusedBefore + 1);
+    EXPECT_EQ(run("assert(select('#', ts.connect('127.0.0.1', port)) == 0)"), "");
+    EXPECT_EQ(run("assert(ts.create() < 0) idle:close() local s = ts.create() assert(s >= 0) assert(ts.create() < 0)"
+                  " ts.close(s) for _, s in ipairs(held) do ts.close(s) end"),
+              "");
+}
+
+// A game whose scripts end with sockets still open leaves no room taken from the games after it:
+// its state's close closes them and gives their room back.
+TEST_F(TelnetServerLib, AClosedStateGivesTheRoomOfItsSocketsBack)
+{
+    lua_State* game = luaL_newstate();
+    luaL_openlibs(game);
+    luaL_requiref(game, "telnetserver", luaopen_telnetserver, 1);
+    lua_pop(game, 1);
+    ASSERT_EQ(luaL_dostring(game, "held = {} for i = 1, 1000 do local s = telnetserver.create() if s < 0 then break end"
+                                  " held[#held + 1] = s end kept = held[1]"),
+              LUA_OK);
+    lua_getglobal(game, "kept");
+    const auto kept = static_cast<int>(lua_tointeger(game, -1));
+    lua_pop(game, 1);
+    EXPECT_EQ(run("assert(ts.create() < 0)"), "");
+    lua_close(game);
+    EXPECT_EQ(::fcntl(kept, F_GETFD), -1);
+    EXPECT_EQ(run("local s = ts.create() assert(s >= 0) ts.close(s)"), "");
 }
