@@ -5,6 +5,7 @@
 #include "client/render/block/SectionCells.h"
 
 #include <emmintrin.h>
+#include <utility>
 
 namespace QUADRON
 {
@@ -21,6 +22,16 @@ std::uint32_t cellsWith(const std::uint8_t (&kinds)[32], std::uint8_t flag)
     };
     return half(0) | half(16) << 16;
 }
+
+// Byte x all ones where bit x (0..15) of the mask is set, else zero.
+__m128i bytesOfBits(std::uint32_t mask)
+{
+    constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
+    const __m128i spread =
+        _mm_set_epi64x(std::int64_t((mask >> 8 & 0xFF) * kEachByte), std::int64_t((mask & 0xFF) * kEachByte));
+    const __m128i bits = _mm_set1_epi64x(std::int64_t(0x8040201008040201ull));
+    return _mm_cmpeq_epi8(_mm_and_si128(spread, bits), bits);
+}
 }
 
 void SectionDrawnCells::fill(const SectionCells& cells, BlockConfigMemo& memo)
@@ -28,6 +39,7 @@ void SectionDrawnCells::fill(const SectionCells& cells, BlockConfigMemo& memo)
     static_assert(SectionCells::kSide == 18);
     m_kinds.fill(Unknown);
     std::array<std::uint16_t, 256> cubes{};
+    std::array<std::uint16_t, 256> plainCubes{};
     for (int y = -1; y <= 16; ++y)
         for (int z = -1; z <= 16; ++z)
         {
@@ -43,7 +55,7 @@ void SectionDrawnCells::fill(const SectionCells& cells, BlockConfigMemo& memo)
             {
                 m_rows[std::size_t(y * 16 + z)] = std::uint16_t(cellsWith(kinds, Renderable) >> 1);
                 cubes[std::size_t(y * 16 + z)] = std::uint16_t(cellsWith(kinds, Cube) >> 1);
-                m_plainCubes[std::size_t(y * 16 + z)] = std::uint16_t(cellsWith(kinds, PlainCube) >> 1);
+                plainCubes[std::size_t(y * 16 + z)] = std::uint16_t(cellsWith(kinds, PlainCube) >> 1);
             }
         }
     for (int y = 0; y < 16; ++y)
@@ -55,20 +67,32 @@ void SectionDrawnCells::fill(const SectionCells& cells, BlockConfigMemo& memo)
             const auto buried = std::uint16_t(own & own >> 2 & besides >> 1);
             std::uint16_t& row = m_rows[std::size_t(y * 16 + z)];
             row = std::uint16_t(row & ~(cubes[std::size_t(y * 16 + z)] & buried));
+            fillPlainCubeFaces(y, z, plainCubes[std::size_t(y * 16 + z)] & row);
         }
 }
 
-std::uint32_t SectionDrawnCells::plainCubeFaces(int x, int y, int z) const
+void SectionDrawnCells::fillPlainCubeFaces(int y, int z, std::uint32_t plainCubes)
 {
-    if ((m_plainCubes[std::size_t(y * 16 + z)] >> x & 1) == 0)
-        return kNotPlain;
+    auto* faces = reinterpret_cast<__m128i*>(m_plainCubeFaces.data() + (y * 16 + z) * 16);
+    const __m128i notPlain = _mm_set1_epi8(char(kNotPlainByte));
+    if (plainCubes == 0)
+    {
+        _mm_storeu_si128(faces, notPlain);
+        return;
+    }
+    // Bit x of each: whether the neighbour of cell x toward the face hides it.
     const std::uint32_t own = hidingAt(y, z);
-    const std::uint32_t hidden = (own >> (x + 2) & 1) * RenderBlock::PosX | (own >> x & 1) * RenderBlock::NegX |
-                                 (hidingAt(y + 1, z) >> (x + 1) & 1) * RenderBlock::PosY |
-                                 (hidingAt(y - 1, z) >> (x + 1) & 1) * RenderBlock::NegY |
-                                 (hidingAt(y, z + 1) >> (x + 1) & 1) * RenderBlock::PosZ |
-                                 (hidingAt(y, z - 1) >> (x + 1) & 1) * RenderBlock::NegZ;
-    return RenderBlock::AllFaces & ~hidden;
+    const std::pair<std::uint32_t, std::uint32_t> hiders[6] = {
+        {own >> 2, RenderBlock::PosX},                {own, RenderBlock::NegX},
+        {hidingAt(y + 1, z) >> 1, RenderBlock::PosY}, {hidingAt(y - 1, z) >> 1, RenderBlock::NegY},
+        {hidingAt(y, z + 1) >> 1, RenderBlock::PosZ}, {hidingAt(y, z - 1) >> 1, RenderBlock::NegZ},
+    };
+    __m128i hidden = _mm_setzero_si128();
+    for (const auto& [hiding, face] : hiders)
+        hidden = _mm_or_si128(hidden, _mm_and_si128(bytesOfBits(hiding), _mm_set1_epi8(char(face))));
+    const __m128i drawn = _mm_andnot_si128(hidden, _mm_set1_epi8(char(RenderBlock::AllFaces)));
+    const __m128i plain = bytesOfBits(plainCubes);
+    _mm_storeu_si128(faces, _mm_or_si128(_mm_and_si128(plain, drawn), _mm_andnot_si128(plain, notPlain)));
 }
 
 std::uint8_t SectionDrawnCells::kindOf(std::uint32_t id, BlockConfigMemo& memo)

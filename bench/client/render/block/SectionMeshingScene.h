@@ -129,6 +129,8 @@ struct Scene
         world->setBlockConfigManager(std::make_unique<QUADRON::BlockConfigManagerClient>(world.get()));
         manager = static_cast<QUADRON::BlockConfigManagerClient*>(world->getBlockConfigManager());
         lua_State* L = world->getLuaState();
+        // A game's scripts define the event the world raises as it goes; this bare state has none.
+        luaL_dostring(L, "function release_game() end");
         for (std::int32_t id = Air; id <= std::int32_t(Torch); ++id)
         {
             lua_newtable(L);
