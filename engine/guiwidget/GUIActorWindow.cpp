@@ -45,6 +45,11 @@ Quaternion turnAbout(const Vector3& axis, float degrees)
 }
 }
 
+GUIActorWindow::GUIActorWindow(const GUIWindowType& type, const GUIString& name) : GUIWindow(type, name)
+{
+    KeepBeyondTextsForScripts();
+}
+
 void GUIActorWindow::holdActor(ActorObject* actor)
 {
     // Whoever lets go last (the window or a queued draw) destroys it.
@@ -127,9 +132,9 @@ void GUIActorWindow::UseBodyPart(const String& master, const String& slave)
 
 void GUIActorWindow::UnloadBodyPart(const String& master) { keepBodyPart(master, String()); }
 
-std::size_t GUIActorWindow::ScriptHeldBytes() const
+std::size_t GUIActorWindow::ScriptKeptBeyondTexts() const
 {
-    return HeldTextBytes() + m_nBodyPartBytes + (m_pActor != nullptr ? m_pActor->ScriptKeptBytes() : 0);
+    return m_nBodyPartBytes + (m_pActor != nullptr ? m_pActor->ScriptKeptBytes() : 0);
 }
 
 std::size_t GUIActorWindow::BodyPartEntryBytes(const String& master, const String& slave)

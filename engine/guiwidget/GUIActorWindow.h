@@ -25,7 +25,7 @@ class GUIActorWindow : public GUIWindow
 public:
     using ActorPtr = std::shared_ptr<ActorObject>;
 
-    using GUIWindow::GUIWindow;
+    GUIActorWindow(const GUIWindowType& type, const GUIString& name);
     ~GUIActorWindow() override = default;
 
     bool SetPropertyById(std::int32_t id, const GUIString& value) override;
@@ -62,9 +62,6 @@ public:
     void SetPosOffset(const Vector3& offset) { m_posOffset = offset; }
     const Vector3& GetPosOffset() const { return m_posOffset; }
 
-    // Beside the held texts, the body parts waiting for the actor and what the actor keeps for
-    // the calls made on it (ActorObject::ScriptKeptBytes).
-    std::size_t ScriptHeldBytes() const override;
     // What a call may add to ScriptHeldBytes beyond the texts it is given: a waiting body part's
     // entry, or on an actor still loading a skill played or an overlay colour queued.
     static std::size_t BodyPartEntryBytes(const String& master, const String& slave);
@@ -79,6 +76,9 @@ public:
     Quaternion GetActorOrientation() const;
 
 private:
+    // Beside the held texts, the body parts waiting for the actor and what the actor keeps for
+    // the calls made on it (ActorObject::ScriptKeptBytes).
+    std::size_t ScriptKeptBeyondTexts() const override;
     void holdActor(ActorObject* actor);
     void applyPlacement();
     void applyBodyParts(ActorObject& actor);

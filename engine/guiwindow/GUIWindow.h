@@ -363,8 +363,12 @@ public:
     // The same bytes counted over the texts themselves.
     std::size_t CountHeldTextBytes() const;
     // What a script's calls keep through the window, which its text charge follows: the held
-    // texts, and what a kind keeps beyond them (an actor window's queued calls).
-    virtual std::size_t ScriptHeldBytes() const { return HeldTextBytes(); }
+    // texts, and what a kind keeps beyond them (an actor window's queued calls). Every charged
+    // text call reads it twice, so a window that keeps only its texts answers without a call.
+    std::size_t ScriptHeldBytes() const
+    {
+        return m_bKeepsBeyondTexts ? HeldTextBytes() + ScriptKeptBeyondTexts() : HeldTextBytes();
+    }
     // What scripts hold through the window, charged to a script's state until the window goes: the
     // window itself when a script had it made, and the texts scripts gave it.
     LUA_REGISTER::NativeCharge& ScriptMadeCharge() { return m_scriptMadeCharge; }
@@ -482,6 +486,10 @@ public:
 
 protected:
     void SetAreaInternal(const UVector2& position, const UVector2& size, bool notify);
+    // A kind that keeps more than its texts for scripts' calls says so when made, and counts it in
+    // ScriptKeptBeyondTexts.
+    void KeepBeyondTextsForScripts() { m_bKeepsBeyondTexts = true; }
+    virtual std::size_t ScriptKeptBeyondTexts() const { return 0; }
 
 private:
     // Every change of a text HeldTextBytes covers goes through here, or adds to the count itself:
@@ -640,6 +648,7 @@ private:
     LUA_REGISTER::NativeCharge m_scriptMadeCharge;
     LUA_REGISTER::NativeCharge m_scriptTextCharge;
     std::size_t m_heldTextBytes = 0;
+    bool m_bKeepsBeyondTexts = false;
     Matrix4 m_actionMatrix = Matrix4::IDENTITY;
     Color m_drawColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color m_textColor{1.0f, 1.0f, 1.0f, 1.0f};
