@@ -299,6 +299,15 @@ void TdAudioEngine::stopAllSoundsNow()
         m_pSystem->soundRelease(info->sound);
         delete info;
     }
+    // The end callbacks find no record now: the ids are given up here.
+    {
+        std::lock_guard<std::mutex> ids(m_idLock);
+        for (const auto& [soundId, channel] : m_channels)
+        {
+            m_finishEventIds.erase(soundId);
+            m_idsInUse.erase(soundId);
+        }
+    }
     m_channels.clear();
     m_nPlayingCount.store(0, std::memory_order_relaxed);
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -167,7 +168,8 @@ private:
     std::mutex m_channelLock;
     std::mutex m_pendingLock;
     std::mutex m_idLock;
-    std::set<std::uint32_t> m_idsInUse;
+    // Asked on every position post and never walked in order.
+    std::unordered_set<std::uint32_t> m_idsInUse;
     std::int32_t m_nMemoryCurrent = 0;
     std::int32_t m_nMemoryPeak = 0;
     std::atomic<std::int32_t> m_nPlayingCount{0};

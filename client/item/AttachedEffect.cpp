@@ -1,6 +1,5 @@
 #include "client/item/AttachedEffect.h"
 
-#include "engine/actor/ActorObject.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/root/Root.h"
@@ -107,7 +106,7 @@ std::size_t AttachedEffect::scriptRecordBytes()
 {
     // The twins' names fit their 64-byte buffers.
     constexpr std::size_t NameBytes = 64;
-    return ZEPH::ActorObject::PluginEffectBytes + sizeof(ZEPH::SceneNode) + sizeof(AttachedEffect) + NameBytes;
+    return ZEPH::EffectSystem::ScriptChargeBytes + sizeof(ZEPH::SceneNode) + sizeof(AttachedEffect) + NameBytes;
 }
 
 std::size_t AttachedEffect::scriptBytes(const AttachedEffect* head)

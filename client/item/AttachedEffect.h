@@ -42,9 +42,8 @@ struct AttachedEffect
     static void removeWhere(std::unique_ptr<AttachedEffect>& head, Test test, bool firstOnly);
     // The frame's milliseconds of the engine root, 0 without one.
     static std::uint32_t frameMilliseconds();
-    // What a record keeps for the script that played it: its effect system, stated at the size
-    // an actor's plug-in effect is counted at (ZEPH::ActorObject::PluginEffectBytes), its node
-    // and itself.
+    // What a record keeps for the script that played it: its effect system at its stated charge
+    // (ZEPH::EffectSystem::ScriptChargeBytes), its node and itself.
     static std::size_t scriptRecordBytes();
     // The same of every record of the list.
     static std::size_t scriptBytes(const AttachedEffect* head);

@@ -1,6 +1,5 @@
 #include "client/worldeffect/WorldEffectManager.h"
 
-#include "engine/actor/ActorObject.h"
 #include "engine/debug/CPUTimerScope.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/effect/EffectSystemManager.h"
@@ -101,9 +100,9 @@ std::size_t WorldEffectManager::heldBytes(const ZEPH::String& fileName, const ZE
 {
     // The key in the record, as its effect's name and in the sorted keys; the file name twice.
     const std::size_t texts = 3 * makeKey(fileName, position, suffix).size() + 2 * fileName.size();
-    // The effect system at the size an actor's plug-in effect states for it: its layers and
-    // emitters, made from the file, outweigh the objects themselves many times.
-    return sizeof(SimpleEffect) + ZEPH::ActorObject::PluginEffectBytes + texts + 2 * sizeof(SimpleEffect*) +
+    // The effect system at its stated charge: its layers and emitters, made from the file,
+    // outweigh the objects themselves many times.
+    return sizeof(SimpleEffect) + ZEPH::EffectSystem::ScriptChargeBytes + texts + 2 * sizeof(SimpleEffect*) +
            sizeof(ZEPH::String);
 }
 

@@ -53,7 +53,7 @@ public:
                                    std::int32_t duration, const ZEPH::Vector3& scale, const ZEPH::String& suffix,
                                    bool special, LUA_REGISTER::NativeCharge charge = {});
     // What a record of the file and key holds of its own: itself, its effect system with its
-    // layers and node (at ActorObject::PluginEffectBytes), and its texts.
+    // layers and node (at EffectSystem::ScriptChargeBytes), and its texts.
     static std::size_t heldBytes(const ZEPH::String& fileName, const ZEPH::Vector3& position,
                                  const ZEPH::String& suffix);
     // For callers that place the node themselves.

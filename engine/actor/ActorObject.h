@@ -399,15 +399,13 @@ public:
     bool IsHidden() const { return m_bHidden || m_bHidden2 || m_nHideState > 0 || m_bHidden3; }
     // What the actor keeps for the calls made on it, for the charge of a script that makes them:
     // the calls queued until it is prepared, the effects, overlay colours and body-part changes
-    // queued on the stream thread, its plug-in effects (each at PluginEffectBytes, for its effect
-    // system and node) and the per-mesh texture and colour records, with their texts.
+    // queued on the stream thread, its plug-in effects (each at EffectSystem::ScriptChargeBytes)
+    // and the per-mesh texture and colour records, with their texts.
     std::size_t ScriptKeptBytes() const
     {
         return m_delayedProcesses.keptBytes() + m_delayedProcesses2.keptBytes() + m_threadEvents.scriptKeptBytes() +
                m_nScriptRecordBytes;
     }
-    // A stated size of an effect system with its emitters and scene node: an actor's order.
-    static constexpr std::size_t PluginEffectBytes = 16 * 1024;
     // What AddPluginEffect of name and file may add to ScriptKeptBytes beyond its texts: a new
     // name's effect on a prepared actor or the call queued until its file is there, or the call
     // queued until the actor is prepared; a name it plays costs nothing.
@@ -653,7 +651,7 @@ public:
     std::map<String, bool> m_bodyPartBloom;
     std::vector<MeshInfo> m_meshInfos;
     std::vector<ReplaceableTextureInfo> m_replaceableTextures;
-    // What the plug-in effects (each at PluginEffectBytes) and the per-mesh records take with
+    // What the plug-in effects (each at EffectSystem::ScriptChargeBytes) and the per-mesh records take with
     // their texts (ScriptKeptBytes), kept by their writers.
     std::size_t m_nScriptRecordBytes = 0;
 

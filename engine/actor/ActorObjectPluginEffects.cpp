@@ -146,7 +146,7 @@ std::size_t ActorObject::PluginEffectAddBytes(const String& name, const String& 
         return LoadsSynchronously() ? 0 : sizeof(ActorDelayedProcess*) + sizeof(EffectDelayedAddProcess);
     // Which of the two a new name makes is known only once the effect is asked for.
     constexpr std::size_t madeOrQueued =
-        std::max(PluginEffectBytes + sizeof(Actor_Effect), sizeof(EffectDelayedAddProcess));
+        std::max(EffectSystem::ScriptChargeBytes + sizeof(Actor_Effect), sizeof(EffectDelayedAddProcess));
     return m_pluginEffects.count(name) != 0 ? 0 : madeOrQueued;
 }
 
@@ -206,7 +206,7 @@ namespace
 {
 std::size_t pluginEffectBytes(const String& name, const ActorObject::Actor_Effect& record)
 {
-    return ActorObject::PluginEffectBytes + sizeof(record) + name.size() + record.socket.size() +
+    return EffectSystem::ScriptChargeBytes + sizeof(record) + name.size() + record.socket.size() +
            record.effectFile.size();
 }
 }

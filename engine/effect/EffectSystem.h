@@ -10,6 +10,7 @@
 #include "engine/memory/String.h"
 #include "engine/script/ScriptHandled.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -59,6 +60,10 @@ public:
     };
     using LayerList = std::vector<EffectLayer*, SA<EffectLayer*>>;
     using LinkList = std::vector<std::uint32_t, SA<std::uint32_t>>;
+
+    // What a script that keeps an effect system is charged for it with its layers, emitters and
+    // scene node: a stated order, as they are made from the file only after the charge.
+    static constexpr std::size_t ScriptChargeBytes = 16 * 1024;
 
     EffectSystem(const String& name, bool isUI, bool isSpecial);
     ~EffectSystem() override;

@@ -255,8 +255,11 @@ void Bullet::setScaleBySize(float size)
     const float scale = size * m_fBulletScaleFactor;
     if (!isScaleFactor(scale))
     {
-        ZEPH_LOG_ERROR("Bullet::setScaleBySize: size %f gives no positive scale; the bullet keeps its size",
-                       static_cast<double>(size));
+        // A script may ask every frame: the bullet keeps its size, and the first refusal is named.
+        if (!m_bScaleSizeRefusalLogged)
+            ZEPH_LOG_ERROR("Bullet::setScaleBySize: size %f gives no positive scale; the bullet keeps its size",
+                           static_cast<double>(size));
+        m_bScaleSizeRefusalLogged = true;
         return;
     }
     setLocalScale({scale, scale, scale});

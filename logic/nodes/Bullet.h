@@ -135,6 +135,8 @@ private:
     float m_fSpiralAngle = -1.0f;
     // Whether this config's scale curve has been logged for a scale it could not give.
     bool m_bScaleCurveRefusalLogged = false;
+    // Whether a size from setScaleBySize has been logged for giving no scale.
+    bool m_bScaleSizeRefusalLogged = false;
 
     // Bullets that left the list, counted so that the frame's walk knows when to look again.
     static inline std::uint64_t s_nDepartures = 0;

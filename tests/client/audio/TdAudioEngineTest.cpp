@@ -291,6 +291,25 @@ TEST_F(TdAudioEngineTest, AMissingAndAnUndecodableFileLogTheirTextAndFreeTheirId
     EXPECT_FALSE(engine->setSound3DPosition(bad, ZEPH::Vector3{}));
 }
 
+TEST_F(TdAudioEngineTest, StoppingEverySoundGivesTheirIdsUpWithoutFinishEvents)
+{
+    const std::uint32_t looping = engine->play3dSound("tone.wav", ZEPH::Vector3{1.0f, 0.0f, 0.0f}, true, 0);
+    const std::uint32_t effect = engine->play2dSound("short.wav", false, 1);
+    engine->registerSoundFinishEvent(looping);
+    engine->registerSoundFinishEvent(effect);
+    settle();
+    ASSERT_TRUE(engine->setSound3DPosition(looping, ZEPH::Vector3{}));
+    EXPECT_TRUE(engine->stopAllSounds());
+    settle();
+    render(4800);
+    settle();
+    EXPECT_TRUE(scriptEvents().empty());
+    EXPECT_EQ(engine->getPlaySoundNum(), 0);
+    // A sound node learns from this that its sound has gone.
+    EXPECT_FALSE(engine->setSound3DPosition(looping, ZEPH::Vector3{}));
+    EXPECT_FALSE(engine->setSound3DPosition(effect, ZEPH::Vector3{}));
+}
+
 TEST_F(TdAudioEngineTest, DestroyingTheEngineStopsEverythingWithoutFinishEvents)
 {
     const std::uint32_t looping = engine->play2dSound("tone.wav", true, 0);

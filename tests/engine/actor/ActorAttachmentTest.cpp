@@ -680,8 +680,8 @@ TEST(ActorPluginEffects, TotalTimesAndRemoval)
     }
     EXPECT_EQ(actor->m_pluginEffects.size(), 4u);
     // What a script's charge counts of them: each effect kept, with its system and node.
-    EXPECT_GE(actor->ScriptKeptBytes(), 4 * ActorObject::PluginEffectBytes);
-    EXPECT_LT(actor->ScriptKeptBytes(), 5 * ActorObject::PluginEffectBytes);
+    EXPECT_GE(actor->ScriptKeptBytes(), 4 * ZEPH::EffectSystem::ScriptChargeBytes);
+    EXPECT_LT(actor->ScriptKeptBytes(), 5 * ZEPH::EffectSystem::ScriptChargeBytes);
     const ActorObject::Actor_Effect& three = actor->m_pluginEffects.at("three loops");
     EXPECT_EQ(three.socketNode, actor->GetSocketSceneNode("hand"));
     EXPECT_EQ(three.node->getParent(), three.socketNode);
@@ -699,11 +699,11 @@ TEST(ActorPluginEffects, TotalTimesAndRemoval)
     actor->DelPluginEffect("for ever by its loops", false);
     EXPECT_EQ(actor->m_pluginEffects.count("for ever by its loops"), 0u);
     EXPECT_EQ(actor->m_removedPluginEffects.count("for ever by its loops"), 1u);
-    EXPECT_GE(actor->ScriptKeptBytes(), 4 * ActorObject::PluginEffectBytes) << "one stopping is kept until it ends";
+    EXPECT_GE(actor->ScriptKeptBytes(), 4 * ZEPH::EffectSystem::ScriptChargeBytes) << "one stopping is kept until it ends";
     for (const char* name : {"three loops", "three loops twice as fast", "for ever by its layer"})
         actor->DelPluginEffect(name, false);
     EXPECT_TRUE(actor->m_pluginEffects.empty());
-    EXPECT_GE(actor->ScriptKeptBytes(), 4 * ActorObject::PluginEffectBytes);
+    EXPECT_GE(actor->ScriptKeptBytes(), 4 * ZEPH::EffectSystem::ScriptChargeBytes);
     actor->m_bForceAnimate = true;
     actor->Update(16);
     EXPECT_TRUE(actor->m_removedPluginEffects.empty());

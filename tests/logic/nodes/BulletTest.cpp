@@ -207,9 +207,13 @@ TEST_F(BulletMotionTest, AConfigGivingNoPositiveScaleLeavesTheBulletItsSize)
         b->setEveryFrame(frameParam(1.0f));
         b->updateBulletSize();
         EXPECT_THAT(b->getLocalScale(), NearVector(V3(3, 3, 3)));
+        // A script asking every frame is named once for the bullet.
+        const std::size_t refusals = LogCapture::countContaining("Bullet::setScaleBySize");
+        b->setScaleBySize(0.0f);
         b->setScaleBySize(0.0f);
         b->setScaleBySize(-2.0f);
         EXPECT_THAT(b->getLocalScale(), NearVector(V3(3, 3, 3)));
+        EXPECT_EQ(LogCapture::countContaining("Bullet::setScaleBySize"), refusals + 1);
     }
 
     // A curve from base 1 falling by 4 over the life crosses zero at t = 0.5: past it the bullet

@@ -3,7 +3,6 @@
 #include "client/worldeffect/WorldEffectManager.h"
 #include "client/world/bindings/SimpleEffectScriptClass.h"
 #include "client/world/bindings/WorldEffectManagerScriptClass.h"
-#include "engine/actor/ActorObject.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/math/Matrix4.h"
@@ -313,7 +312,7 @@ TEST_F(SimpleEffectScript, EffectsAScriptMakesAreChargedToItsStateWhileTheyStand
         const std::size_t oneEffect = QUADRON::WorldEffectManager::heldBytes("fire.effect", Vector3(1, 0, 0), "kept");
         EXPECT_LE(made * oneEffect, Room);
         // Each at least an effect system with its layers, not the objects' sizes alone.
-        EXPECT_LE(made * ZEPH::ActorObject::PluginEffectBytes, Room);
+        EXPECT_LE(made * ZEPH::EffectSystem::ScriptChargeBytes, Room);
         // With room for less than a new effect, as the loop's garbage would otherwise leave more.
         lua_gc(state, LUA_GCCOLLECT, 0);
         bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + oneEffect / 2);
