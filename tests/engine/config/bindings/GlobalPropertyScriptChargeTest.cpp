@@ -10,37 +10,31 @@ namespace ZEPH
 {
 namespace
 {
-constexpr std::size_t Megabyte = std::size_t(1) << 20;
+using GlobalPropertyScriptCharge = ScriptTest::EngineTest;
 
-class GlobalPropertyScriptCharge : public ScriptTest::EngineTest
+// The process-wide table for one test, gone at its end whatever the test's outcome.
+struct TableForTheTest
 {
-protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        Singleton<GlobalProperty>::create();
-        openGlobalPropertyScriptClass(L);
-    }
-    void TearDown() override
-    {
-        EngineTest::TearDown();
-        Singleton<GlobalProperty>::destroy();
-    }
-
-    std::size_t namesStored(const char* prefix, int count) const
-    {
-        std::size_t stored = 0;
-        for (int i = 1; i <= count; ++i)
-            stored += GlobalProperty::Instance()->hasProperty(prefix + std::to_string(i)) ? 1 : 0;
-        return stored;
-    }
+    TableForTheTest() { Singleton<GlobalProperty>::create(); }
+    ~TableForTheTest() { Singleton<GlobalProperty>::destroy(); }
 };
+
+std::size_t namesStored(const char* prefix, int count)
+{
+    std::size_t stored = 0;
+    for (int i = 1; i <= count; ++i)
+        stored += GlobalProperty::Instance()->hasProperty(prefix + std::to_string(i)) ? 1 : 0;
+    return stored;
+}
 
 // The table outlives every state, so what a script stores in it counts against its memory limit:
 // new names past it are refused in the script, a name set again changes no count, and the charge
 // goes with the entries.
 TEST_F(GlobalPropertyScriptCharge, AScriptsNamesAndTextsStayWithinItsMemoryLimit)
 {
+    const TableForTheTest table;
+    openGlobalPropertyScriptClass(L);
+    constexpr std::size_t Megabyte = std::size_t(1) << 20;
     LUA_REGISTER::ScriptBounds& bounds = engine.bounds();
     ASSERT_EQ(run("text = string.rep('x', 1 << 20) p = GlobalProperty.Instance() "
                   "function newNames() for i = 1, 64 do p:setStringProperty('big' .. i, text) end end "
@@ -50,10 +44,7 @@ TEST_F(GlobalPropertyScriptCharge, AScriptsNamesAndTextsStayWithinItsMemoryLimit
 
     ScriptTest::LogCapture::clear();
     EXPECT_FALSE(engine.callFunction("newNames"));
-    bool reported = false;
-    for (const std::string& line : ScriptTest::LogCapture::texts())
-        reported = reported || line.find("not enough memory") != std::string::npos;
-    EXPECT_TRUE(reported);
+    EXPECT_TRUE(ScriptTest::LogCapture::anyContains("not enough memory"));
     const std::size_t stored = namesStored("big", 64);
     EXPECT_GE(stored, 4u);
     EXPECT_LE(stored, 8u);

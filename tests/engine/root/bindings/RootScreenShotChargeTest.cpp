@@ -51,10 +51,7 @@ TEST_F(RootScreenShotCharge, QueuedRequestsStayWithinTheScriptsMemoryLimit)
 
     ScriptTest::LogCapture::clear();
     EXPECT_FALSE(engine.callFunction("queue", 1000000));
-    bool reported = false;
-    for (const std::string& line : ScriptTest::LogCapture::texts())
-        reported = reported || line.find("not enough memory") != std::string::npos;
-    EXPECT_TRUE(reported);
+    EXPECT_TRUE(ScriptTest::LogCapture::anyContains("not enough memory"));
     const std::size_t queued = m_pRoot->getScreenShotInfoSize();
     EXPECT_GT(queued, 0u);
     EXPECT_LT(queued * 200, Megabyte);
