@@ -14,6 +14,7 @@ void GlobalProperty::init()
     ZEPH_LOG_INFO("GlobalProperty::init()");
     m_properties.clear();
     m_wrongTypesReported.clear();
+    m_scriptCharges.clear();
 
     setBoolProperty("IsChina", false);
     setBoolProperty("ScriptExceptionAssert", false);

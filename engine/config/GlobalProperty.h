@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/memory/String.h"
+#include "engine/script/NativeCharge.h"
 #include "engine/util/Singleton.h"
 
 #include <any>
@@ -65,6 +66,10 @@ public:
         return T();
     }
 
+    // The charge to a script's state of what its sets made the name hold; it goes with the entry
+    // (init), so a script's names and values stay within its memory limit.
+    LUA_REGISTER::NativeCharge& scriptCharge(const std::string& name) { return m_scriptCharges[name]; }
+
     bool hasProperty(const std::string& name) const { return m_properties.count(name) != 0; }
     // True when the name holds a value of another type than T: what a typed get refuses.
     template <typename T>
@@ -80,6 +85,7 @@ private:
 
     std::unordered_map<std::string, std::any> m_properties;
     mutable std::unordered_set<std::string> m_wrongTypesReported;
+    std::unordered_map<std::string, LUA_REGISTER::NativeCharge> m_scriptCharges;
     bool m_bClientDefaults;
 };
 }

@@ -462,9 +462,10 @@ String Root::getLogPath() const
     return m_strWriteablePath + Log::getConfig().fileName;
 }
 
-void Root::pushScreenShotInfo(const String& fileName, std::int32_t first, std::int32_t second)
+void Root::pushScreenShotInfo(const String& fileName, std::int32_t first, std::int32_t second,
+                              LUA_REGISTER::NativeCharge scriptCharge)
 {
-    m_screenShots.push_back(ScreenShotInfo{fileName, first, second});
+    m_screenShots.push_back(ScreenShotInfo{fileName, first, second, std::move(scriptCharge)});
 }
 
 void Root::notifyStep(const char* name, RootStepEvent::Kind kind, bool shuttingDown) const

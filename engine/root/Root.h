@@ -14,6 +14,7 @@
 #include "engine/root/RootSubsystems.h"
 #include "engine/root/TextureSettings.h"
 #include "engine/root/ViewportFit.h"
+#include "engine/script/NativeCharge.h"
 #include "engine/tesspass/TessRootSwitches.h"
 #include "engine/util/Singleton.h"
 #include "engine/util/StringUtil.h"
@@ -49,6 +50,8 @@ struct ScreenShotInfo
     String fileName;
     std::int32_t first = 0;
     std::int32_t second = 0;
+    // A script's request counts against its state's memory limit until the frame takes it.
+    LUA_REGISTER::NativeCharge scriptCharge;
 };
 
 // The engine's root object, one per process. It brings the engine up in a fixed order, sets up
@@ -238,7 +241,8 @@ public:
 
     // Screenshots waiting for the post-process stage.
     String screenShotFileName;
-    void pushScreenShotInfo(const String& fileName, std::int32_t first, std::int32_t second);
+    void pushScreenShotInfo(const String& fileName, std::int32_t first, std::int32_t second,
+                            LUA_REGISTER::NativeCharge scriptCharge = {});
     void clearScreenShotInfo() { m_screenShots.clear(); }
     // Hands the waiting requests over, in the order pushed; none wait afterwards.
     std::vector<ScreenShotInfo, SA<ScreenShotInfo>> takeScreenShotInfo() { return std::exchange(m_screenShots, {}); }

@@ -1,7 +1,12 @@
 #include "engine/config/bindings/GlobalPropertyScriptClass.h"
 
 #include "engine/config/GlobalProperty.h"
+#include "engine/script/NativeCharge.h"
 #include "engine/script/class_def.h"
+
+#include <any>
+#include <type_traits>
+#include <utility>
 
 namespace ZEPH
 {
@@ -21,6 +26,36 @@ int typedGet(lua_State* L)
     LUA_REGISTER::LuaValue<T>::push(L, (table->*Get)(name));
     return 1;
 }
+
+// What a name and its value hold natively: the entry's node in the table and in the charges, with
+// the name in each, and the value's own copy.
+template <typename T>
+std::size_t heldBytes(const std::string& name, const T& value)
+{
+    const std::size_t node = sizeof(std::pair<const std::string, std::any>) + 2 * sizeof(void*) + name.size();
+    std::size_t bytes = 2 * node + sizeof(T);
+    if constexpr (std::is_same_v<T, String>)
+        bytes += value.size();
+    return bytes;
+}
+
+// A typed set for scripts: the table is process-wide and outlives the state, so what a script
+// stores is charged to its state's memory limit, refused past it (a loop of new names or long
+// texts would otherwise grow the process without bound). A name that holds another type keeps
+// its value, as the table's own set does.
+template <typename T>
+int chargedSet(lua_State* L)
+{
+    GlobalProperty* table = LUA_REGISTER::readSelf<GlobalProperty>(L);
+    const std::string name = LUA_REGISTER::LuaValue<std::string>::read(L, 2);
+    const T value = LUA_REGISTER::LuaValue<T>::read(L, 3);
+    if (table->holdsOtherType<T>(name))
+        return 0;
+    if (!table->scriptCharge(name).resize(L, heldBytes(name, value), LUA_REGISTER::NativeCharge::EndedBy::Owner))
+        LUA_REGISTER::NativeCharge::raiseNotEnoughMemory(L);
+    table->setProperty(name, value);
+    return 0;
+}
 }
 
 void openGlobalPropertyScriptClass(lua_State* L)
@@ -31,9 +66,9 @@ void openGlobalPropertyScriptClass(lua_State* L)
         .function("getIntProperty", &typedGet<std::int32_t, &GlobalProperty::getIntProperty>)
         .function("getFloatProperty", &typedGet<float, &GlobalProperty::getFloatProperty>)
         .function("getStringProperty", &typedGet<String, &GlobalProperty::getStringProperty>)
-        .method("setBoolProperty", &GlobalProperty::setBoolProperty)
-        .method("setIntProperty", &GlobalProperty::setIntProperty)
-        .method("setFloatProperty", &GlobalProperty::setFloatProperty)
-        .method("setStringProperty", &GlobalProperty::setStringProperty);
+        .function("setBoolProperty", &chargedSet<bool>)
+        .function("setIntProperty", &chargedSet<std::int32_t>)
+        .function("setFloatProperty", &chargedSet<float>)
+        .function("setStringProperty", &chargedSet<String>);
 }
 }

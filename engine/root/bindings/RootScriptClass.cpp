@@ -3,6 +3,7 @@
 #include "engine/log/Log.h"
 #include "engine/resource/ResourcePath.h"
 #include "engine/root/Root.h"
+#include "engine/script/NativeCharge.h"
 #include "engine/script/class_def.h"
 
 #include <cstdint>
@@ -68,10 +69,20 @@ void setGamePath(Root* root, const String& path)
         root->setGamePath(path);
 }
 
-void pushScreenShotInfo(Root* root, const String& fileName, std::int32_t first, std::int32_t second)
+// (self, fileName, first, second): each request is charged to the script's state until the
+// frame takes it, so a loop within one frame cannot queue past the memory limit.
+int pushScreenShotInfo(lua_State* L)
 {
-    if (acceptScreenShotName(fileName, root->getWriteablePath()))
-        root->pushScreenShotInfo(fileName, first, second);
+    Root* root = LUA_REGISTER::readSelf<Root>(L);
+    const String fileName = LUA_REGISTER::LuaValue<String>::read(L, 2);
+    const auto first = LUA_REGISTER::LuaValue<std::int32_t>::read(L, 3);
+    const auto second = LUA_REGISTER::LuaValue<std::int32_t>::read(L, 4);
+    if (!acceptScreenShotName(fileName, root->getWriteablePath()))
+        return 0;
+    LUA_REGISTER::NativeCharge charge = LUA_REGISTER::NativeCharge::take(
+        L, sizeof(ScreenShotInfo) + fileName.size(), LUA_REGISTER::NativeCharge::EndedBy::Owner);
+    root->pushScreenShotInfo(fileName, first, second, std::move(charge));
+    return 0;
 }
 
 FrameState frameState(Root* root) { return root->frameState; }
@@ -136,7 +147,7 @@ void openRootScriptClass(lua_State* L)
         .method("getFPS", &Root::getFPS)
         .method("getRealFPS", &Root::getRealFPS)
         .function("frameState", &FunctionCall<&frameState>::call)
-        .function("pushScreenShotInfo", &FunctionCall<&pushScreenShotInfo>::call)
+        .function("pushScreenShotInfo", &pushScreenShotInfo)
         .method("clearScreenShotInfo", &Root::clearScreenShotInfo)
         .method("getScreenShotInfoSize", &Root::getScreenShotInfoSize)
         .method("isFixedAspect", &Root::isFixedAspect)

@@ -61,6 +61,14 @@ std::vector<std::string> LogCapture::texts()
     return texts;
 }
 
+bool LogCapture::anyContains(const std::string& part)
+{
+    for (const auto& record : records())
+        if (record.text.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
 std::vector<std::string> LogCapture::luaTexts()
 {
     std::vector<std::string> texts;

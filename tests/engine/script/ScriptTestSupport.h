@@ -20,6 +20,8 @@ public:
     // Waits for the worker, then copies what it delivered.
     static std::vector<Platform::LogMessage> records();
     static std::vector<std::string> texts();
+    // Whether any record's text holds part.
+    static bool anyContains(const std::string& part);
     // The texts of records that start with "[Lua] ".
     static std::vector<std::string> luaTexts();
 };
