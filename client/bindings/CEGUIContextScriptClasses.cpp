@@ -10,6 +10,7 @@
 #include "engine/script/class_def.h"
 #include "logic/scriptlib/misc/ScriptFilePath.h"
 
+#include <CEGUI/BasicImage.h>
 #include <CEGUI/DefaultResourceProvider.h>
 #include <CEGUI/Event.h>
 #include <CEGUI/FontManager.h>
@@ -142,13 +143,39 @@ bool destroyImage(CEGUI::ImageManager& self, const String& name)
     return destroyUndrawnImages(self, {name, false}, "destroy");
 }
 bool destroyAllImages(CEGUI::ImageManager& self) { return destroyUndrawnImages(self, {"", true}, "destroyAll"); }
-// The library's collection: the images named "<prefix>/...", and the texture named prefix,
-// which a kept image still draws from.
+// Whether an image the manager holds whose name passes the test draws from the texture.
+template <typename NameTest>
+bool someImageDrawsFrom(CEGUI::ImageManager& images, const CEGUI::Texture& texture, NameTest&& counted)
+{
+    for (CEGUI::ImageManager::ImageIterator i = images.getIterator(); !i.isAtEnd(); ++i)
+    {
+        const auto* basic = dynamic_cast<const CEGUI::BasicImage*>(i.getCurrentValue().first);
+        if (basic != nullptr && basic->getTexture() == &texture && counted(i.getCurrentKey()))
+            return true;
+    }
+    return false;
+}
+
+// The library's collection: the images named "<prefix>/...", and the texture named prefix. That
+// texture goes only as the collection's own: one of its images drew from it and no other image
+// does. Other images (a picture added from a file is named as its texture), fonts and render
+// targets draw from textures of any name, and would draw it freed.
 bool destroyImageCollection(CEGUI::ImageManager& self, const String& prefix, bool deleteTexture)
 {
-    const bool all = destroyUndrawnImages(self, {prefix + '/', true}, "destroyImageCollection");
-    if (all && deleteTexture)
-        CEGUI::System::getSingleton().getRenderer()->destroyTexture(prefix);
+    CEGUI::Renderer& renderer = *CEGUI::System::getSingleton().getRenderer();
+    const CEGUI::Texture* texture =
+        deleteTexture && renderer.isTextureDefined(prefix) ? &renderer.getTexture(prefix) : nullptr;
+    const AskedImages asked{prefix + '/', true};
+    const bool drewFromIt =
+        texture != nullptr && someImageDrawsFrom(self, *texture, [&](const String& name) { return asked.includes(name); });
+    const bool all = destroyUndrawnImages(self, asked, "destroyImageCollection");
+    if (!all || texture == nullptr)
+        return all;
+    if (drewFromIt && !someImageDrawsFrom(self, *texture, [](const String&) { return true; }))
+        renderer.destroyTexture(prefix);
+    else
+        ZEPH_LOG_ERROR("CEGUIImageManager:destroyImageCollection: the texture '%s' is not the collection's own, kept",
+                       prefix.c_str());
     return all;
 }
 

@@ -42,7 +42,6 @@ public:
     void renderTexArea(CEGUI::GeometryBuffer& buffer, const CEGUI::Rectf& destArea, const CEGUI::Rectf* clipArea,
                        const CEGUI::Rectf& texArea, const CEGUI::ColourRect& colours) const override;
 
-    CEGUI::Texture* getTexture() const { return d_texture; }
     // Left, top, right, bottom in x, y, z, w.
     const ZEPH::Vector4& getStretch() const { return d_stretch; }
     const ZEPH::Vector4& getCutStretch() const { return d_cutStretch; }

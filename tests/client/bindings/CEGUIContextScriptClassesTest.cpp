@@ -289,6 +289,35 @@ TEST_F(CEGUIContextScript, AnImageAWindowOrALookDrawsStaysWhenAScriptDestroysIt)
     images().removeImageType("Counted");
 }
 
+// The texture named as a collection goes with the collection only while nothing else draws from
+// it: a picture added from a file is named as its texture, and other textures have no images.
+TEST_F(CEGUIContextScript, ACollectionsTextureGoesOnlyWhenNoOtherImageDrawsFromIt)
+{
+    CEGUI::Renderer& renderer = *CEGUI::System::getSingleton().getRenderer();
+    for (const char* name : {"pic", "own", "plain", "shared"})
+        renderer.createTexture(name);
+    const std::pair<const char*, const char*> drawnFrom[] = {
+        {"pic", "pic"}, {"own/a", "own"}, {"own/b", "own"}, {"shared/a", "shared"}, {"other/b", "shared"}};
+    for (const auto& [image, texture] : drawnFrom)
+        static_cast<CEGUI::BasicImage&>(images().create("BasicImage", image)).setTexture(&renderer.getTexture(texture));
+    run("im = CEGUIImageManager.getSingleton()");
+    for (const char* kept : {"pic", "plain", "shared"})
+    {
+        SCOPED_TRACE(kept);
+        EXPECT_EQ(eval(std::string("im:destroyImageCollection('") + kept + "', true)"), "true");
+        EXPECT_TRUE(renderer.isTextureDefined(kept));
+    }
+    EXPECT_EQ(static_cast<const CEGUI::BasicImage&>(images().get("pic")).getTexture()->getName(), "pic");
+    EXPECT_FALSE(images().isDefined("shared/a"));
+    EXPECT_EQ(eval("im:destroyImageCollection('own', true)"), "true");
+    EXPECT_FALSE(renderer.isTextureDefined("own"));
+    EXPECT_FALSE(images().isDefined("own/a"));
+    for (const char* image : {"pic", "other/b"})
+        images().destroy(image);
+    for (const char* texture : {"pic", "plain", "shared"})
+        renderer.destroyTexture(texture);
+}
+
 // An image a window holds for the cursor or its selection stays when a script destroys it, and
 // goes once the window is gone: destroyed, the window's property read its name freed.
 TEST_F(CEGUIContextScript, AnImageAWindowHoldsForTheCursorOrItsSelectionStaysWhenAScriptDestroysIt)

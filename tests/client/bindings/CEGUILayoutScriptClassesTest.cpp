@@ -91,6 +91,35 @@ TEST_F(CEGUILayoutScript, AGridOfTooManyCellsIsRefusedAndTheGridKept)
     EXPECT_EQ(grid->getChildCount(), 4096u);
 }
 
+// A child goes into the cell it names, or the next cell the grid counts to; a cell outside the
+// grid is refused, and neither the grid nor the window changes.
+TEST_F(CEGUILayoutScript, AChildForACellOutsideTheGridIsRefusedAndKept)
+{
+    run("grid:setGridDimensions(3, 2)");
+    CEGUI::Window* window = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "w");
+    global("w", window);
+    const char* const refused[] = {
+        "grid:setNextAutoPositioningIdx(100) grid:addChild(w)",
+        "grid:autoPositioningSkipCells(6) grid:addChild(w)",
+        "grid:setNextAutoPositioningIdx(50) w:setParent(grid)",
+        "grid:setAutoPositioning(2) grid:autoPositioningSkipCells(7) grid:addChild(w)",
+        "grid:addChildToPosition(w, 3, 0)",
+        "grid:addChildToPosition(w, 0, 2)",
+        "grid:addChildToPosition(w, 5, 5)",
+    };
+    for (const char* call : refused)
+    {
+        SCOPED_TRACE(call);
+        run("grid:setAutoPositioning(1)");
+        EXPECT_THAT(failure(call), HasSubstr("no free cell"));
+        EXPECT_EQ(cells(), "- - - - - - ");
+        EXPECT_TRUE(CEGUI::WindowManager::getSingleton().isAlive(window));
+        EXPECT_EQ(window->getParent(), nullptr);
+    }
+    run("grid:setAutoPositioning(1) grid:autoPositioningSkipCells(5) grid:addChild(w)");
+    EXPECT_EQ(cells(), "- - - - - w ");
+}
+
 TEST_F(CEGUILayoutScript, SwapsGoByIndexOrCellAndPlacingTurnsAutoPositioningOff)
 {
     run("grid:setGridDimensions(3, 2)");

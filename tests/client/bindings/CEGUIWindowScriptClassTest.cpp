@@ -235,6 +235,30 @@ TEST_F(CEGUIWindowScript, TreeOperationsWithoutParentOrOwnership)
     EXPECT_EQ(a->getChildCount(), 0u);
 }
 
+// Pixel alignment rounds to whole pixels; a script's NaN, infinite or far area measures as it is.
+TEST_F(CEGUIWindowScript, AnyAreaAScriptGivesMeasuresAlignedToPixels)
+{
+    struct Case
+    {
+        const char* area;
+        const char* measured;
+    };
+    const Case cases[] = {
+        {"a:setAbsolutelyPosition({x = 2.4, y = -2.6}) a:setAbsolutelySize({x = 10.4, y = 10.6})", "10.0 11.0"},
+        {"a:setAbsolutelyPosition({x = 3e9, y = -3e9}) a:setAbsolutelySize({x = 3e9, y = 512})", "3000000000.0 512.0"},
+        {"a:setAbsolutelyPosition({x = 0/0, y = 0}) a:setAbsolutelySize({x = math.huge, y = -3e9})", "nan 0.0"},
+        {"a:setAbsolutelyPosition({x = -math.huge, y = 2^40}) a:setAbsolutelySize({x = 0/0, y = 0})", "nan 0.0"},
+    };
+    // Lua prints a NaN with its sign.
+    run("function shown(v) return v ~= v and 'nan' or tostring(v) end");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.area);
+        run(c.area);
+        EXPECT_EQ(eval("shown(a:getPixelSize().width) .. ' ' .. shown(a:getPixelSize().height)"), c.measured);
+    }
+}
+
 TEST_F(CEGUIWindowScript, ADestroyedWindowsProxyIsRefused)
 {
     run("kept = root:getChildByName('a/b') other = root:getChildByName('a')");
