@@ -223,28 +223,31 @@ bool ScriptBounds::serveHook(lua_State* L)
     return false;
 }
 
-void ScriptBounds::waitAsScriptTime(lua_State* L, std::chrono::milliseconds duration)
+ScriptBounds::WaitEnd ScriptBounds::waitAsScriptTime(lua_State* L, std::chrono::milliseconds most,
+                                                     const WaitSlice& waitSlice)
 {
-    if (m_nTimeLimitMs == 0 || m_nDepth == 0)
-    {
-        std::this_thread::sleep_for(duration);
-        return;
-    }
+    ScriptBounds* bounds = of(L);
+    const bool counted = bounds != nullptr && bounds->m_nTimeLimitMs != 0 && bounds->m_nDepth != 0;
+    const std::chrono::milliseconds longest(counted ? bounds->m_nTickMs : std::numeric_limits<std::int32_t>::max());
     // Counted down rather than against a clock: a script's wait may be too long to add to one.
-    const std::chrono::milliseconds tick(m_nTickMs);
-    for (std::chrono::milliseconds left = duration; left.count() > 0 && !callOverran();)
+    for (std::chrono::milliseconds left = most; left.count() > 0;)
     {
-        const std::chrono::milliseconds slice = std::min(left, tick);
-        std::this_thread::sleep_for(slice);
+        if (counted && bounds->callOverran())
+            return WaitEnd::CallOverran;
+        const std::chrono::milliseconds slice = std::min(left, longest);
+        if (waitSlice(static_cast<std::uint32_t>(slice.count())))
+            return WaitEnd::Done;
         left -= slice;
-        if (m_bProbeAsked.exchange(false))
-            m_bHookFired.store(true, std::memory_order_relaxed);
+        if (counted && bounds->m_bProbeAsked.exchange(false))
+            bounds->m_bHookFired.store(true, std::memory_order_relaxed);
     }
-    if (callOverran())
-    {
-        pushOverrunError(L);
-        lua_error(L);
-    }
+    return counted && bounds->callOverran() ? WaitEnd::CallOverran : WaitEnd::TimeUp;
+}
+
+int ScriptBounds::raiseOverrun(lua_State* L)
+{
+    of(L)->pushOverrunError(L);
+    return lua_error(L);
 }
 
 void ScriptBounds::pushOverrunError(lua_State* L) const

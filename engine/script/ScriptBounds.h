@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 namespace LUA_REGISTER
@@ -58,11 +59,23 @@ public:
     std::uint32_t timeLimit() const { return m_nTimeLimitMs; }
     // Before the state closes: the watch must not reach a state that is gone.
     void stopWatching();
-    // A wait a script asks for (misc's sleep) is the script's own time, unlike the program's work:
-    // on L's thread inside a call it waits tick by tick and serves the watch's probes, so that the
-    // call's limit stops it as it stops a loop, raising the limit's error in L. Outside a call, or
-    // without a limit, a plain wait.
-    void waitAsScriptTime(lua_State* L, std::chrono::milliseconds duration);
+    // What a wait that a script's call asked for came to.
+    enum class WaitEnd
+    {
+        Done,
+        TimeUp,
+        CallOverran,
+    };
+    // Waits at most the milliseconds given; answers whether what it waits for came.
+    using WaitSlice = std::function<bool(std::uint32_t milliseconds)>;
+    // A wait a script asks for (a sleep, a connection, a name look-up) is the script's own time,
+    // unlike the program's work: on L's thread inside a call, waitSlice waits a tick at a time and
+    // the watch's probes are served between, so that the call's limit ends the wait as it stops a
+    // loop. Outside a call, without a limit or without bounds, slices as long as they can be.
+    // Past the limit the caller lets go of what it holds, then raises raiseOverrun.
+    static WaitEnd waitAsScriptTime(lua_State* L, std::chrono::milliseconds most, const WaitSlice& waitSlice);
+    // The limit's error in L, after waitAsScriptTime answered CallOverran.
+    static int raiseOverrun(lua_State* L);
 
     // Which coroutine runs, so that the watch's hook reaches it: coroutines have hooks of their
     // own. The resume of a tracked coroutine enters with it and leaves with the one it returns to.

@@ -108,6 +108,27 @@ bool Socket::connect(SocketHandle handle, const std::string& address, std::uint1
     return ::connect(handle, reinterpret_cast<const sockaddr*>(&socketAddress), sizeof(socketAddress)) == 0;
 }
 
+Socket::ConnectStart Socket::startConnect(SocketHandle handle, const std::string& address, std::uint16_t port)
+{
+    sockaddr_in socketAddress{};
+    if (!toSocketAddress(address, port, socketAddress))
+        return ConnectStart::Failed;
+    if (::connect(handle, reinterpret_cast<const sockaddr*>(&socketAddress), sizeof(socketAddress)) == 0)
+        return ConnectStart::Connected;
+    return errno == EINPROGRESS ? ConnectStart::InProgress : ConnectStart::Failed;
+}
+
+bool Socket::connectionMade(SocketHandle handle)
+{
+    int error = 0;
+    socklen_t length = sizeof(error);
+    sockaddr_in peer{};
+    socklen_t peerLength = sizeof(peer);
+    // The peer's address too: a socket still connecting has no pending error either.
+    return ::getsockopt(handle, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0 &&
+           ::getpeername(handle, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0;
+}
+
 long Socket::send(SocketHandle handle, const void* data, std::size_t size, bool dontWait)
 {
     const int flags = MSG_NOSIGNAL | (dontWait ? MSG_DONTWAIT : 0);

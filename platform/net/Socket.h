@@ -43,6 +43,16 @@ public:
     // True only when the connection is established (a non-blocking one still in progress is
     // false).
     static bool connect(SocketHandle handle, const std::string& address, std::uint16_t port);
+    enum class ConnectStart
+    {
+        Connected,
+        InProgress,
+        Failed
+    };
+    // On a non-blocking socket, so that the caller bounds the wait: InProgress until the socket
+    // polls writable, then connectionMade tells how it ended.
+    static ConnectStart startConnect(SocketHandle handle, const std::string& address, std::uint16_t port);
+    static bool connectionMade(SocketHandle handle);
 
     // Byte count sent, WouldBlock, or -1. dontWait makes this one call non-blocking whatever the
     // socket's mode.

@@ -1,6 +1,7 @@
 #include "logic/scriptlib/misc/MiscFunctions.h"
 #include "logic/scriptlib/misc/PingTable.h"
 
+#include "engine/script/ScriptBlockingCall.h"
 #include "engine/script/ScriptBounds.h"
 #include "engine/system/SystemInfo.h"
 #include "platform/time/MonotonicClock.h"
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
 #include <thread>
@@ -129,11 +131,13 @@ int sleep(lua_State* L)
     if (milliseconds <= 0)
         return 0;
     // The script's own time: a game's call that sleeps for ever is stopped at its limit.
-    const std::chrono::milliseconds duration(milliseconds);
-    if (LUA_REGISTER::ScriptBounds* bounds = LUA_REGISTER::ScriptBounds::of(L))
-        bounds->waitAsScriptTime(L, duration);
-    else
-        std::this_thread::sleep_for(duration);
+    const auto sleepSlice = [](std::uint32_t slice) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(slice));
+        return false;
+    };
+    if (LUA_REGISTER::ScriptBounds::waitAsScriptTime(L, std::chrono::milliseconds(milliseconds), sleepSlice) ==
+        LUA_REGISTER::ScriptBounds::WaitEnd::CallOverran)
+        return LUA_REGISTER::ScriptBounds::raiseOverrun(L);
     return 0;
 }
 
@@ -143,12 +147,29 @@ int crush(lua_State*)
     throw "crush";
 }
 
-int sys_info(lua_State* L)
+namespace
 {
+// The machine's addresses are a look-up of its name, which may wait in the system's resolver with
+// no time-out a caller can give: the script's own time, left to end alone past the call's limit.
+LUA_REGISTER::BlockingCallEnd pushSystemInfo(lua_State* L)
+{
+    auto addresses = std::make_shared<ZEPH::String>();
+    const LUA_REGISTER::BlockingCallEnd end = LUA_REGISTER::callAsScriptTime(
+        L, "sys_info", [addresses] { *addresses = ZEPH::SystemInfo::getLocalAddresses(); });
+    if (end == LUA_REGISTER::BlockingCallEnd::CallOverran)
+        return end;
     lua_newtable(L);
     setField(L, "sys", ZEPH::SystemInfo::getSystemName());
-    setField(L, "ip", ZEPH::SystemInfo::getLocalAddresses());
+    setField(L, "ip", *addresses);
     setField(L, "name", ZEPH::SystemInfo::getHostName());
+    return end;
+}
+}
+
+int sys_info(lua_State* L)
+{
+    if (pushSystemInfo(L) == LUA_REGISTER::BlockingCallEnd::CallOverran)
+        return LUA_REGISTER::ScriptBounds::raiseOverrun(L);
     return 1;
 }
 

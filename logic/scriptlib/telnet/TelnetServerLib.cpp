@@ -1,6 +1,8 @@
 #include "logic/scriptlib/telnet/TelnetServerLib.h"
 
 #include "engine/log/Log.h"
+#include "engine/script/ScriptBlockingCall.h"
+#include "engine/script/ScriptBounds.h"
 #include "logic/scriptlib/telnet/ScriptSockets.h"
 #include "logic/scriptlib/telnet/SocketRelay.h"
 #include "logic/scriptlib/telnet/TelnetServer.h"
@@ -8,7 +10,9 @@
 #include "platform/net/Ipv4Address.h"
 #include "platform/net/SocketPoll.h"
 
+#include <chrono>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace QUADRON
@@ -142,27 +146,59 @@ int newserver(lua_State* L)
     return 1;
 }
 
+// A connection to a host that never answers waits minutes in the system: started non-blocking and
+// waited as the script's own time, it is refused at the call's limit. A script that asked for a
+// non-blocking connect is not waited for, as before: only a connection made at once is its.
+LUA_REGISTER::BlockingCallEnd pushConnection(lua_State* L, const char* address, std::uint16_t port, bool nonBlocking)
+{
+    using Platform::Socket;
+    const Platform::SocketHandle socket = Socket::create(Socket::Kind::Stream);
+    if (socket == Platform::InvalidSocket)
+        return LUA_REGISTER::BlockingCallEnd::Refused;
+    Socket::ConnectStart start =
+        Socket::setNonBlocking(socket, true) ? Socket::startConnect(socket, address, port) : Socket::ConnectStart::Failed;
+    LUA_REGISTER::ScriptBounds::WaitEnd waited = LUA_REGISTER::ScriptBounds::WaitEnd::Done;
+    if (start == Socket::ConnectStart::InProgress && !nonBlocking)
+    {
+        const auto waitSlice = [socket](std::uint32_t milliseconds) {
+            Platform::SocketPollEntry entry;
+            entry.handle = socket;
+            entry.wantWrite = true;
+            return Platform::SocketPoll::wait(&entry, 1, static_cast<int>(milliseconds)) != 0;
+        };
+        waited = LUA_REGISTER::ScriptBounds::waitAsScriptTime(L, std::chrono::milliseconds::max(), waitSlice);
+        if (waited == LUA_REGISTER::ScriptBounds::WaitEnd::Done && Socket::connectionMade(socket))
+            start = Socket::ConnectStart::Connected;
+    }
+    if (waited == LUA_REGISTER::ScriptBounds::WaitEnd::CallOverran)
+    {
+        ZEPH_LOG_ERROR("telnetserver.connect: %s:%d did not answer within the script's time limit; refused", address,
+                       static_cast<int>(port));
+        Socket::close(socket);
+        return LUA_REGISTER::BlockingCallEnd::CallOverran;
+    }
+    if (start != Socket::ConnectStart::Connected || (!nonBlocking && !Socket::setNonBlocking(socket, false)))
+    {
+        Socket::close(socket);
+        return LUA_REGISTER::BlockingCallEnd::Refused;
+    }
+    if (!ScriptSockets::of(L).add(socket))
+        return LUA_REGISTER::BlockingCallEnd::Refused;
+    lua_pushinteger(L, socket);
+    return LUA_REGISTER::BlockingCallEnd::Returned;
+}
+
 int connect(lua_State* L)
 {
     checkAddress(L, 1);
-    const char* address = lua_tostring(L, 1);
     std::uint16_t port = 0;
     if (!toPort(luaL_checkinteger(L, 2), port))
         return 0;
-    const bool nonBlocking = lua_toboolean(L, 3) != 0;
-    const Platform::SocketHandle socket = Platform::Socket::create(Platform::Socket::Kind::Stream);
-    if (socket == Platform::InvalidSocket)
-        return 0;
-    if ((nonBlocking && !Platform::Socket::setNonBlocking(socket, true)) ||
-        !Platform::Socket::connect(socket, address, port))
-    {
-        Platform::Socket::close(socket);
-        return 0;
-    }
-    if (!ScriptSockets::of(L).add(socket))
-        return 0;
-    lua_pushinteger(L, socket);
-    return 1;
+    const int before = lua_gettop(L);
+    if (pushConnection(L, lua_tostring(L, 1), port, lua_toboolean(L, 3) != 0) ==
+        LUA_REGISTER::BlockingCallEnd::CallOverran)
+        return LUA_REGISTER::ScriptBounds::raiseOverrun(L);
+    return lua_gettop(L) - before;
 }
 
 int noblock(lua_State* L)
@@ -181,13 +217,27 @@ int close(lua_State* L)
     return 0;
 }
 
+// The system's resolver may wait with no time-out a caller can give: the script's own time, left
+// to end alone past the call's limit. Pushes the address when one was found.
+LUA_REGISTER::BlockingCallEnd pushAddressOf(lua_State* L, const char* hostName)
+{
+    auto address = std::make_shared<std::string>();
+    const LUA_REGISTER::BlockingCallEnd end =
+        LUA_REGISTER::callAsScriptTime(L, "telnetserver.getip", [address, name = std::string(hostName)] {
+            if (!Platform::HostResolver::firstIpv4Address(name, *address))
+                address->clear();
+        });
+    if (end == LUA_REGISTER::BlockingCallEnd::Returned && !address->empty())
+        lua_pushstring(L, address->c_str());
+    return end;
+}
+
 int getip(lua_State* L)
 {
-    std::string address;
-    if (!Platform::HostResolver::firstIpv4Address(luaL_checkstring(L, 1), address))
-        return 0;
-    lua_pushstring(L, address.c_str());
-    return 1;
+    const int before = lua_gettop(L);
+    if (pushAddressOf(L, luaL_checkstring(L, 1)) == LUA_REGISTER::BlockingCallEnd::CallOverran)
+        return LUA_REGISTER::ScriptBounds::raiseOverrun(L);
+    return lua_gettop(L) - before;
 }
 
 int sendto(lua_State* L)

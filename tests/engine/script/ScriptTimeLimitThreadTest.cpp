@@ -1,12 +1,15 @@
 #include "engine/script/LuaEngine.h"
+#include "engine/script/ScriptBlockingCall.h"
 #include "engine/script/ScriptBounds.h"
 #include "engine/script/TrackedCoroutines.h"
 #include "ScriptTestSupport.h"
+#include "platform/thread/Event.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -33,6 +36,33 @@ int hostWork(lua_State* L)
     return 0;
 }
 
+// A blocking call of the system's that the test holds until it lets go (a resolver that never
+// answers cannot be had without privileges); blockedCall gives its answer, or nothing when left.
+std::shared_ptr<Platform::Event> s_letGo;
+std::shared_ptr<Platform::Event> s_ended;
+
+LUA_REGISTER::BlockingCallEnd pushBlockedAnswer(lua_State* L)
+{
+    auto answer = std::make_shared<int>(0);
+    const LUA_REGISTER::BlockingCallEnd end =
+        LUA_REGISTER::callAsScriptTime(L, "blockedCall", [answer, letGo = s_letGo, ended = s_ended] {
+            letGo->wait();
+            *answer = 42;
+            ended->set();
+        });
+    if (end == LUA_REGISTER::BlockingCallEnd::Returned)
+        lua_pushinteger(L, *answer);
+    return end;
+}
+
+int blockedCall(lua_State* L)
+{
+    const int before = lua_gettop(L);
+    if (pushBlockedAnswer(L) == LUA_REGISTER::BlockingCallEnd::CallOverran)
+        return LUA_REGISTER::ScriptBounds::raiseOverrun(L);
+    return lua_gettop(L) - before;
+}
+
 // A state whose calls have the time limit and whose coroutines are tracked, as a game's.
 class ScriptTimeLimit : public ScriptTest::EngineTest
 {
@@ -43,6 +73,7 @@ protected:
         ASSERT_TRUE(LUA_REGISTER::trackCoroutines(L));
         ASSERT_TRUE(engine.bounds().setTimeLimit(LimitMs));
         lua_register(L, "hostWork", &hostWork);
+        lua_register(L, "blockedCall", &blockedCall);
         ASSERT_EQ(run("function quick(a, b) sum = a + b end"), "");
     }
 
@@ -107,6 +138,35 @@ TEST_F(ScriptTimeLimit, TheWatchEndsWithTheLimitAndTheState)
     ASSERT_TRUE(engine.bounds().setTimeLimit(LimitMs));
     engine.init();
     EXPECT_EQ(engine.bounds().timeLimit(), 0u);
+}
+// A blocking call that never returns holds the script no longer than its call's limit, at once or
+// in a loop, and is left to end alone once the system lets it go; one that returns in time gives
+// its answer, with or without a limit.
+TEST_F(ScriptTimeLimit, ABlockingCallIsLeftAtTheCallsLimit)
+{
+    const char* const Waits[] = {
+        "function wait() blockedCall() end",
+        "function wait() while true do pcall(blockedCall) end end",
+    };
+    for (const char* wait : Waits)
+    {
+        SCOPED_TRACE(wait);
+        s_letGo = std::make_shared<Platform::Event>(Platform::EventReset::Manual);
+        s_ended = std::make_shared<Platform::Event>(Platform::EventReset::Manual);
+        ASSERT_EQ(run(wait), "");
+        LogLines::clear();
+        EXPECT_FALSE(engine.callFunction("wait"));
+        EXPECT_EQ(linesLogged("blockedCall did not end within the script's time limit and was left"), 1u);
+        EXPECT_EQ(linesLogged("A script call ran past its time limit of 300 ms and was stopped"), 1u);
+        expectUsable();
+        s_letGo->set();
+        EXPECT_TRUE(s_ended->waitFor(60'000));
+    }
+    ASSERT_EQ(run("function answered() answer = blockedCall() end"), "");
+    EXPECT_TRUE(engine.callFunction("answered"));
+    EXPECT_EQ(eval("answer"), "42");
+    ASSERT_TRUE(engine.bounds().setTimeLimit(0));
+    EXPECT_EQ(eval("blockedCall()"), "42");
 }
 }
 }

@@ -133,6 +133,50 @@ TEST(Socket, MalformedAddressesAndRefusedConnectsFail)
     Socket::close(refusing);
 }
 
+// A connection started without waiting is under way while the listener's backlog is full (the
+// system drops the handshake) and made once the listener takes the one that filled it; a closed
+// port refuses one at once or once it polls writable.
+TEST(Socket, ConnectionsStartedWithoutWaitingEndMadeOrRefused)
+{
+    LoopbackPair filled;
+    ASSERT_TRUE(Socket::listen(filled.listener, 0));
+    const SocketHandle filler = Socket::create(Socket::Kind::Stream);
+    ASSERT_TRUE(Socket::connect(filler, "127.0.0.1", Socket::localPort(filled.listener)));
+    const SocketHandle waiting = Socket::create(Socket::Kind::Stream);
+    ASSERT_TRUE(Socket::setNonBlocking(waiting, true));
+    ASSERT_EQ(Socket::startConnect(waiting, "127.0.0.1", Socket::localPort(filled.listener)),
+              Socket::ConnectStart::InProgress);
+    SocketPollEntry entry;
+    entry.handle = waiting;
+    entry.wantWrite = true;
+    EXPECT_EQ(SocketPoll::wait(&entry, 1, 0), 0);
+    EXPECT_FALSE(Socket::connectionMade(waiting));
+    const SocketHandle taken = Socket::accept(filled.listener, nullptr);
+    ASSERT_NE(taken, InvalidSocket);
+    ASSERT_EQ(SocketPoll::wait(&entry, 1, 60'000), 1);
+    EXPECT_TRUE(Socket::connectionMade(waiting));
+
+    const SocketHandle closedPort = Socket::create(Socket::Kind::Stream);
+    ASSERT_TRUE(Socket::bind(closedPort, "127.0.0.1", 0));
+    const std::uint16_t port = Socket::localPort(closedPort);
+    Socket::close(closedPort);
+    const SocketHandle refused = Socket::create(Socket::Kind::Stream);
+    ASSERT_TRUE(Socket::setNonBlocking(refused, true));
+    const Socket::ConnectStart start = Socket::startConnect(refused, "127.0.0.1", port);
+    if (start == Socket::ConnectStart::InProgress)
+    {
+        entry.handle = refused;
+        ASSERT_EQ(SocketPoll::wait(&entry, 1, 60'000), 1);
+        EXPECT_FALSE(Socket::connectionMade(refused));
+    }
+    else
+    {
+        EXPECT_EQ(start, Socket::ConnectStart::Failed);
+    }
+    for (SocketHandle handle : {filler, waiting, taken, refused})
+        Socket::close(handle);
+}
+
 TEST(Socket, DatagramsCarryTheirSender)
 {
     const SocketHandle receiver = Socket::create(Socket::Kind::Datagram);

@@ -327,3 +327,12 @@ TEST_F(GameScriptLimitsTest, ASleepingCallIsStoppedAtItsTimeLimit)
     }
     EXPECT_EQ(run("require('misc').sleep(1)"), "");
 }
+
+// sys_info's look-up of the machine's name waits as the script's time and answers as before.
+TEST_F(GameScriptLimitsTest, SystemInformationIsLookedUpWithinTheCall)
+{
+    ASSERT_TRUE(m_engine.bounds().setTimeLimit(300));
+    ASSERT_EQ(run("function info() local found = require('misc').sys_info() ip = found.ip name = found.name end"), "");
+    EXPECT_TRUE(m_engine.callFunction("info"));
+    EXPECT_EQ(eval("type(ip) == 'string' and name ~= ''"), "true");
+}

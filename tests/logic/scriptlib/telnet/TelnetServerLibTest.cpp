@@ -1,5 +1,6 @@
 #include "logic/scriptlib/telnet/TelnetServerLib.h"
 
+#include "engine/script/ScriptBounds.h"
 #include "logic/scriptlib/telnet/ScriptSockets.h"
 #include "logic/scriptlib/telnet/TelnetServer.h"
 #include "platform/net/Socket.h"
@@ -523,4 +524,93 @@ TEST_F(TelnetServerLib, AClosedStateGivesTheRoomOfItsSocketsBack)
     lua_close(game);
     EXPECT_EQ(::fcntl(kept, F_GETFD), -1);
     EXPECT_EQ(run("local s = ts.create() assert(s >= 0) ts.close(s)"), "");
+}
+
+namespace
+{
+// A game's state, whose calls have a time limit of 300 ms.
+class TelnetServerLibInAGame : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LogCapture::install();
+        L = LUA_REGISTER::ScriptBounds::newState(m_bounds);
+        ASSERT_NE(L, nullptr);
+        luaL_openlibs(L);
+        luaL_requiref(L, "telnetserver", luaopen_telnetserver, 0);
+        lua_setglobal(L, "ts");
+        ASSERT_TRUE(m_bounds.setTimeLimit(300));
+    }
+
+    void TearDown() override
+    {
+        m_bounds.stopWatching();
+        lua_close(L);
+    }
+
+    // Runs a chunk as one call of the game; answers its error message, empty on success.
+    std::string call(const std::string& code)
+    {
+        if (luaL_loadstring(L, code.c_str()) == LUA_OK && LUA_REGISTER::protectedCall(L, 0, 0, 0) == LUA_OK)
+            return {};
+        std::string message = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return message;
+    }
+
+    void setGlobal(const char* name, lua_Integer value)
+    {
+        lua_pushinteger(L, value);
+        lua_setglobal(L, name);
+    }
+
+    LUA_REGISTER::ScriptBounds m_bounds;
+    lua_State* L = nullptr;
+};
+
+// The lowest descriptor number free: one the module failed to close would take it.
+int lowestFreeDescriptor()
+{
+    const int probe = ::dup(0);
+    ::close(probe);
+    return probe;
+}
+}
+
+// A host that never answers (a listener whose backlog is full drops the handshake) holds a game's
+// connect no longer than the call's limit, at once or in a loop: the socket is closed, the refusal
+// logged and the script stopped. A listener that answers is connected as before.
+TEST_F(TelnetServerLibInAGame, AConnectToAHostThatNeverAnswersEndsAtTheCallsLimit)
+{
+    const SocketHandle full = Socket::create(Socket::Kind::Stream);
+    ASSERT_TRUE(Socket::bind(full, "127.0.0.1", 0));
+    ASSERT_TRUE(Socket::listen(full, 0));
+    const SocketHandle filler = Socket::create(Socket::Kind::Stream);
+    ASSERT_TRUE(Socket::connect(filler, "127.0.0.1", Socket::localPort(full)));
+    setGlobal("full", Socket::localPort(full));
+    const char* const connects[] = {
+        "ts.connect('127.0.0.1', full)",
+        "while true do pcall(ts.connect, '127.0.0.1', full) end",
+    };
+    for (const char* connect : connects)
+    {
+        SCOPED_TRACE(connect);
+        const int freeBefore = lowestFreeDescriptor();
+        const std::size_t refusedBefore = LogCapture::countContaining("did not answer within the script's time limit");
+        EXPECT_NE(call(connect).find("the script ran past its time limit of 300 ms"), std::string::npos);
+        EXPECT_EQ(LogCapture::countContaining("did not answer within the script's time limit"), refusedBefore + 1);
+        EXPECT_EQ(lowestFreeDescriptor(), freeBefore);
+    }
+    ASSERT_EQ(call("listener = ts.create() port = ts.listen(listener, '127.0.0.1', 0)"), "");
+    EXPECT_EQ(call("local c = assert(ts.connect('127.0.0.1', port)) ts.close(c) ts.close(listener)"), "");
+    Socket::close(filler);
+    Socket::close(full);
+}
+
+// Name look-ups wait as the script's own time and give what they gave before.
+TEST_F(TelnetServerLibInAGame, GetipFindsLocalNames)
+{
+    EXPECT_EQ(call("assert(ts.getip('localhost') == '127.0.0.1') assert(select('#', ts.getip('nohost.invalid')) == 0)"),
+              "");
 }

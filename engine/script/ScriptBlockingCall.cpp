@@ -1,0 +1,35 @@
+#include "engine/script/ScriptBlockingCall.h"
+
+#include "engine/log/Log.h"
+#include "engine/script/ScriptBounds.h"
+#include "platform/thread/AbandonableCall.h"
+
+#include <utility>
+
+namespace LUA_REGISTER
+{
+BlockingCallEnd callAsScriptTime(lua_State* L, const char* what, std::function<void()> work)
+{
+    Platform::AbandonableCall call;
+    if (!call.start("ScriptBlocking", std::move(work)))
+    {
+        ZEPH_LOG_ERROR("%s: %zu blocking calls of scripts still run, the most at once; refused", what,
+                       Platform::AbandonableCall::MostRunning);
+        return BlockingCallEnd::Refused;
+    }
+    const auto waitSlice = [&call](std::uint32_t milliseconds) { return call.waitFor(milliseconds); };
+    switch (ScriptBounds::waitAsScriptTime(L, std::chrono::milliseconds::max(), waitSlice))
+    {
+    case ScriptBounds::WaitEnd::Done:
+        return BlockingCallEnd::Returned;
+    case ScriptBounds::WaitEnd::CallOverran:
+        ZEPH_LOG_ERROR("%s did not end within the script's time limit and was left", what);
+        return BlockingCallEnd::CallOverran;
+    case ScriptBounds::WaitEnd::TimeUp:
+        break;
+    }
+    // A wait for ever that came to its end: the work is left as past a limit.
+    ZEPH_LOG_ERROR("%s did not end and was left", what);
+    return BlockingCallEnd::Refused;
+}
+}

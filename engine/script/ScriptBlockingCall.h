@@ -1,0 +1,21 @@
+#pragma once
+
+#include <lua.hpp>
+
+#include <functional>
+
+namespace LUA_REGISTER
+{
+enum class BlockingCallEnd
+{
+    Returned,
+    Refused,
+    CallOverran,
+};
+
+// Runs work, which may block with no time-out of its own (the system's name look-up), on a thread
+// of its own while L's script waits for it as its own time (ScriptBounds::waitAsScriptTime): past
+// the call's limit the script is let go and the work left to end alone, so what it writes must be
+// its own. Refused, with what logged, while too many such calls still run.
+BlockingCallEnd callAsScriptTime(lua_State* L, const char* what, std::function<void()> work);
+}
