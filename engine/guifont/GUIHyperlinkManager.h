@@ -33,15 +33,11 @@ public:
     // AddHyperLink would otherwise hold copies of its data without bound until the frame ends.
     static constexpr std::size_t MaxLinks = 4096;
 
-    // Refused, logged once a frame, past MaxLinks or with data longer than a font keeps
-    // (GUIFont::MaxLinkData).
+    // Refused past MaxLinks or with data longer than a font keeps (GUIFont::MaxLinkData), logged
+    // the first time only: a script overflowing every frame would otherwise log every frame.
     void AddHyperLink(const Rect& area, const GUIString& linkData, GUIWindow* window);
     // The clicked flag and area stay.
-    void ClearAllHyperLink()
-    {
-        m_links.clear();
-        m_bRefusalLogged = false;
-    }
+    void ClearAllHyperLink() { m_links.clear(); }
     // The first link of that window containing the point (half open) is told to the GUI system's
     // hyperlink callback and becomes the clicked one. False for a null window or no link there.
     bool OnClickHyperLink(float x, float y, GUIWindow* window);

@@ -526,7 +526,7 @@ TEST_F(GUIFontScript, HyperlinksHitTestTheirWindowsAreas)
 }
 
 // A script's loop of links in one frame is held to the frame's bound, and data past what a font
-// keeps of a link is refused; the next frame takes links again.
+// keeps of a link is refused; the next frame takes links again, and its refusals go unlogged.
 TEST_F(GUIFontScript, HyperlinksAScriptAddsAreBoundedEachFrame)
 {
     const GUIHyperlinkManager& manager = *GUIHyperlinkManager::Instance();
@@ -537,6 +537,11 @@ TEST_F(GUIFontScript, HyperlinksAScriptAddsAreBoundedEachFrame)
         ASSERT_EQ(link.linkData.length(), 4u);
     run("links:ClearAllHyperLink() links:AddHyperLink({0, 0, 1, 1}, string.rep('y', 1024), box)");
     EXPECT_EQ(manager.GetLinks().size(), 1u);
+    // A script overflowing every frame is named once, not every frame.
+    const std::size_t refusals = LogCapture::countContaining("GUIHyperlinkManager: a link past");
+    run("links:ClearAllHyperLink() for i = 1, 5000 do links:AddHyperLink({0, 0, 1, 1}, 'item', box) end");
+    EXPECT_EQ(manager.GetLinks().size(), GUIHyperlinkManager::MaxLinks);
+    EXPECT_EQ(LogCapture::countContaining("GUIHyperlinkManager: a link past"), refusals);
 }
 
 TEST_F(GUIFontScript, InstanceCalledWithAColonIgnoresTheClassTable)
