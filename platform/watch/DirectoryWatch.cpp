@@ -167,11 +167,9 @@ bool DirectoryWatch::read(std::vector<DirectoryChange>& changes)
             return false;
     }
 
-    bool overflowed = false;
     for (std::size_t i = 0; i < events.size(); ++i)
     {
         const NotifyEvent& event = events[i];
-        overflowed = overflowed || (event.mask & IN_Q_OVERFLOW) != 0;
         if ((event.mask & IN_IGNORED) != 0)
         {
             m_folders.erase(event.descriptor);
@@ -215,7 +213,7 @@ bool DirectoryWatch::read(std::vector<DirectoryChange>& changes)
     }
     // The lost reports may have made, moved or renamed folders: the tree is walked again, so
     // that every folder there now is watched under its present name.
-    if (overflowed)
+    if (m_bLostChanges)
         watchTree(std::string());
     return true;
 }
