@@ -103,11 +103,12 @@ Scene* SceneManagerClient::createScene(MapInstance* map)
         return nullptr;
     }
     m_mapsBeingScened.push_back(map);
-    struct Made
+    // Also when the making throws.
+    struct MakingEnds
     {
         std::vector<MapInstance*>& maps;
-        ~Made() { maps.pop_back(); }
-    } made{m_mapsBeingScened};
+        ~MakingEnds() { maps.pop_back(); }
+    } makingEnds{m_mapsBeingScened};
     Instance* terrain = Scene::createTerrain(map);
     auto owned = std::make_unique<SceneClient>(takeNextSceneId(), map, getWorld(), terrain);
     SceneClient* scene = owned.get();
