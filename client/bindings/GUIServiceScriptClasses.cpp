@@ -2,6 +2,7 @@
 
 #include "client/bindings/GUIWindowScriptClass.h"
 #include "client/bindings/TruncatedNumber.h"
+#include "client/bindings/WalkingStep.h"
 
 #include "engine/gui/ColourRect.h"
 #include "engine/gui/EventArgs.h"
@@ -132,7 +133,7 @@ void openGUIAnimateControllerScriptClass(lua_State* L)
     LUA_REGISTER::class_def<Controller>("GUIAnimateController", L)
         .constructor<GUIWindow*>()
         .method("Start", &Controller::Start)
-        .method("Update", &Controller::Update)
+        .function("Update", &WalkingStep<&Controller::Update>::call)
         .method("DoAnimate", &Controller::DoAnimate)
         .function("GetAnimateType", &FunctionCall<&animateTypeNumber>::call)
         .function("SetAnimateType", &FunctionCall<&setAnimateType>::call)

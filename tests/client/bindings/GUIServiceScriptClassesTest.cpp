@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -129,6 +130,19 @@ TEST_F(GUIServiceScript, AControllerIsMadeOnlyForAWindow)
 {
     EXPECT_THAT(failure("GUIAnimateController.new(EventArgs.new())"), HasSubstr("type does not match"));
     EXPECT_THAT(failure("GUIAnimateController.new(4)"), HasSubstr("no class at first argument"));
+}
+
+// The end of a fade gives the window back its area and then its alpha: a size handler that
+// destroys the window and cleans the dead pool must not free it before the step is done.
+TEST_F(GUIServiceScript, AnAnimationEndingFreesWhatItsHandlersDestroyOnlyWhenTheStepEnds)
+{
+    run("c = GUIAnimateController.new(box) c:SetAnimateType(5) c:Start()");
+    box->SetArea(UDim(0, 100), UDim(0, 100), UDim(0, 80), UDim(0, 20));
+    freeOn(*box, "SizeChanged", *box);
+    const std::uint64_t deletions = m_pManager->GetDeletionCount();
+    ASSERT_EQ(failure("c:Update(1000)"), "");
+    EXPECT_EQ(m_pManager->GetDeletionCount(), deletions + 1);
+    EXPECT_THAT(failure("box:GetName()"), HasSubstr("access object by invalid handle. stack index 1"));
 }
 
 TEST_F(GUIServiceScript, RenderTargetIdsOutsideTheGUIsRangeAreLoggedAndIgnored)
