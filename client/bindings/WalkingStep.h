@@ -13,13 +13,13 @@ namespace GameClient
 template <auto Step>
 struct WalkingStep;
 
-template <class Object, class Elapsed, void (Object::*Step)(Elapsed)>
+template <class Object, class... Args, void (Object::*Step)(Args...)>
 struct WalkingStep<Step>
 {
-    static void step(Object* object, Elapsed elapsed)
+    static void step(Object* object, Args... args)
     {
         const ZEPH::GUIWindowManager::WalkScope walk(ZEPH::GUIWindowManager::Instance());
-        (object->*Step)(elapsed);
+        (object->*Step)(args...);
     }
     static int call(lua_State* L) { return LUA_REGISTER::CallDetail::FunctionCall<&step>::call(L); }
 };

@@ -145,6 +145,19 @@ TEST_F(GUIServiceScript, AnAnimationEndingFreesWhatItsHandlersDestroyOnlyWhenThe
     EXPECT_THAT(failure("box:GetName()"), HasSubstr("access object by invalid handle. stack index 1"));
 }
 
+// A slide moves the window and then fades it; the move re-lays a minimum size set since, whose
+// handler may free the window as above.
+TEST_F(GUIServiceScript, AnAnimationFrameFreesWhatItsHandlersDestroyOnlyWhenTheFrameEnds)
+{
+    run("c = GUIAnimateController.new(box) c:SetAnimateType(1) c:Start()");
+    box->SetMinSize(80, 0);
+    freeOn(*box, "SizeChanged", *box);
+    const std::uint64_t deletions = m_pManager->GetDeletionCount();
+    ASSERT_EQ(failure("c:DoAnimate()"), "");
+    EXPECT_EQ(m_pManager->GetDeletionCount(), deletions + 1);
+    EXPECT_THAT(failure("box:GetName()"), HasSubstr("access object by invalid handle. stack index 1"));
+}
+
 TEST_F(GUIServiceScript, RenderTargetIdsOutsideTheGUIsRangeAreLoggedAndIgnored)
 {
     Singleton<GUIRenderTargetManager>::create();
