@@ -2,6 +2,7 @@
 
 #include "client/bindings/GUIWindowScriptClass.h"
 #include "client/bindings/TruncatedNumber.h"
+#include "client/bindings/WalkingStep.h"
 
 #include "engine/gui/ColourRect.h"
 #include "engine/gui/EventArgs.h"
@@ -132,8 +133,8 @@ void openGUIAnimateControllerScriptClass(lua_State* L)
     LUA_REGISTER::class_def<Controller>("GUIAnimateController", L)
         .constructor<GUIWindow*>()
         .method("Start", &Controller::Start)
-        .method("Update", &Controller::Update)
-        .method("DoAnimate", &Controller::DoAnimate)
+        .function("Update", &WalkingStep<&Controller::Update>::call)
+        .function("DoAnimate", &WalkingStep<&Controller::DoAnimate>::call)
         .function("GetAnimateType", &FunctionCall<&animateTypeNumber>::call)
         .function("SetAnimateType", &FunctionCall<&setAnimateType>::call)
         .method("IsStarted", &Controller::IsStarted)

@@ -2,17 +2,16 @@
 
 #include "client/bindings/GUIWindowScriptCharge.h"
 #include "client/bindings/TruncatedNumber.h"
+#include "client/bindings/WalkingStep.h"
 #include "engine/gui/EventSet.h"
 #include "engine/gui/GUIStringScript.h"
 #include "engine/gui/Touch.h"
 #include "engine/guifont/GUIFont.h"
 #include "engine/guiwindow/GUIAction.h"
 #include "engine/guiwindow/GUIWindow.h"
-#include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/memory/AllocatedObject.h"
 #include "engine/rendercore/bindings/MaterialScriptRef.h"
 #include "engine/script/ChargedShared.h"
-#include "engine/script/CallWrapper.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/ProxyDataToCpp.h"
 #include "engine/script/ProxyPush.h"
@@ -50,13 +49,6 @@ int pushRectArray(lua_State* L)
     const ZEPH::Rect rect = (self(L)->*Getter)();
     LUA_REGISTER::pushFloat4Array(L, rect.left, rect.top, rect.right, rect.bottom);
     return 1;
-}
-
-template <void (GUIWindow::*Step)(std::uint32_t)>
-void walkingStep(GUIWindow* window, std::uint32_t elapsed)
-{
-    const ZEPH::GUIWindowManager::WalkScope walk(ZEPH::GUIWindowManager::Instance());
-    (window->*Step)(elapsed);
 }
 
 // (self, child, newName, index): an absent index appends.
@@ -163,12 +155,12 @@ GUIWindow* optionalWindow(lua_State* L, int idx)
 
 int walkingUpdate(lua_State* L)
 {
-    return LUA_REGISTER::CallDetail::FunctionCall<&walkingStep<&GUIWindow::Update>>::call(L);
+    return WalkingStep<&GUIWindow::Update>::call(L);
 }
 
 int walkingUpdateSelf(lua_State* L)
 {
-    return LUA_REGISTER::CallDetail::FunctionCall<&walkingStep<&GUIWindow::UpdateSelf>>::call(L);
+    return WalkingStep<&GUIWindow::UpdateSelf>::call(L);
 }
 
 ZEPH::GUIWindowType readGUIWindowType(lua_State* L, int idx)

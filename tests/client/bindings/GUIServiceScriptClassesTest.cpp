@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -129,6 +130,38 @@ TEST_F(GUIServiceScript, AControllerIsMadeOnlyForAWindow)
 {
     EXPECT_THAT(failure("GUIAnimateController.new(EventArgs.new())"), HasSubstr("type does not match"));
     EXPECT_THAT(failure("GUIAnimateController.new(4)"), HasSubstr("no class at first argument"));
+}
+
+// An animation's step sets the window's area and then more of it: a size handler that destroys
+// the window and cleans the dead pool must not free it before the step is done.
+TEST_F(GUIServiceScript, AnAnimationStepFreesWhatItsHandlersDestroyOnlyWhenItEnds)
+{
+    struct Case
+    {
+        const char* type;
+        // What makes the step's area change a resize.
+        void (*change)(GUIWindow&);
+        const char* step;
+    };
+    const Case cases[] = {
+        // The end of a fade gives the window back the area it had, then its alpha.
+        {"5", [](GUIWindow& w) { w.SetArea(UDim(0, 100), UDim(0, 100), UDim(0, 80), UDim(0, 20)); }, "c:Update(1000)"},
+        // A slide moves the window, which lays out a minimum size set since, then fades it.
+        {"1", [](GUIWindow& w) { w.SetMinSize(80, 0); }, "c:DoAnimate()"},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.step);
+        GUIWindow* animated = makeChild(root, "animated", 100, 100, 50, 20);
+        setWindow("animated", animated);
+        run(std::string("c = GUIAnimateController.new(animated) c:SetAnimateType(") + each.type + ") c:Start()");
+        each.change(*animated);
+        freeOn(*animated, "SizeChanged", *animated);
+        const std::uint64_t deletions = m_pManager->GetDeletionCount();
+        ASSERT_EQ(failure(each.step), "");
+        EXPECT_EQ(m_pManager->GetDeletionCount(), deletions + 1);
+        EXPECT_THAT(failure("animated:GetName()"), HasSubstr("access object by invalid handle. stack index 1"));
+    }
 }
 
 TEST_F(GUIServiceScript, RenderTargetIdsOutsideTheGUIsRangeAreLoggedAndIgnored)
