@@ -153,7 +153,9 @@ LUA_REGISTER::BlockingCallEnd pushConnection(lua_State* L, const char* address, 
 {
     using Platform::Socket;
     const Platform::SocketHandle socket = Socket::create(Socket::Kind::Stream);
-    if (socket == Platform::InvalidSocket)
+    // Counted before it connects: at the bound no connection is made only to be closed.
+    ScriptSockets& sockets = ScriptSockets::of(L);
+    if (!sockets.add(socket))
         return LUA_REGISTER::BlockingCallEnd::Refused;
     Socket::ConnectStart start =
         Socket::setNonBlocking(socket, true) ? Socket::startConnect(socket, address, port) : Socket::ConnectStart::Failed;
@@ -174,16 +176,14 @@ LUA_REGISTER::BlockingCallEnd pushConnection(lua_State* L, const char* address, 
     {
         ZEPH_LOG_ERROR("telnetserver.connect: %s:%d did not answer within the script's time limit; refused", address,
                        static_cast<int>(port));
-        Socket::close(socket);
+        sockets.close(socket);
         return LUA_REGISTER::BlockingCallEnd::CallOverran;
     }
     if (start != Socket::ConnectStart::Connected || (!nonBlocking && !Socket::setNonBlocking(socket, false)))
     {
-        Socket::close(socket);
+        sockets.close(socket);
         return LUA_REGISTER::BlockingCallEnd::Refused;
     }
-    if (!ScriptSockets::of(L).add(socket))
-        return LUA_REGISTER::BlockingCallEnd::Refused;
     lua_pushinteger(L, socket);
     return LUA_REGISTER::BlockingCallEnd::Returned;
 }

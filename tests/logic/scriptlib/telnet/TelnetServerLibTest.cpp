@@ -487,7 +487,8 @@ TEST_F(TelnetServerLib, TheProgramsConnectionAndASocketHandedToAServerAreNotTheS
 }
 
 // A script's loop of new sockets stops at the module's bound, so the program keeps descriptors of
-// its own; a socket closed, or one whose server is gone, makes room for one more.
+// its own, and a connect at the bound reaches no host; a socket closed, or one whose server is
+// gone, makes room for one more.
 TEST_F(TelnetServerLib, ScriptsHoldABoundedNumberOfSocketsOpen)
 {
     const std::size_t refusedBefore = LogCapture::countContaining("the most they may; refused another");
@@ -501,6 +502,11 @@ TEST_F(TelnetServerLib, ScriptsHoldABoundedNumberOfSocketsOpen)
     lua_pop(L, 1);
     EXPECT_EQ(LogCapture::countContaining("the most they may; refused another"), refusedBefore + 1);
     EXPECT_EQ(run("assert(select('#', ts.connect('127.0.0.1', port)) == 0)"), "");
+    // The refused connect reached no peer: the listener has no connection waiting.
+    EXPECT_EQ(run("ts.close(table.remove(held)) ts.noblock(listener, true)"
+                  " assert(select('#', ts.accept(listener)) == 0) ts.noblock(listener, false)"
+                  " local s = ts.create() assert(s >= 0) held[#held + 1] = s"),
+              "");
     EXPECT_EQ(run("assert(ts.create() < 0) idle:close() local s = ts.create() assert(s >= 0) assert(ts.create() < 0)"
                   " ts.close(s) for _, s in ipairs(held) do ts.close(s) end"),
               "");
