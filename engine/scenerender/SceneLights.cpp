@@ -118,13 +118,30 @@ void placeVirtualLight(SceneManager::PointLight& light, const Vector3& position,
 // A node of a tree or a hash table before its value: its links (a tree's three and its colour, or
 // a hash table's next link and its share of the buckets).
 constexpr std::size_t NodeLinkBytes = 4 * sizeof(void*);
-// What a script's new record holds: its node in the id's map and the charge kept for it.
+// What a script's new record holds: its node in the id's map and the kept charge's node.
 template <typename Light>
-constexpr std::size_t ScriptRecordBytes =
-    NodeLinkBytes + sizeof(std::pair<const std::int32_t, Light>) + sizeof(LUA_REGISTER::NativeCharge);
+constexpr std::size_t ScriptRecordBytes = NodeLinkBytes + sizeof(std::pair<const std::int32_t, Light>) +
+                                          NodeLinkBytes +
+                                          sizeof(std::pair<const std::int32_t, LUA_REGISTER::NativeCharge>);
 // What a script's newly open id holds: its node in the set and the kept charge's node.
 constexpr std::size_t ScriptOpenIdBytes = NodeLinkBytes + sizeof(std::int32_t) + NodeLinkBytes +
                                           sizeof(std::pair<const std::int32_t, LUA_REGISTER::NativeCharge>);
+
+// The entries of charges that count on L's state go, each after erase was told its id.
+template <typename Charges, typename Erase>
+void eraseChargedOf(lua_State* L, Charges& charges, const Erase& erase)
+{
+    for (auto entry = charges.begin(); entry != charges.end();)
+    {
+        if (entry->second.isOf(L))
+        {
+            erase(entry->first);
+            entry = charges.erase(entry);
+        }
+        else
+            ++entry;
+    }
+}
 
 template <typename Light>
 Light newLightRecord()
@@ -500,7 +517,7 @@ void SceneManager::setVirtualPointLight(std::int32_t id, const Vector3& position
     const std::size_t before = m_virtualPointLights.size();
     const float rgba[4] = {color.r, color.g, color.b, color.a};
     setVirtualPointLight(id, position, nullptr, rgba, nullptr, constant, linear, quadratic);
-    keepLightChargeOfNew(before, m_virtualPointLights.size(), std::move(charge));
+    keepLightChargeOfNew(m_scriptPointLightCharges, id, before, m_virtualPointLights.size(), std::move(charge));
 }
 
 void SceneManager::setVirtualSpotLight(std::int32_t id, const Vector3& position, const Vector3& direction,
@@ -512,14 +529,14 @@ void SceneManager::setVirtualSpotLight(std::int32_t id, const Vector3& position,
     const float rgba[4] = {color.r, color.g, color.b, color.a};
     setVirtualSpotLight(id, position, direction, cutOff, outerCutOff, nullptr, rgba, nullptr, constant, linear,
                         quadratic);
-    keepLightChargeOfNew(before, m_virtualSpotLights.size(), std::move(charge));
+    keepLightChargeOfNew(m_scriptSpotLightCharges, id, before, m_virtualSpotLights.size(), std::move(charge));
 }
 
-void SceneManager::keepLightChargeOfNew(std::size_t countBefore, std::size_t countAfter,
-                                        LUA_REGISTER::NativeCharge charge)
+void SceneManager::keepLightChargeOfNew(ScriptCharges& charges, std::int32_t id, std::size_t countBefore,
+                                        std::size_t countAfter, LUA_REGISTER::NativeCharge charge)
 {
     if (countAfter > countBefore)
-        m_scriptLightCharges.push_back(std::move(charge));
+        charges.emplace(id, std::move(charge));
 }
 
 std::size_t SceneManager::scriptPointLightBytes(std::int32_t id) const
@@ -613,6 +630,19 @@ void SceneManager::closeVirtualLightIds(std::int32_t set, const std::vector<std:
         m_virtualLightIdSets[set].erase(id);
         m_scriptOpenIdCharges[set].erase(id);
     }
+}
+
+void SceneManager::forgetScriptLightsOf(lua_State* L)
+{
+    eraseChargedOf(L, m_scriptPointLightCharges, [this](std::int32_t id) { m_virtualPointLights.erase(id); });
+    eraseChargedOf(L, m_scriptSpotLightCharges, [this](std::int32_t id) { m_virtualSpotLights.erase(id); });
+    for (std::size_t set = 0; set < m_scriptOpenIdCharges.size(); ++set)
+    {
+        std::set<std::int32_t>& open = m_virtualLightIdSets[set];
+        eraseChargedOf(L, m_scriptOpenIdCharges[set], [&open](std::int32_t id) { open.erase(id); });
+    }
+    // A slot that showed a removed record shows what its id answers now.
+    refreshVirtualLights();
 }
 
 bool SceneManager::containsVirtualLightOpenIds(std::int32_t id) const

@@ -285,9 +285,9 @@ public:
     void setVirtualSpotLightInfo(std::int32_t id, const SpotLight& light);
     // A script's calls: the record or open id a call makes for a new id keeps the charge, of at
     // least what scriptPointLightBytes, scriptSpotLightBytes or scriptOpenIdBytes answered
-    // before; a record as long as the scene (which removes none), an open id until it is closed.
-    // A call that finds its id drops the charge. The editor and the light parameter files fill
-    // the same maps through the uncharged forms.
+    // before; a record until its state closes (forgetScriptLightsOf), an open id until it is
+    // closed or its state closes. A call that finds its id drops the charge. The editor and the
+    // light parameter files fill the same maps through the uncharged forms.
     void setVirtualPointLight(std::int32_t id, const Vector3& position, const Color& firstColor, const Color& color,
                               const Color& thirdColor, float constant, float linear, float quadratic,
                               LUA_REGISTER::NativeCharge charge);
@@ -300,6 +300,10 @@ public:
     std::size_t scriptPointLightBytes(std::int32_t id) const;
     std::size_t scriptSpotLightBytes(std::int32_t id) const;
     std::size_t scriptOpenIdBytes(std::int32_t set, const std::vector<std::int32_t>& ids) const;
+    // Before L's state closes: the records its scripts made are removed and the ids they opened
+    // closed, with their charges, so that a game's lights end with its scripts. Whatever the
+    // editor changed of such a record since goes too: it writes every record it shows.
+    void forgetScriptLightsOf(lua_State* L);
     void setOpenVirtualPointLightIds(const std::vector<std::int32_t>& ids);
     void setOpenVirtualSpotLightIds(const std::vector<std::int32_t>& ids);
     // Slots 1 to 3 move down one; the new id goes into slot 3.
@@ -419,8 +423,11 @@ private:
     {
         return set >= 0 && set < static_cast<std::int32_t>(m_virtualLightIdSets.size());
     }
-    // The charge stays when the call it came with made a record: the count it grew went up.
-    void keepLightChargeOfNew(std::size_t countBefore, std::size_t countAfter, LUA_REGISTER::NativeCharge charge);
+    using ScriptCharges = std::unordered_map<std::int32_t, LUA_REGISTER::NativeCharge>;
+    // The charge stays, by the record's id, when the call it came with made the record: the
+    // count it grew went up.
+    static void keepLightChargeOfNew(ScriptCharges& charges, std::int32_t id, std::size_t countBefore,
+                                     std::size_t countAfter, LUA_REGISTER::NativeCharge charge);
     void applySceneLight(const LightKeyFrame& light);
     void applyActorLight(const ActorLightKeyFrame& light);
 
@@ -436,8 +443,9 @@ private:
     std::unordered_map<std::int32_t, PointLight> m_virtualPointLights;
     std::unordered_map<std::int32_t, SpotLight> m_virtualSpotLights;
     std::vector<std::set<std::int32_t>> m_virtualLightIdSets;
-    // Of the light records scripts made.
-    std::vector<LUA_REGISTER::NativeCharge> m_scriptLightCharges;
+    // Of the light records scripts made, by id.
+    ScriptCharges m_scriptPointLightCharges;
+    ScriptCharges m_scriptSpotLightCharges;
     // Of the ids scripts opened, by set and id.
     std::vector<std::map<std::int32_t, LUA_REGISTER::NativeCharge>> m_scriptOpenIdCharges;
     FogBlock m_fog;

@@ -94,6 +94,12 @@ NativeCharge NativeCharge::split(std::size_t bytes)
     return part;
 }
 
+bool NativeCharge::isOf(lua_State* L) const
+{
+    const ScriptBounds* bounds = ScriptBounds::of(L);
+    return m_pCounter != nullptr && bounds != nullptr && bounds->m_pNative == m_pCounter;
+}
+
 void NativeCharge::release()
 {
     if (m_pCounter != nullptr)

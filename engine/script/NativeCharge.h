@@ -57,6 +57,9 @@ public:
     NativeCharge split(std::size_t bytes);
     void release();
     std::size_t bytes() const { return m_nBytes; }
+    // Whether the charge counts on L's state: what a program keeps for that state's scripts
+    // finds its own when the state closes. A charge of nothing counts on no state.
+    bool isOf(lua_State* L) const;
 
     [[noreturn]] static void raiseNotEnoughMemory(lua_State* L);
 

@@ -4,6 +4,7 @@
 #include "engine/math/Vector4.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/script/ChargingCall.h"
+#include "engine/script/LuaEngine.h"
 #include "engine/script/class_def.h"
 
 #include <array>
@@ -188,12 +189,26 @@ String getBakeFilename(SceneManager* scene) { return scene->getBakeFilename(); }
 
 template <auto Function>
 constexpr lua_CFunction entry = &LUA_REGISTER::CallDetail::FunctionCall<Function>::call;
+
+// The lights a state's scripts made end with the state. A state without an engine is never
+// told; its records then stay as long as the scene.
+void forgetLightsAtClose(lua_State* L)
+{
+    LUA_REGISTER::LuaEngine* engine = LUA_REGISTER::LuaEngine::fromState(L);
+    if (engine == nullptr)
+        return;
+    engine->addCloseCallback([](lua_State* state) {
+        if (SceneManager* scene = SceneManager::Instance())
+            scene->forgetScriptLightsOf(state);
+    });
+}
 }
 
 void openEngineSceneManagerScriptClass(lua_State* L)
 {
     using S = SceneManager;
     using Lights = LightBlock;
+    forgetLightsAtClose(L);
     LUA_REGISTER::class_def<SceneManager>("EngineSceneManager", L)
         .staticFunction<&sceneManagerInstance>("Instance")
         .method("getEntityShadowDistance", &S::getEntityShadowDistance)

@@ -291,4 +291,62 @@ TEST_F(EngineSceneManagerScripts, LightIdsAScriptMakesAreChargedToItsStateWhileT
     Singleton<SceneManager>::destroy();
     EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
 }
+
+// A game's scripts make lights under fresh ids, and its state ends with the game: what a state
+// made (records, open ids, a slot showing one) ends with it and gives back its charge, so a run
+// of games piles up nothing. The program's lights and another state's stay, also where the
+// closing state's scripts set or opened them again.
+TEST_F(EngineSceneManagerScripts, TheLightsAStateMadeEndWithItsState)
+{
+    SceneManager* scene = Singleton<SceneManager>::create();
+    scene->initDefaultLights();
+    constexpr std::int32_t ProgramLight = 500;
+    constexpr std::int32_t ProgramOpenId = 501;
+    constexpr std::int32_t OtherStatesFirst = 900;
+    scene->setVirtualPointLightInfo(ProgramLight, PointLight());
+    scene->openVirtualLightIds(1, {ProgramOpenId});
+    const std::string makeLights =
+        "local m = EngineSceneManager.Instance() local at = {x = 1, y = 2, z = 3} local white = {1, 1, 1, 1} "
+        "for i = first, first + 9 do m:setVirtualPointLight(i, at, white, white, white, 1, 0.09, 0.032) "
+        "m:setVirtualSpotLight(i, at, at, 0.9, 0.8, white, white, white, 1, 0.09, 0.032) "
+        "m:openVirtualLightIds(1, {i}) end "
+        "m:setVirtualPointLight(500, at, white, white, white, 1, 0.09, 0.032) m:openVirtualLightIds(1, {501, 900})";
+    LUA_REGISTER::LuaEngine other;
+    other.init();
+    openEngineSceneManagerScriptClass(other.getState());
+    ASSERT_EQ(TestSupport::runLuaInCall(other.getState(), "first = 900 " + makeLights), "");
+    const std::size_t otherCharged = other.bounds().nativeBytesInUse();
+    const std::size_t points = scene->getVirtualPointLightList().size();
+    const std::size_t spots = scene->getVirtualSpotLightList().size();
+    const std::set<std::int32_t> open = scene->getVirtualLightIds(1);
+
+    LUA_REGISTER::LuaEngine engine;
+    std::size_t leftCharged = 0;
+    for (std::int32_t round = 1; round <= 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        engine.init();
+        openEngineSceneManagerScriptClass(engine.getState());
+        // Told after the scene manager.
+        engine.addCloseCallback([&](lua_State*) { leftCharged = engine.bounds().nativeBytesInUse(); });
+        const std::int32_t first = round * 100;
+        ASSERT_EQ(TestSupport::runLuaInCall(engine.getState(), "first = " + std::to_string(first) + " " + makeLights),
+                  "");
+        ASSERT_EQ(scene->getVirtualPointLightList().size(), points + 10);
+        ASSERT_GT(engine.bounds().nativeBytesInUse(), 0u);
+        scene->setOpenVirtualPointLightIds({first});
+        ASSERT_EQ(scene->lights().activePointLights[0].position[0], 1.0f);
+
+        engine.init();
+        EXPECT_EQ(leftCharged, 0u);
+        EXPECT_EQ(scene->getVirtualPointLightList().size(), points);
+        EXPECT_EQ(scene->getVirtualSpotLightList().size(), spots);
+        EXPECT_EQ(scene->getVirtualLightIds(1), open);
+        EXPECT_EQ(scene->getVirtualPointLightList().count(ProgramLight), 1u);
+        EXPECT_EQ(scene->lights().activePointLights[0].position[0], PointLight().position[0]);
+        EXPECT_EQ(other.bounds().nativeBytesInUse(), otherCharged);
+    }
+    EXPECT_EQ(open.count(ProgramOpenId), 1u);
+    EXPECT_EQ(open.count(OtherStatesFirst), 1u);
+}
 }
