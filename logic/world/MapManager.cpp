@@ -59,6 +59,9 @@ bool MapManager::isPathAllowed(const ZEPH::String& path, const char* function, b
 std::shared_ptr<MapStorage> MapManager::openMapStorage(const ZEPH::String& path, bool readOnly)
 {
     const ZEPH::String normalised = normalisePath(path);
+    // The paths of storages that closed go first: a script that opens ever new paths leaves
+    // the registry no larger than what is open.
+    std::erase_if(m_storages, [](const auto& registered) { return registered.second.expired(); });
     std::weak_ptr<MapStorage>& entry = m_storages[normalised];
     if (std::shared_ptr<MapStorage> open = entry.lock())
     {

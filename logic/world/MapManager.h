@@ -2,6 +2,7 @@
 
 #include "engine/memory/String.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -34,6 +35,8 @@ public:
     std::shared_ptr<MapStorage> openMapStorage(const ZEPH::String& path, bool readOnly);
     // Null when nothing is open at the normalised path or its storage has closed.
     std::shared_ptr<MapStorage> findMapStorage(const ZEPH::String& path) const;
+    // The paths registered: the storages open at the last open, and those closed since.
+    std::size_t registeredStorageCount() const { return m_storages.size(); }
 
     // An exclusive map opens its storage writable and refuses a path that is open; a shared
     // map shares a read-only storage and refuses one that is open writable. The new map

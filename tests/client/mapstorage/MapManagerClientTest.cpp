@@ -79,6 +79,20 @@ TEST_F(MapManagerClientTest, AStorageNobodyHoldsClosesAndReopensWithoutWarning)
     EXPECT_EQ(countLogged("MapStorage at"), 0);
 }
 
+// A script that opens maps under ever new paths and lets each go: the registry keeps no path
+// of a closed storage past the next open, and an open one stays found.
+TEST_F(MapManagerClientTest, PathsOfClosedStoragesLeaveTheRegistry)
+{
+    const auto held = manager.openMapStorage(at("held"), false);
+    for (int i = 0; i < 50; ++i)
+    {
+        SCOPED_TRACE(i);
+        ASSERT_NE(manager.openMapStorage(at("map" + std::to_string(i) + "#MEMORY#"), false), nullptr);
+        EXPECT_EQ(manager.registeredStorageCount(), 2u);
+    }
+    EXPECT_EQ(manager.findMapStorage(at("held")), held);
+}
+
 TEST_F(MapManagerClientTest, ExclusiveAndSharedCreation)
 {
     struct Case
