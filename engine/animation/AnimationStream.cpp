@@ -12,9 +12,9 @@
 //     f32 x 3 box minimum
 //     f32 x 3 box maximum
 //
-// The length is F / fps seconds; frame i is given the time i / fps in whole seconds. Every read
-// must deliver all its bytes, and F frames of B entries must fit into what is left before any
-// key frame is made.
+// The length is F / fps seconds, in milliseconds as a u32: a stream whose length does not fit
+// is refused. Frame i is given the time i / fps in whole seconds. Every read must deliver all
+// its bytes, and F frames of B entries must fit into what is left before any key frame is made.
 #include "engine/animation/AnimStreamReader.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/LoadErrorNotice.h"
@@ -28,6 +28,8 @@ constexpr std::uint64_t kAnimationShortest = 16;
 constexpr std::uint64_t kBoneEntryBytes = 28;
 constexpr std::uint64_t kBoneScaleEntryBytes = 12;
 constexpr std::uint64_t kFrameBoxBytes = 24;
+// The first length in milliseconds past a u32.
+constexpr float kLengthPastLongest = 4294967296.0f;
 }
 
 bool Animation::parseAnimStream()
@@ -55,9 +57,18 @@ bool Animation::parseAnimStream()
         throw std::runtime_error("an animation of 0 frames per second");
     const std::uint64_t entryBytes = kBoneEntryBytes + (version == 2 ? kBoneScaleEntryBytes : 0);
     reader.requireRecords(frameCount, std::uint64_t(boneCount) * entryBytes + kFrameBoxBytes);
+    // Reckoned in single precision as it always was, so that every length that fits stays as
+    // it was.
+    const float length = float(frameCount) / float(fps) * 1000.0f;
+    if (!(length < kLengthPastLongest))
+    {
+        noticeLoadError("Error anim file: %s, %u frames at %u fps last longer than 4294967295 ms",
+                        getName().c_str(), unsigned(frameCount), unsigned(fps));
+        return false;
+    }
 
     m_nFrameCount = frameCount;
-    m_nLength = static_cast<std::uint32_t>(float(frameCount) / float(fps) * 1000.0f);
+    m_nLength = static_cast<std::uint32_t>(length);
     m_nFps = fps;
     m_bEmpty = false;
     for (std::uint64_t i = 0; i < frameCount; ++i)

@@ -6,11 +6,14 @@
 #include "engine/animation/Animation.h"
 #include "engine/debug/MemoryProfiler.h"
 #include "engine/log/ErrorReport.h"
+#include "engine/stream/MemoryDataStream.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace ZEPH
@@ -224,6 +227,22 @@ TEST_F(AnimationTest, BadStreamsAreLoggedAndLeaveNoFrames)
             EXPECT_TRUE(animation.getKeyFrames().empty());
         }
     }
+}
+
+// A downloaded stream of more than 4294967 frames at 1 fps lasts past the longest length in
+// milliseconds: it is refused before a frame is read, so only its header is written here.
+TEST_F(AnimationTest, AStreamLongerThanTheLongestLengthIsRefused)
+{
+    constexpr std::uint32_t Frames = 4294968;
+    Bytes header;
+    header.u32(1).u32(1).u32(Frames).u32(0);
+    const std::size_t size = header.data().size() + std::size_t(Frames) * 24;
+    auto stream = std::make_unique<MemoryDataStream>(size, true);
+    std::memcpy(stream->currentData(), header.data().data(), header.data().size());
+    Animation animation("long.anim", Resource::Automatic);
+    EXPECT_FALSE(animation.prepareFromStream(std::move(stream)));
+    EXPECT_TRUE(animation.getKeyFrames().empty());
+    EXPECT_EQ(LogCapture::countContaining("Error anim file: long.anim, 4294968 frames at 1 fps last longer than"), 1u);
 }
 
 namespace
