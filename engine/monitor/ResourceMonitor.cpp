@@ -7,6 +7,8 @@
 #include "engine/util/StringUtil.h"
 
 #include <mutex>
+#include <string>
+#include <string_view>
 
 namespace ZEPH
 {
@@ -92,16 +94,59 @@ void ResourceMonitor::dispatchChanges()
 
 void ResourceMonitor::watchLoop()
 {
+    // Taken after the watch opened: a change made since is reported or seen in the stamps.
+    m_stamps.take(std::string(m_strWatchedRoot.data(), m_strWatchedRoot.size()), locationsInTree());
     std::vector<Platform::DirectoryChange> changes;
     for (;;)
     {
         Platform::Thread::sleepMilliseconds(kReadPauseMilliseconds);
         if (!m_watch.read(changes))
             break;
-        if (!m_bDiscard.load(std::memory_order_acquire))
-            handleChanges(changes);
+        if (m_bDiscard.load(std::memory_order_acquire))
+            continue;
+        handleChanges(changes);
+        if (m_watch.lostChanges() && !m_bDiscard.load(std::memory_order_acquire))
+            queueLostChanges();
     }
     m_bWatching.store(false, std::memory_order_release);
+}
+
+std::vector<std::string> ResourceMonitor::locationsInTree() const
+{
+    std::vector<std::string> folders;
+    std::string root(m_strWatchedRoot.data(), m_strWatchedRoot.size());
+    if (!root.empty() && root.back() != '/')
+        root += '/';
+    for (const auto& [group, locations] : m_watchedFolders)
+    {
+        for (const String& location : locations)
+        {
+            const std::string_view path(location.data(), location.size());
+            if (path.size() <= root.size() || path.compare(0, root.size(), root) != 0)
+                continue;
+            std::string folder(path.substr(root.size()));
+            if (folder.back() != '/')
+                folder += '/';
+            folders.push_back(std::move(folder));
+        }
+    }
+    return folders;
+}
+
+void ResourceMonitor::queueLostChanges()
+{
+    using Action = Platform::DirectoryChange::Action;
+    for (const Platform::DirectoryChange& change : m_stamps.lookAgain())
+    {
+        ResourceChangeEvent event;
+        event.name = fullPathOf(change.relativePath);
+        event.type = change.action == Action::Added     ? ResourceChangeType::Added
+                     : change.action == Action::Removed ? ResourceChangeType::Removed
+                                                        : ResourceChangeType::Modified;
+        queueIfClassified(std::move(event));
+    }
+    // The echo of an add whose reports were lost is lost with them.
+    m_lastAction = Action::Modified;
 }
 
 void ResourceMonitor::handleChanges(const std::vector<Platform::DirectoryChange>& changes)
@@ -110,6 +155,7 @@ void ResourceMonitor::handleChanges(const std::vector<Platform::DirectoryChange>
     for (std::size_t i = 0; i < changes.size() && !m_bDiscard.load(std::memory_order_acquire); ++i)
     {
         const Platform::DirectoryChange& change = changes[i];
+        m_stamps.note(change.relativePath);
         ResourceChangeEvent event;
         event.name = fullPathOf(change.relativePath);
         switch (change.action)
@@ -117,8 +163,7 @@ void ResourceMonitor::handleChanges(const std::vector<Platform::DirectoryChange>
         case Action::Added:
         case Action::Removed:
             event.type = change.action == Action::Added ? ResourceChangeType::Added : ResourceChangeType::Removed;
-            if (classifyPath(event.name, event))
-                queue(std::move(event));
+            queueIfClassified(std::move(event));
             m_lastAction = change.action;
             break;
         case Action::Modified:
@@ -128,8 +173,7 @@ void ResourceMonitor::handleChanges(const std::vector<Platform::DirectoryChange>
                 break;
             }
             event.type = ResourceChangeType::Modified;
-            if (classifyPath(event.name, event))
-                queue(std::move(event));
+            queueIfClassified(std::move(event));
             break;
         case Action::RenamedOldName:
         {
@@ -137,6 +181,7 @@ void ResourceMonitor::handleChanges(const std::vector<Platform::DirectoryChange>
             if (i + 1 == changes.size() || changes[i + 1].action != Action::RenamedNewName)
                 break;
             const Platform::DirectoryChange& newName = changes[++i];
+            m_stamps.note(newName.relativePath);
             event.type = ResourceChangeType::Renamed;
             event.secondName = fullPathOf(newName.relativePath);
             ResourceChangeEvent byNewPath = event;
@@ -196,6 +241,12 @@ bool ResourceMonitor::classifyPath(const String& path, ResourceChangeEvent& even
     event.ext = PathUtil::GetFileExt(path, false);
     event.fileName = PathUtil::GetFileName(path, true);
     return true;
+}
+
+void ResourceMonitor::queueIfClassified(ResourceChangeEvent event)
+{
+    if (classifyPath(event.name, event))
+        queue(std::move(event));
 }
 
 void ResourceMonitor::queue(ResourceChangeEvent event)

@@ -5,6 +5,7 @@
 #include "engine/monitor/ResourceChangeEvent.h"
 #include "platform/thread/Thread.h"
 #include "platform/watch/DirectoryWatch.h"
+#include "platform/watch/FolderFileStamps.h"
 
 // ThreadSanitizer does not follow the queue's fences, and under GCC the library cannot tell that
 // it runs under ThreadSanitizer: its hand-off is announced the way the library does under clang.
@@ -36,6 +37,8 @@ class ResourceGroupManager;
 // each change, once a frame on the main thread, to the listeners of the file's extension: the
 // engine's hot reload. One watcher thread produces the changes; a lock-free single-producer,
 // single-consumer queue of fixed size carries them to the main thread, dropping what does not fit.
+// When the system's buffer overflowed and its reports were lost, the watcher looks again at every
+// file of the locations and reports those added, removed or written since it last knew them.
 class ResourceMonitor
 {
 public:
@@ -80,6 +83,8 @@ public:
     std::size_t getQueueCapacity() const { return m_queue.max_capacity(); }
     // Changes lost because the queue was full.
     std::uint64_t getDroppedCount() const { return m_nDropped.load(std::memory_order_relaxed); }
+    // See DirectoryWatch::holdReadsForTesting.
+    void holdWatchForTesting(bool held) { m_watch.holdReadsForTesting(held); }
 
 private:
     using ListenerSet = std::set<Listener, std::less<Listener>, SA<Listener>>;
@@ -87,6 +92,11 @@ private:
 
     void watchLoop();
     void handleChanges(const std::vector<Platform::DirectoryChange>& changes);
+    // The locations below the watched root, as the watch names folders.
+    std::vector<std::string> locationsInTree() const;
+    // After a batch that lost changes: each file of the locations found changed is reported.
+    void queueLostChanges();
+    void queueIfClassified(ResourceChangeEvent event);
     String fullPathOf(const std::string& relativePath) const;
     // Fills group, folder, fileName and ext; false when the file lies in no watched location or
     // its path holds no '.'.
@@ -107,6 +117,8 @@ private:
     // an add, remove or rename is the system's echo of it and is swallowed.
     Platform::DirectoryChange::Action m_lastAction = Platform::DirectoryChange::Action::Modified;
     Platform::DirectoryWatch m_watch;
+    // The files of the locations as last known; the watcher's own.
+    Platform::FolderFileStamps m_stamps;
     Platform::Thread m_thread;
 };
 }

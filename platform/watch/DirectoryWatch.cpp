@@ -61,8 +61,15 @@ void DirectoryWatch::close()
     m_folders.clear();
 }
 
+void DirectoryWatch::holdReadsForTesting(bool held)
+{
+    m_bHeldForTesting.store(held);
+    m_bHeldForTesting.notify_all();
+}
+
 void DirectoryWatch::stop()
 {
+    holdReadsForTesting(false);
     if (m_nWake < 0)
         return;
     const std::uint64_t one = 1;
@@ -157,6 +164,7 @@ bool DirectoryWatch::read(std::vector<DirectoryChange>& changes)
     {
         if (!waitReadable(-1, stopped) && stopped)
             return false;
+        m_bHeldForTesting.wait(true);
         if (!drainNotifyEvents(m_nNotify, events))
             return false;
     }

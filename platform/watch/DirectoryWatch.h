@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,6 +50,10 @@ public:
     // Whether the last read's batch misses changes that the system's buffer had no room for:
     // anything may have changed then, whatever the batch holds.
     bool lostChanges() const { return m_bLostChanges; }
+    // For tests of what reads after an overflow: while held, a read that found changes waiting
+    // leaves them to the system's buffer, which then overflows as behind a busy reader. stop()
+    // lets go too. Safe from any thread.
+    void holdReadsForTesting(bool held);
 
 private:
     void watchTree(const std::string& relativeFolder);
@@ -63,5 +68,6 @@ private:
     // Watch descriptor -> folder relative to the root ("" for the root, else ending in '/').
     std::unordered_map<int, std::string> m_folders;
     bool m_bLostChanges = false;
+    std::atomic<bool> m_bHeldForTesting{false};
 };
 }

@@ -201,6 +201,49 @@ TEST_F(ResourceMonitorTest, QueueKeeps511ChangesAndDispatchHandsOut64AFrame)
     EXPECT_EQ(g_received.size(), capacity);
 }
 
+// A developer saves, adds and deletes resources while a burst elsewhere in the tree overflows the
+// system's buffer, so that their own reports are lost: the watcher looks at the locations again
+// and reports each of them.
+TEST_F(ResourceMonitorTest, ChangesWhoseReportsAnOverflowLostAreFoundByALookAtTheLocations)
+{
+    write(m_root / "shaders" / "saved.vs", "1");
+    write(m_root / "textures" / "deleted.png", "1");
+    const auto received = [](const char* fileName, std::int32_t type) {
+        return std::any_of(g_received.begin(), g_received.end(), [&](const ResourceChangeEvent& event) {
+            return event.fileName == fileName && event.type == type;
+        });
+    };
+    ASSERT_TRUE(waitFor([&] {
+        return received("saved.vs", ResourceChangeType::Added) && received("deleted.png", ResourceChangeType::Added);
+    }));
+    g_received.clear();
+
+    std::size_t queued = 16384;
+    std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> queued;
+    m_monitor->holdWatchForTesting(true);
+    // Each file written is reported twice, added and then written: the buffer overflows before
+    // the changes below.
+    for (std::size_t i = 0; i <= queued / 2; ++i)
+        write(m_root / "engine" / ("burst" + std::to_string(i)), "x");
+    write(m_root / "shaders" / "saved.vs", "2", true);
+    write(m_root / "shaders" / "added.vs", "1");
+    fs::remove(m_root / "textures" / "deleted.png");
+    m_monitor->holdWatchForTesting(false);
+
+    ASSERT_TRUE(waitFor([&] {
+        return received("saved.vs", ResourceChangeType::Modified) && received("added.vs", ResourceChangeType::Added) &&
+               received("deleted.png", ResourceChangeType::Removed);
+    }));
+    // Named as the watch names it, once.
+    std::vector<String> savedNames;
+    for (const ResourceChangeEvent& event : g_received)
+    {
+        if (event.fileName == "saved.vs")
+            savedNames.push_back(event.name);
+    }
+    EXPECT_EQ(savedNames, std::vector<String>{reported("shaders/saved.vs")});
+}
+
 TEST_F(ResourceMonitorTest, WatchesTheLocationsOfEveryResourceGroup)
 {
     FileSystemArchiveFactory fileSystem;
