@@ -427,3 +427,40 @@ TEST(SerializeLibCharge, ChainsAndCopiesAreChargedToTheScriptsStateWhileLive)
     EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
     lua_close(L);
 }
+
+// One table holding a long string many times writes its bytes as often: the chain was charged
+// only once written whole, so a pack of a few megabytes of script memory filled gigabytes
+// natively first. The blocks are charged as they are written, and the writer stops at the limit.
+TEST(SerializeLibCharge, AWriteStopsAtTheLimitAsItGoes)
+{
+    struct Case
+    {
+        const char* name;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"pack", "seri.pack(held)"},
+        {"append", "seri.append(seri.pack(1), held)"},
+        {"serialize_string", "seri.serialize_string(held)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LUA_REGISTER::ScriptBounds bounds;
+        lua_State* L = LUA_REGISTER::ScriptBounds::newState(bounds);
+        ASSERT_NE(L, nullptr);
+        luaL_openlibs(L);
+        luaL_requiref(L, "seri", &luaopen_serialize, 1);
+        lua_pop(L, 1);
+        // 2100 times a mebibyte passes the stream's length field too, which refused it only after.
+        ASSERT_EQ(runCall(L, "held = {} local text = string.rep('x', 1 << 20) for i = 1, 2100 do held[i] = text end"),
+                  "");
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        const std::size_t chargedBefore = bounds.nativeBytesInUse();
+        bounds.setMemoryLimit(bounds.bytesInUse() + chargedBefore + (std::size_t(8) << 20));
+        EXPECT_NE(runCall(L, c.call).find("not enough memory"), std::string::npos);
+        bounds.setMemoryLimit(0);
+        EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+        lua_close(L);
+    }
+}
