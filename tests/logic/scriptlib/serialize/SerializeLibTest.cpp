@@ -391,6 +391,18 @@ std::string runCall(lua_State* L, const char* code)
     lua_pop(L, 1);
     return error;
 }
+
+// A state under bounds with the standard libraries and this one as "seri"; null when none was made.
+lua_State* newSeriState(LUA_REGISTER::ScriptBounds& bounds)
+{
+    lua_State* L = LUA_REGISTER::ScriptBounds::newState(bounds);
+    if (L == nullptr)
+        return nullptr;
+    luaL_openlibs(L);
+    luaL_requiref(L, "seri", &luaopen_serialize, 1);
+    lua_pop(L, 1);
+    return L;
+}
 }
 
 // A chain or a copy is a bare address that no collector frees: a script's loop of packs held
@@ -398,11 +410,8 @@ std::string runCall(lua_State* L, const char* code)
 TEST(SerializeLibCharge, ChainsAndCopiesAreChargedToTheScriptsStateWhileLive)
 {
     LUA_REGISTER::ScriptBounds bounds;
-    lua_State* L = LUA_REGISTER::ScriptBounds::newState(bounds);
+    lua_State* L = newSeriState(bounds);
     ASSERT_NE(L, nullptr);
-    luaL_openlibs(L);
-    luaL_requiref(L, "seri", &luaopen_serialize, 1);
-    lua_pop(L, 1);
     const std::size_t chargedBefore = bounds.nativeBytesInUse();
     constexpr std::size_t Text = 100000;
     ASSERT_EQ(runCall(L, "chain = seri.pack(string.rep('x', 100000)) copy = seri.serialize(chain)"), "");
@@ -447,11 +456,8 @@ TEST(SerializeLibCharge, AWriteStopsAtTheLimitAsItGoes)
     {
         SCOPED_TRACE(c.name);
         LUA_REGISTER::ScriptBounds bounds;
-        lua_State* L = LUA_REGISTER::ScriptBounds::newState(bounds);
+        lua_State* L = newSeriState(bounds);
         ASSERT_NE(L, nullptr);
-        luaL_openlibs(L);
-        luaL_requiref(L, "seri", &luaopen_serialize, 1);
-        lua_pop(L, 1);
         // 2100 times a mebibyte passes the stream's length field too, which refused it only after.
         ASSERT_EQ(runCall(L, "held = {} local text = string.rep('x', 1 << 20) for i = 1, 2100 do held[i] = text end"),
                   "");
