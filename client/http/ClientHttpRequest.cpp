@@ -1,6 +1,7 @@
 #include "client/http/ClientHttpRequest.h"
 
 #include "client/http/ErrorReportForm.h"
+#include "client/http/ScriptRequestSlots.h"
 #include "client/httpapi/HttpApiPaths.h"
 #include "client/start/StartParameter.h"
 #include "engine/http/PendingHttpFutures.h"
@@ -188,12 +189,20 @@ void startClientHttp(ClientHttpKind kind, std::int32_t id, const ZEPH::String& u
         answerClientHttp(answers, id, statusCodeAnswer(0));
         return;
     }
+    // The error report is the program's own, sent once a crash: only scripts' requests are held to the bound.
+    ScriptRequestSlots::Slot slot;
+    if (kind != ClientHttpKind::ReportError && !(slot = ScriptRequestSlots::take(loggedAddress(url))))
+    {
+        answerClientHttp(answers, id, statusCodeAnswer(0));
+        return;
+    }
     if (!isClientHost(context, request.url))
         request.headers.remove(kAccessTokenHeader);
     request.originBoundHeaders.push_back(kAccessTokenHeader);
     Platform::TaskFuture future = currentClientHttpTransfers().start(
-        std::move(request),
-        [kind, id, url, answers = std::move(answers), finish = std::move(finish)](Platform::HttpResponse&& response) {
+        std::move(request), [kind, id, url, answers = std::move(answers), finish = std::move(finish),
+                             slot = std::move(slot)](Platform::HttpResponse&& response) mutable {
+            slot.reset();
             if (finish && response.status == 200)
             {
                 ZEPH::PendingHttpFutures::addToCurrent(Platform::TaskPool::shared().start(

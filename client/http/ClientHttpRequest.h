@@ -29,7 +29,8 @@ namespace QUADRON
 //
 // The user's token ("Access-Token") goes only to the client HTTP host's scheme, host and port,
 // and is dropped when a redirect leaves them. Paths that scripts give are confined to the game,
-// root and cache folders.
+// root and cache folders. Past ScriptRequestSlots::Most requests under way (the error report
+// aside) a request is answered {"status_code":0} at once and sent nowhere.
 class ClientHttpRequest
 {
 public:

@@ -1,6 +1,7 @@
 #include "client/http/GameAnalyticsRequest.h"
 
 #include "client/http/ClientHttpRequest.h"
+#include "client/http/ScriptRequestSlots.h"
 #include "engine/http/AnalyticsRequest.h"
 #include "engine/http/PendingHttpFutures.h"
 #include "engine/log/Log.h"
@@ -24,7 +25,17 @@ void GameAnalyticsRequest::post(std::int32_t id, const ZEPH::String& url, const 
 void GameAnalyticsRequest::post(std::int32_t id, const ZEPH::String& url, const ZEPH::String& body, bool gzip,
                                 const ZEPH::String& forwardedFor, Reply reply)
 {
-    auto callback = [reply = std::move(reply), url, id](int status, const std::string& responseBody) {
+    ScriptRequestSlots::Slot slot =
+        ScriptRequestSlots::take(Platform::HttpUrl::redacted(std::string_view(url.data(), url.size())));
+    if (!slot)
+    {
+        if (reply)
+            reply(id, "{\"status_code\":0}");
+        return;
+    }
+    auto callback = [reply = std::move(reply), url, id, slot = std::move(slot)](int status,
+                                                                                 const std::string& responseBody) mutable {
+        slot.reset();
         ZEPH::String answer;
         if (status != 200)
         {

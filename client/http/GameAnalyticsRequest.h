@@ -10,7 +10,8 @@
 namespace QUADRON
 {
 // What the scripts' postGameAnalyticsRequest does: sends the signed analytics request and hands
-// its answer back for every id, 0 and below included, unlike the other script requests.
+// its answer back for every id, 0 and below included, unlike the other script requests. It counts
+// among ScriptRequestSlots as they do.
 class GameAnalyticsRequest
 {
 public:

@@ -176,8 +176,12 @@ public:
     void resetEntityRenderMode(bool enable, std::int32_t nearCount, std::int32_t middleCount);
     // The pending layers (the default ones when none are pending) to the render global, sorted.
     void updateVolumetricCloudLayers();
-    // Appends to the pending layers, or to the default ones.
+    // Appends to the pending layers, or to the default ones; past MostCloudLayers in that list
+    // the layer is refused with a logged error.
     void addVolumetricCloudLayer(const VolumetricCloudLayerInfo& layer, bool asDefault);
+    // Layers a list holds: a script's loop of adds grew one without end, outside its memory
+    // limit, and every update copied and sorted the whole default list again.
+    static constexpr std::size_t MostCloudLayers = 64;
 
     // The viewer's render position and its interpolated angles and distance at partial p.
     ZEPH::Vector3 viewerRenderPos(float partialTick) const;

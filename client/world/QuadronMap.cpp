@@ -225,10 +225,17 @@ void Quadron::updateEntityRenderMode()
 
 void Quadron::addVolumetricCloudLayer(const VolumetricCloudLayerInfo& layer, bool asDefault)
 {
+    std::vector<VolumetricCloudLayerInfo>& layers = asDefault ? defaultCloudLayers : pendingCloudLayers;
+    if (layers.size() >= MostCloudLayers)
+    {
+        ZEPH_LOG_ERROR("addVolumetricCloudLayer: %zu %s layers are held, the most; the layer is refused",
+                       MostCloudLayers, asDefault ? "default" : "pending");
+        return;
+    }
     VolumetricCloudLayerInfo clamped = layer;
     for (std::size_t i = 3; i < 9; ++i)
         clamped.values[i] = std::clamp(clamped.values[i], 0.0f, 1.0f);
-    (asDefault ? defaultCloudLayers : pendingCloudLayers).push_back(clamped);
+    layers.push_back(clamped);
 }
 
 void Quadron::updateVolumetricCloudLayers()

@@ -7,7 +7,9 @@
 #include "logic/instance/Workspace.h"
 #include "logic/nodes/MapMergeBudget.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 namespace QUADRON
 {
@@ -53,6 +55,18 @@ std::map<ZEPH::String, PartOperation::MergeShapesData>& PartOperation::mergeShap
 {
     static std::map<ZEPH::String, MergeShapesData> cache;
     return cache;
+}
+
+void PartOperation::keepMergeShapesData(const ZEPH::String& key, MergeShapesData data)
+{
+    static std::size_t s_nNextSweep = MergeShapesSweepSize;
+    std::map<ZEPH::String, MergeShapesData>& cache = mergeShapesDataCache();
+    cache[key] = std::move(data);
+    if (cache.size() < s_nNextSweep)
+        return;
+    // Swept at doubling sizes, so that keeping stays constant time on average.
+    std::erase_if(cache, [](const auto& entry) { return entry.second.brush.use_count() == 1; });
+    s_nNextSweep = std::max(MergeShapesSweepSize, 2 * cache.size());
 }
 
 ZEPH::String PartOperation::makeMergeShapesDataKey(std::uint64_t microseconds)
@@ -105,7 +119,7 @@ void PartOperation::buildBrush(std::shared_ptr<CSGBrush>& brush)
     std::shared_ptr<CSGBrush> merged = mergeShapesWithin(map);
     if (merged == nullptr)
         merged = CSGBrush::create();
-    mergeShapesDataCache()[m_strMergeShapesDataKey] = MergeShapesData{merged, m_localTransforms, m_tillBaseScale};
+    keepMergeShapesData(m_strMergeShapesDataKey, MergeShapesData{merged, m_localTransforms, m_tillBaseScale});
     brush = merged;
 }
 

@@ -4,6 +4,7 @@
 #include "logic/csg/CSGShape.h"
 #include "logic/instance/InstanceType.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -31,8 +32,15 @@ public:
         std::vector<ZEPH::Transform> localTransforms;
         ZEPH::Vector3 tillBaseScale{1.0f, 1.0f, 1.0f};
     };
-    // Process-wide, main thread only; entries stay until the process ends.
+    // Process-wide, main thread only. An entry whose brush an operation holds stays; the others
+    // stay until the cache reaches MergeShapesSweepSize entries, or twice its size after the last
+    // sweep, and are then let go: a map entered again in the same session still finds its
+    // operations' brushes, yet the keys that scripts and maps name one after another cannot hold
+    // their brushes without end.
     static std::map<ZEPH::String, MergeShapesData>& mergeShapesDataCache();
+    static constexpr std::size_t MergeShapesSweepSize = 1024;
+    // Enters the key's data (the brush held by the operation that builds it) into the cache.
+    static void keepMergeShapesData(const ZEPH::String& key, MergeShapesData data);
     // (microseconds << 14) | sequence, the instance ids' clock and sequence, as signed decimal.
     static ZEPH::String makeMergeShapesDataKey(std::uint64_t microseconds);
     static ZEPH::String makeMergeShapesDataKey();

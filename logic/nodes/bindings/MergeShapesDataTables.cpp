@@ -118,7 +118,7 @@ bool PartOperation::loadBrushData()
     if (!readProtected(L, [&] { loadAdditionalData(additionalTable); }))
         return false;
     setShapeBrush(brush);
-    mergeShapesDataCache()[m_strMergeShapesDataKey] = MergeShapesData{brush, m_localTransforms, m_tillBaseScale};
+    keepMergeShapesData(m_strMergeShapesDataKey, MergeShapesData{brush, m_localTransforms, m_tillBaseScale});
     return true;
 }
 

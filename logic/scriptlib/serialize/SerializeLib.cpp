@@ -26,9 +26,10 @@ LUA_REGISTER::NativeCharge chargeHeld(lua_State* L, std::size_t bytes)
 // to the script's state while it is (past the limit the chain goes with the error).
 int finishChain(lua_State* L, BlockChain& chain, int first)
 {
-    StreamWriter(L, chain).writeArguments(first);
+    StreamWriter writer(L, chain);
+    writer.writeArguments(first);
     const auto length = static_cast<std::int32_t>(chain.length());
-    LUA_REGISTER::NativeCharge charge = chargeHeld(L, chainBytes(length));
+    LUA_REGISTER::NativeCharge charge = writer.takeCharge();
     Block* head = chain.release();
     LiveBuffers::addChain(head, length, std::move(charge));
     lua_pushlightuserdata(L, head);

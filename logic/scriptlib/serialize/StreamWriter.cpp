@@ -2,9 +2,11 @@
 
 #include "engine/script/ContainerTables.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace QUADRON::Serialize
 {
@@ -12,6 +14,10 @@ namespace
 {
 // Room for the keys, values and nested table of one level of a table walk.
 constexpr int kTableStackRoom = 20;
+// The most one value's record takes besides a string's bytes: a type byte and eight of number.
+constexpr std::size_t kMostFixedRecord = 9;
+// Chain bytes charged at once ahead of the writing, so that a charge is not asked per value.
+constexpr std::int64_t kChargeStep = 64 * 1024;
 }
 
 StreamWriter::StreamWriter(lua_State* state, BlockChain& chain)
@@ -28,6 +34,28 @@ void StreamWriter::writeArguments(int first)
         luaL_error(L, "serialize stream too long");
 }
 
+LUA_REGISTER::NativeCharge StreamWriter::takeCharge()
+{
+    // Down to the chain's own blocks: a smaller charge is always granted.
+    m_charge.resize(L, chainBytes(static_cast<std::int32_t>(m_chain.length())),
+                    LUA_REGISTER::NativeCharge::EndedBy::Owner);
+    m_nRoom = 0;
+    return std::move(m_charge);
+}
+
+void StreamWriter::makeRoom(std::size_t more)
+{
+    const std::int64_t needed = m_chain.length() + static_cast<std::int64_t>(more);
+    if (needed <= m_nRoom)
+        return;
+    if (needed > std::numeric_limits<std::int32_t>::max())
+        luaL_error(L, "serialize stream too long");
+    const std::int64_t room = std::min<std::int64_t>(needed + kChargeStep, std::numeric_limits<std::int32_t>::max());
+    if (!m_charge.resize(L, chainBytes(static_cast<std::int32_t>(room)), LUA_REGISTER::NativeCharge::EndedBy::Owner))
+        LUA_REGISTER::NativeCharge::raiseNotEnoughMemory(L);
+    m_nRoom = room;
+}
+
 void StreamWriter::writeLittleEndian(std::uint64_t value, int bytes)
 {
     std::uint8_t buffer[8];
@@ -40,6 +68,7 @@ void StreamWriter::writeValue(int index, int depth)
 {
     if (depth > kMaxDepth)
         luaL_error(L, "serialize can't pack too depth table");
+    makeRoom(kMostFixedRecord);
     switch (lua_type(L, index))
     {
     case LUA_TNIL:
@@ -119,6 +148,7 @@ void StreamWriter::writeString(int index)
     }
     else
         luaL_error(L, "serialize stream too long");
+    makeRoom(length);
     m_chain.write(text, length);
 }
 

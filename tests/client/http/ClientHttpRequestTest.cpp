@@ -1,6 +1,7 @@
 #include "client/http/ClientHttpRequest.h"
 
 #include "client/http/GameAnalyticsRequest.h"
+#include "client/http/ScriptRequestSlots.h"
 #include "tests/client/http/ClientHttpFixture.h"
 
 #include <algorithm>
@@ -398,6 +399,39 @@ TEST_F(ClientHttpRequestTest, AFailedRequestLogsItsAddressWithoutItsQuery)
         "post GameAnalytics request(" + refusing.url("/collect?***") + ") error, status code: 0",
     };
     EXPECT_EQ(lines, expected);
+}
+
+// A game's script's loop of requests to a host that never answers held a connection each until
+// its time-out, and took every descriptor of the process. Past the bound a request is answered
+// status 0 at once and sent nowhere; a request that ends gives its room back.
+TEST_F(ClientHttpRequestTest, ScriptRequestsUnderWayAreBounded)
+{
+    {
+        HttpTest::RawHttpResponder silent("");
+        for (std::size_t i = 1; i < ScriptRequestSlots::Most; ++i)
+            ClientHttpRequest::asyncGet(static_cast<std::int32_t>(i), zs(silent.url("/held")), {});
+        GameAnalyticsRequest::post(100, zs(silent.url("/collect")), "{}", false, "");
+        ASSERT_TRUE(silent.waitForRequests(ScriptRequestSlots::Most));
+        ClientHttpRequest::asyncGet(101, zs(server.url("/past")), {});
+        GameAnalyticsRequest::post(102, zs(server.url("/collect")), "{}", false, "");
+        while (queue.realCall())
+        {
+        }
+        EXPECT_EQ(received, (std::vector<Answer>{{101, "{\"status_code\":0}"}, {102, "{\"status_code\":0}"}}));
+        EXPECT_TRUE(server.requests().empty());
+        const std::string refusal = "http request(" + server.url("/past") + ") refused: " +
+                                    std::to_string(ScriptRequestSlots::Most) +
+                                    " requests of scripts are under way, the most at once";
+        const std::vector<std::string> lines = errorLines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), refusal), 1);
+    }
+    // The silent host closes its connections as it goes: the held requests end.
+    settle();
+    EXPECT_EQ(ScriptRequestSlots::held(), 0u);
+    received.clear();
+    ClientHttpRequest::asyncGet(103, zs(server.url("/again")), {});
+    settle();
+    EXPECT_EQ(received, (std::vector<Answer>{{103, "ok"}}));
 }
 
 TEST_F(ClientHttpRequestTest, AnalyticsAnswersEveryIdAndLogsFailures)

@@ -704,6 +704,26 @@ TEST_F(QuadronFixture, CloudLayersReachTheRenderGlobalSorted)
     EXPECT_TRUE(quadron->pendingCloudLayers.empty());
 }
 
+// A script's loop of adds grew either list without end, outside its memory limit.
+TEST_F(QuadronFixture, EachCloudLayerListHoldsAtMostItsBound)
+{
+    QUADRON::VolumetricCloudLayerInfo layer;
+    for (const bool asDefault : {false, true})
+    {
+        SCOPED_TRACE(asDefault ? "default" : "pending");
+        for (std::size_t i = 0; i <= QUADRON::Quadron::MostCloudLayers; ++i)
+            quadron->addVolumetricCloudLayer(layer, asDefault);
+        const auto& held = asDefault ? quadron->defaultCloudLayers : quadron->pendingCloudLayers;
+        EXPECT_EQ(held.size(), QUADRON::Quadron::MostCloudLayers);
+        EXPECT_EQ(LogCapture::countContaining(std::string("addVolumetricCloudLayer: 64 ") +
+                                              (asDefault ? "default" : "pending") +
+                                              " layers are held, the most; the layer is refused"),
+                  1u);
+    }
+    quadron->updateVolumetricCloudLayers();
+    EXPECT_EQ(recordingRenderGlobal(*quadron).cloudLayers.size(), QUADRON::Quadron::MostCloudLayers);
+}
+
 TEST(QuadronLightLabels, OnlyChangedLightsAreLabelledWhileAskedFor)
 {
     ZEPH::SceneManager* scene = ZEPH::Singleton<ZEPH::SceneManager>::create();

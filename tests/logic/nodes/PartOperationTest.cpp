@@ -211,6 +211,32 @@ TEST_F(PartOperationLoadTest, TheScriptsGiveTheBrushOfAnUncachedKey)
     EXPECT_EQ(cached->second.brush, built);
 }
 
+// Each key a map or a script names kept its brush for the rest of the process, also after its
+// operations went: a script's loop of operations under new keys held brushes without end. Those
+// no operation holds are let go as the cache grows; a held one stays.
+TEST_F(PartOperationLoadTest, BrushesNoOperationHoldsAreLetGoAsTheCacheGrows)
+{
+    PartOperation* kept = addOperation();
+    kept->setMergeShapesDataKey("kept");
+    std::shared_ptr<QUADRON::CSGBrush> built;
+    kept->buildBrush(built);
+    constexpr std::size_t Keys = 3 * PartOperation::MergeShapesSweepSize;
+    for (std::size_t i = 0; i < Keys; ++i)
+    {
+        PartOperation* passing = addOperation();
+        passing->setMergeShapesDataKey(ZEPH::String(("passing-" + std::to_string(i)).c_str()));
+        std::shared_ptr<QUADRON::CSGBrush> brush;
+        passing->buildBrush(brush);
+        passing->destroy();
+        sceneManager.processRemoveList();
+    }
+    EXPECT_EQ(loads(), static_cast<int>(Keys) + 1);
+    EXPECT_LE(PartOperation::mergeShapesDataCache().size(), PartOperation::MergeShapesSweepSize);
+    const auto cached = PartOperation::mergeShapesDataCache().find("kept");
+    ASSERT_NE(cached, PartOperation::mergeShapesDataCache().end());
+    EXPECT_EQ(cached->second.brush, kept->getBrush());
+}
+
 TEST_F(PartOperationLoadTest, ARaisingTableIsRefusedAndTheChildrenMergedInstead)
 {
     PartOperation* operation = addOperation();

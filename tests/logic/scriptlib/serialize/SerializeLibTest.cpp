@@ -391,6 +391,18 @@ std::string runCall(lua_State* L, const char* code)
     lua_pop(L, 1);
     return error;
 }
+
+// A state under bounds with the standard libraries and this one as "seri"; null when none was made.
+lua_State* newSeriState(LUA_REGISTER::ScriptBounds& bounds)
+{
+    lua_State* L = LUA_REGISTER::ScriptBounds::newState(bounds);
+    if (L == nullptr)
+        return nullptr;
+    luaL_openlibs(L);
+    luaL_requiref(L, "seri", &luaopen_serialize, 1);
+    lua_pop(L, 1);
+    return L;
+}
 }
 
 // A chain or a copy is a bare address that no collector frees: a script's loop of packs held
@@ -398,11 +410,8 @@ std::string runCall(lua_State* L, const char* code)
 TEST(SerializeLibCharge, ChainsAndCopiesAreChargedToTheScriptsStateWhileLive)
 {
     LUA_REGISTER::ScriptBounds bounds;
-    lua_State* L = LUA_REGISTER::ScriptBounds::newState(bounds);
+    lua_State* L = newSeriState(bounds);
     ASSERT_NE(L, nullptr);
-    luaL_openlibs(L);
-    luaL_requiref(L, "seri", &luaopen_serialize, 1);
-    lua_pop(L, 1);
     const std::size_t chargedBefore = bounds.nativeBytesInUse();
     constexpr std::size_t Text = 100000;
     ASSERT_EQ(runCall(L, "chain = seri.pack(string.rep('x', 100000)) copy = seri.serialize(chain)"), "");
@@ -426,4 +435,38 @@ TEST(SerializeLibCharge, ChainsAndCopiesAreChargedToTheScriptsStateWhileLive)
     ASSERT_EQ(runCall(L, "for _, chain in ipairs(held) do seri.unpack(chain) end"), "");
     EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
     lua_close(L);
+}
+
+// One table holding a long string many times writes its bytes as often: the chain was charged
+// only once written whole, so a pack of a few megabytes of script memory filled gigabytes
+// natively first. The blocks are charged as they are written, and the writer stops at the limit.
+TEST(SerializeLibCharge, AWriteStopsAtTheLimitAsItGoes)
+{
+    struct Case
+    {
+        const char* name;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"pack", "seri.pack(held)"},
+        {"append", "seri.append(seri.pack(1), held)"},
+        {"serialize_string", "seri.serialize_string(held)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LUA_REGISTER::ScriptBounds bounds;
+        lua_State* L = newSeriState(bounds);
+        ASSERT_NE(L, nullptr);
+        // 2100 times a mebibyte passes the stream's length field too, which refused it only after.
+        ASSERT_EQ(runCall(L, "held = {} local text = string.rep('x', 1 << 20) for i = 1, 2100 do held[i] = text end"),
+                  "");
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        const std::size_t chargedBefore = bounds.nativeBytesInUse();
+        bounds.setMemoryLimit(bounds.bytesInUse() + chargedBefore + (std::size_t(8) << 20));
+        EXPECT_NE(runCall(L, c.call).find("not enough memory"), std::string::npos);
+        bounds.setMemoryLimit(0);
+        EXPECT_EQ(bounds.nativeBytesInUse(), chargedBefore);
+        lua_close(L);
+    }
 }
