@@ -127,6 +127,25 @@ TEST_F(GUIManagerScript, ASceneWindowKeptPastItsDestructionIsRefused)
     EXPECT_EQ(eval("again:getPosition().z"), "3.0");
 }
 
+// A script's handler the pulse runs may destroy scene windows, the pulsed one among them, from
+// its root window or from a child: the pulse goes on with the scene windows still there.
+TEST_F(GUIManagerScript, SceneWindowsAScriptDestroysDuringThePulseAreNotPulsedFreed)
+{
+    const char* const handlers[] = {"first", "child"};
+    for (const char* handler : handlers)
+    {
+        SCOPED_TRACE(handler);
+        run("wm = GUIManager.getWindowManager() first = wm:createWindow('DefaultWindow', '')"
+            " second = wm:createWindow('DefaultWindow', '') child = first:createChild('DefaultWindow', '')"
+            " m:createSceneWindow('a', first, {x = 0, y = 0, z = 0}, {x = 0, y = 0, z = 0}, 2, 1, true, 0, 0)"
+            " m:createSceneWindow('b', second, {x = 0, y = 0, z = 0}, {x = 0, y = 0, z = 0}, 2, 1, true, 0, 0)");
+        run(std::string("m:subscribeEvent(") + handler + ", 'Updated') function window_event(name)"
+            " if name == 'Updated' then m:destroySceneWindow('a', false) m:destroySceneWindow('b', false) end end");
+        m_pManager->injectTimePulse(16.0f);
+        EXPECT_TRUE(m_pManager->getSceneWindows().empty());
+    }
+}
+
 TEST_F(GUIManagerScript, ADisabledManagerAnswersNothing)
 {
     stopManager();
