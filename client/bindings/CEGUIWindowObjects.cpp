@@ -73,6 +73,33 @@ private:
     LUA_REGISTER::NativeCharge m_charge;
 };
 
+// A GUI context lent to scripts. The system destroys contexts (a scene window's goes with it),
+// so the proxy keeps the context with its serial and finds it again at each use, as a handle's
+// proxy does: one kept past the context's end is refused as an invalid handle.
+class LentContextProxy final : public LUA_REGISTER::ProxyImpl
+{
+public:
+    explicit LentContextProxy(CEGUI::GUIContext* context)
+        : ProxyImpl(context, false), m_pContext(context), m_nSerial(context->getSerial())
+    {
+    }
+    bool ownsObject() const override { return false; }
+
+private:
+    DeclaredPointer declared() const override { return handledObject(); }
+    // Nothing of the context is read before the system says it still holds it.
+    DeclaredPointer handledObject() const override
+    {
+        const CEGUI::System* system = CEGUI::System::getSingletonPtr();
+        const bool live =
+            system != nullptr && system->isGUIContextAlive(m_pContext) && m_pContext->getSerial() == m_nSerial;
+        return declaredAs(live ? m_pContext : nullptr);
+    }
+
+    CEGUI::GUIContext* m_pContext;
+    std::uint64_t m_nSerial;
+};
+
 // A window's own bytes and its two names' code points.
 std::size_t heldBytes(const CEGUI::String& type, const CEGUI::String& name)
 {
@@ -167,7 +194,7 @@ void pushLentContext(lua_State* L, CEGUI::GUIContext* context)
         lua_pushnil(L);
         return;
     }
-    LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::PtrProxy<CEGUI::GUIContext>>(L, context);
+    LUA_REGISTER::ProxyImpl::create<LentContextProxy>(L, context);
     LUA_REGISTER::ProxyImpl::attachClassTable(L, "CEGUIContext", "CEGUIContext");
 }
 

@@ -146,6 +146,24 @@ TEST_F(GUIManagerScript, SceneWindowsAScriptDestroysDuringThePulseAreNotPulsedFr
     }
 }
 
+// A scene window's context goes with it: a script that kept it, as self or as argument, is refused
+// instead of reaching the freed context, also once a new context may take its address.
+TEST_F(GUIManagerScript, ASceneWindowsContextKeptPastItsDestructionIsRefused)
+{
+    run("wm = GUIManager.getWindowManager() shown = wm:createWindow('DefaultWindow', '')"
+        " m:createSceneWindow('sign', shown, {x = 0, y = 0, z = 0}, {x = 0, y = 0, z = 0}, 2, 1, true, 0, 0)"
+        " kept = shown:getGUIContext() other = wm:createWindow('DefaultWindow', '')");
+    EXPECT_EQ(eval("kept:isDirty() ~= nil and rawequal(kept:getRootWindow(), shown)"), "true");
+    run("m:destroySceneWindow('sign', false)"
+        " m:createSceneWindow('again', other, {x = 0, y = 0, z = 0}, {x = 0, y = 0, z = 0}, 2, 1, true, 0, 0)");
+    for (const char* call : {"kept:markAsDirty()", "kept:getRootWindow()", "other:setGUIContext(kept)"})
+    {
+        SCOPED_TRACE(call);
+        EXPECT_THAT(failure(call), HasSubstr("access object by invalid handle"));
+    }
+    EXPECT_EQ(eval("rawequal(other:getGUIContext():getRootWindow(), other)"), "true");
+}
+
 TEST_F(GUIManagerScript, ADisabledManagerAnswersNothing)
 {
     stopManager();
