@@ -5,6 +5,7 @@
 #include "client/bindings/CEGUIWindowScriptClass.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/script/class_def.h"
+#include "tests/engine/system/LogCapture.h"
 #include "tests/support/ScriptChargeChecks.h"
 
 #include <CEGUI/FontManager.h>
@@ -230,7 +231,25 @@ TEST_F(CEGUIWindowScript, TreeOperationsWithoutParentOrOwnership)
     EXPECT_EQ(eval("root:isExistName('a')"), "false");
     EXPECT_EQ(eval("a:isExistName('button')"), "true");
     EXPECT_EQ(eval("root:getZIndex()"), "0");
-    run("button:destroyChildWindow(b)");
+}
+
+// Only a child is destroyed by its parent's call: another tree's window, a grandchild, the window
+// itself and its parent are refused with a log and stay.
+TEST_F(CEGUIWindowScript, DestroyChildWindowDestroysOnlyAChild)
+{
+    LogCapture::install();
+    for (const char* refused : {"button:destroyChildWindow(b)", "root:destroyChildWindow(b)",
+                                "a:destroyChildWindow(a)", "b:destroyChildWindow(a)"})
+    {
+        SCOPED_TRACE(refused);
+        const std::size_t logged = LogCapture::countContaining("CEGUIWindow:destroyChildWindow:");
+        run(refused);
+        EXPECT_EQ(LogCapture::countContaining("CEGUIWindow:destroyChildWindow:"), logged + 1);
+        EXPECT_TRUE(CEGUI::WindowManager::getSingleton().isAlive(b));
+        EXPECT_TRUE(CEGUI::WindowManager::getSingleton().isAlive(a));
+    }
+    EXPECT_EQ(LogCapture::countContaining("'root/a/b' is no child of 'root/button', not destroyed"), 1u);
+    run("a:destroyChildWindow(b)");
     EXPECT_FALSE(CEGUI::WindowManager::getSingleton().isAlive(b));
     EXPECT_EQ(a->getChildCount(), 0u);
 }
