@@ -6,6 +6,7 @@
 #include "engine/script/LuaClassName.h"
 #include "engine/script/class_def.h"
 #include "tests/engine/system/LogCapture.h"
+#include "tests/third_party/cegui/OneSlotWindowFactory.h"
 #include "tests/support/ScriptChargeChecks.h"
 
 #include <CEGUI/FontManager.h>
@@ -336,19 +337,6 @@ TEST_F(CEGUIWindowScript, AProxyFoundLiveIsRefusedFromTheStartOfItsWindowsDestru
         EXPECT_FALSE(CEGUI::WindowManager::getSingleton().isAlive(doomed));
     }
 }
-
-// Makes its windows in one fixed slot, so that a window made after another's destruction takes
-// the same address, as the allocator may do at any time.
-class OneSlotWindowFactory final : public CEGUI::WindowFactory
-{
-public:
-    OneSlotWindowFactory() : WindowFactory("Test/OneSlot") {}
-    CEGUI::Window* createWindow(const CEGUI::String& name) override { return new (m_slot) CEGUI::Window(d_type, name); }
-    void destroyWindow(CEGUI::Window* window) override { window->~Window(); }
-
-private:
-    alignas(CEGUI::Window) unsigned char m_slot[sizeof(CEGUI::Window)];
-};
 
 TEST_F(CEGUIWindowScript, AProxyNeverReachesANewWindowAtADestroyedOnesAddress)
 {
