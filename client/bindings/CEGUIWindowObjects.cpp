@@ -31,8 +31,10 @@ std::uint64_t s_nDroppedScriptWindows = 0;
 // Owns a bare window for a script, charged to the script's state until the proxy goes. On
 // collection the window leaves the library first (its parent,
 // its children destroyed by parent, and every context slot that names it: the manager's
-// destruction notice clears those), so that no parent keeps a dangling child. Without the library
-// the window cannot be released (its geometry went with the renderer) and is left.
+// destruction notice clears those), so that no parent keeps a dangling child; it is freed with
+// the manager's dead pool, since a collection inside a handler the library runs (a child's
+// update) lets it go while the library still walks it. Without the library the window cannot be
+// released (its geometry went with the renderer) and is left.
 class ScriptOwnedWindowProxy final : public LUA_REGISTER::ProxyImpl
 {
 public:
@@ -60,7 +62,7 @@ public:
             ZEPH_LOG_ERROR("a script's window '%s' left the GUI library with an error: %s", m_pWindow->getName().c_str(),
                               LUA_REGISTER::scriptExceptionMessage(error));
         }
-        delete m_pWindow;
+        manager->releaseWithDeadPool(m_pWindow);
     }
     ScriptOwnedWindowProxy(const ScriptOwnedWindowProxy&) = delete;
     ScriptOwnedWindowProxy& operator=(const ScriptOwnedWindowProxy&) = delete;

@@ -164,6 +164,31 @@ TEST_F(GUIManagerScript, ASceneWindowsContextKeptPastItsDestructionIsRefused)
     EXPECT_EQ(eval("rawequal(other:getGUIContext():getRootWindow(), other)"), "true");
 }
 
+// A script's own window that a handler collects while the library walks it (its child's update
+// in the pulse) is freed once the walk is over: the test reads it where the library reads it next,
+// after the handler, where the sanitizer sees the read.
+TEST_F(GUIManagerScript, AScriptsOwnWindowCollectedInsideTheLibrarysWalkIsFreedAfterIt)
+{
+    run("own = CEGUIWindow.new('DefaultWindow', 'own') own:setParent(m:getRootWindow())"
+        " child = GUIManager.getWindowManager():createWindow('DefaultWindow', 'child') own:addChild(child)"
+        " m:subscribeEvent(child, 'Updated')"
+        " function window_event(name) if name == 'Updated' then own = nil collectgarbage() collectgarbage() end end");
+    lua_State* L = m_engine->getState();
+    lua_getglobal(L, "own");
+    const auto* own = static_cast<const CEGUI::Window*>(LUA_REGISTER::ProxyImpl::fromStack(L, -1)->declaredObject());
+    lua_pop(L, 1);
+    CEGUI::Window* child = own->getChildAtIdx(0);
+    std::string readAfterTheHandler;
+    child->subscribeEvent(CEGUI::Window::EventUpdated, [&](const CEGUI::EventArgs&) {
+        readAfterTheHandler = own->getName().c_str();
+        return false;
+    });
+    m_pManager->injectTimePulse(16.0f);
+    EXPECT_EQ(readAfterTheHandler, "own");
+    EXPECT_EQ(m_pManager->getRootWindow()->getChildCount(), 0u);
+    EXPECT_FALSE(CEGUI::WindowManager::getSingleton().isAlive(child));
+}
+
 TEST_F(GUIManagerScript, ADisabledManagerAnswersNothing)
 {
     stopManager();
