@@ -255,7 +255,9 @@ public:
     bool defineTextureImage(const ZEPH::String& name, const TextureImage& image);
 
     // Library windows in the 3-D scene. A scene window is made from a window for scripts: null
-    // with the library off or for a name in use, whose window stays as it was.
+    // with the library off, for a name in use, and for a window the screen shows (one with a
+    // parent, or the screen's root: the quad would stay empty, or take the screen), whose
+    // window stays as it was.
     SceneWindow* createSceneWindow(const ZEPH::String& name, CEGUI::Window* window, const ZEPH::Vector3& position,
                                    const ZEPH::Vector3& rotation, float width, float height, bool kind,
                                    std::int32_t entityId, std::int32_t flags);

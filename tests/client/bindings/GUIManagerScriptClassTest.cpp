@@ -99,7 +99,7 @@ TEST_F(GUIManagerScript, LogicalPointsScaleToTheScreenAndBack)
 
 TEST_F(GUIManagerScript, ASceneWindowNameIsTakenOnce)
 {
-    global("panel", addWindow("DefaultWindow", "panel", 0, 0, 100, 50));
+    run("panel = GUIManager.getWindowManager():createWindow('DefaultWindow', 'panel')");
     const std::string create = "m:createSceneWindow('sign', panel, {x = 1, y = 2, z = 3}, {x = 0, y = 90, z = 0}, "
                                "2, 1, true, 7, 0)";
     run("first = " + create + " second = " + create);
@@ -115,7 +115,7 @@ TEST_F(GUIManagerScript, ASceneWindowNameIsTakenOnce)
 // freed one, also once another takes its name.
 TEST_F(GUIManagerScript, ASceneWindowKeptPastItsDestructionIsRefused)
 {
-    global("panel", addWindow("DefaultWindow", "panel", 0, 0, 100, 50));
+    run("panel = GUIManager.getWindowManager():createWindow('DefaultWindow', 'panel')");
     const std::string create = "m:createSceneWindow('sign', panel, {x = 1, y = 2, z = 3}, {x = 0, y = 90, z = 0}, "
                                "2, 1, true, 7, 0)";
     run("kept = " + create + " m:destroySceneWindow('sign', true) again = " + create);

@@ -255,6 +255,32 @@ TEST_F(SceneWindowTest, DestroyingKeepsTheLibraryWindowOnlyWhenAsked)
     EXPECT_EQ(again->getContext()->getRootWindow(), kept);
 }
 
+// A window the screen shows would draw nothing into the quad (one in a tree draws on its parent's
+// surface), or take the whole screen into it (the screen's root): refused with a log, the window
+// left as it was.
+TEST_F(SceneWindowTest, AWindowTheScreenShowsMakesNoSceneWindow)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    CEGUI::Window* root = m_pManager->getRootWindow();
+    CEGUI::Window* child = window("child", pixels(0, 0, 64, 32));
+    root->addChild(child);
+    for (CEGUI::Window* shown : {child, root})
+    {
+        SCOPED_TRACE(shown->getName().c_str());
+        const CEGUI::URect area = shown->getArea();
+        EXPECT_EQ(make("sign", shown), nullptr);
+        EXPECT_TRUE(logged("GUIManager:createSceneWindow: the window '" + std::string(shown->getNamePath().c_str()) +
+                           "' is shown on the screen, no scene window 'sign' is made"));
+        EXPECT_EQ(shown->getArea(), area);
+        EXPECT_EQ(&shown->getGUIContext(), &CEGUI::System::getSingleton().getDefaultGUIContext());
+    }
+    EXPECT_EQ(child->getParent(), root);
+    EXPECT_TRUE(m_pManager->getSceneWindows().empty());
+    root->removeChild(child);
+    EXPECT_NE(make("sign", child), nullptr);
+}
+
 TEST_F(SceneWindowTest, AWindowDestroyedElsewhereLeavesItsOtherSceneWindowSafe)
 {
     if (m_pRenderer == nullptr)
