@@ -250,6 +250,7 @@ void GUIManager::injectTimePulse(float elapsed)
     ZEPH::CPUTimerScope timer("GUI::injectPulse");
     if (!m_bUseNewUI || librarySystem() == nullptr)
         return;
+    const SceneWalk walk(*this);
     librarySystem()->getDefaultGUIContext().injectTimePulse(elapsed);
     // A script's handler the pulse runs may destroy scene windows, the pulsed one among them:
     // each is looked up again by name before its pulse.
@@ -341,7 +342,10 @@ void GUIManager::renderGUI()
     ZEPH::CPUTimerScope timer("GUI::GUIManager::renderGUI");
     if (m_bUseNewUI)
         if (CEGUI::System* system = librarySystem())
+        {
+            const SceneWalk walk(*this);
             system->renderAllGUIContexts();
+        }
 }
 
 void GUIManager::flushRedrawRequest()

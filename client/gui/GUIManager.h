@@ -262,8 +262,22 @@ public:
                                    const ZEPH::Vector3& rotation, float width, float height, bool kind,
                                    std::int32_t entityId, std::int32_t flags);
     SceneWindow* getSceneWindow(const ZEPH::String& name) const;
-    // A non-zero keepWindow leaves the library window alive; an unknown name does nothing.
+    // A non-zero keepWindow leaves the library window alive; an unknown name does nothing. Inside
+    // a scene walk the scene window leaves the list at once and is freed when the walk ends.
     void destroySceneWindow(const ZEPH::String& name, std::int32_t keepWindow);
+    // Held while the library runs the scene windows' contexts (their pulse, their drawing, input
+    // into them): a script's handler may destroy the scene window whose context is running.
+    class SceneWalk
+    {
+    public:
+        explicit SceneWalk(GUIManager& manager);
+        ~SceneWalk();
+        SceneWalk(const SceneWalk&) = delete;
+        SceneWalk& operator=(const SceneWalk&) = delete;
+
+    private:
+        GUIManager& m_manager;
+    };
     // The world pass: every scene window's quad, by name.
     void renderSceneWindows(const SceneWindowView& view);
     const std::map<ZEPH::String, SceneWindow*>& getSceneWindows() const { return m_sceneWindows; }
@@ -315,6 +329,9 @@ private:
     EditBoxMaker m_editBoxMaker;
     std::int64_t m_nCurrentTouchId = 0;
     std::map<ZEPH::String, SceneWindow*> m_sceneWindows;
+    std::int32_t m_nSceneWalks = 0;
+    // Destroyed inside a scene walk, freed when it ends.
+    std::vector<SceneWindow*> m_endedSceneWindows;
     std::map<std::int64_t, RegisteredSceneUI*> m_sceneUIs;
     bool m_bRedrawRequested = false;
     CEGUI::Sizef m_designSize{0.0f, 0.0f};

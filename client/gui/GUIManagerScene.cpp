@@ -59,7 +59,22 @@ void GUIManager::destroySceneWindow(const ZEPH::String& name, std::int32_t keepW
     SceneWindow* sceneWindow = found->second;
     m_sceneWindows.erase(found);
     sceneWindow->setKeepWindow(keepWindow != 0);
-    delete sceneWindow;
+    if (m_nSceneWalks > 0)
+        m_endedSceneWindows.push_back(sceneWindow);
+    else
+        delete sceneWindow;
+}
+
+GUIManager::SceneWalk::SceneWalk(GUIManager& manager) : m_manager(manager) { ++m_manager.m_nSceneWalks; }
+
+GUIManager::SceneWalk::~SceneWalk()
+{
+    if (--m_manager.m_nSceneWalks != 0)
+        return;
+    std::vector<SceneWindow*> ended;
+    ended.swap(m_manager.m_endedSceneWindows);
+    for (SceneWindow* sceneWindow : ended)
+        delete sceneWindow;
 }
 
 void GUIManager::renderSceneWindows(const SceneWindowView& view)

@@ -189,6 +189,35 @@ TEST_F(GUIManagerScript, AScriptsOwnWindowCollectedInsideTheLibrarysWalkIsFreedA
     EXPECT_FALSE(CEGUI::WindowManager::getSingleton().isAlive(child));
 }
 
+// A script's handler of a window's drawing may destroy the scene window that shows it, whose
+// context is the one drawing: the frame's render and a script's draw of that context go on with
+// it, and it is freed when the drawing is done.
+TEST_F(GUIManagerScript, ASceneWindowAScriptDestroysWhileItsContextDrawsIsFreedAfterTheDrawing)
+{
+    struct Case
+    {
+        const char* draw;
+        void (*frame)(GUIManager&);
+    };
+    const Case cases[] = {
+        {"", [](GUIManager& manager) { manager.renderGUI(); }},
+        {"first:getGUIContext():draw()", [](GUIManager&) {}},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.draw);
+        run("wm = GUIManager.getWindowManager() first = wm:createWindow('TaharezLook/Button', '')"
+            " first:setArea({0, 0}, {0, 0}, {0, 64}, {0, 32})"
+            " m:createSceneWindow('a', first, {x = 0, y = 0, z = 0}, {x = 0, y = 0, z = 0}, 2, 1, true, 0, 0)"
+            " m:subscribeEvent(first, 'RenderingEnded') function window_event(name)"
+            " if name == 'RenderingEnded' then DRAWN = true m:destroySceneWindow('a', false) end end DRAWN = false");
+        run(each.draw);
+        each.frame(*m_pManager);
+        EXPECT_EQ(eval("tostring(DRAWN) .. ' ' .. tostring(m:getSceneWindow('a'))"), "true nil");
+        EXPECT_TRUE(m_pManager->getSceneWindows().empty());
+    }
+}
+
 TEST_F(GUIManagerScript, ADisabledManagerAnswersNothing)
 {
     stopManager();
