@@ -265,8 +265,8 @@ public:
     // A non-zero keepWindow leaves the library window alive; an unknown name does nothing. Inside
     // a scene walk the scene window leaves the list at once and is freed when the walk ends.
     void destroySceneWindow(const ZEPH::String& name, std::int32_t keepWindow);
-    // Held while the library runs the scene windows' contexts (their pulse, their drawing, input
-    // into them): a script's handler may destroy the scene window whose context is running.
+    // Held while the library runs the contexts of the scene windows and scene UIs (their pulse,
+    // their drawing): a script's handler may let go of the context that is running.
     class SceneWalk
     {
     public:
@@ -278,6 +278,9 @@ public:
     private:
         GUIManager& m_manager;
     };
+    // Runs the release at once outside a scene walk, else when the outermost walk ends: the
+    // freeing of a context the library may be running (a scene window, a scene UI's context).
+    void releaseAfterSceneWalk(std::function<void()> release);
     // The world pass: every scene window's quad, by name.
     void renderSceneWindows(const SceneWindowView& view);
     const std::map<ZEPH::String, SceneWindow*>& getSceneWindows() const { return m_sceneWindows; }
@@ -330,8 +333,8 @@ private:
     std::int64_t m_nCurrentTouchId = 0;
     std::map<ZEPH::String, SceneWindow*> m_sceneWindows;
     std::int32_t m_nSceneWalks = 0;
-    // Destroyed inside a scene walk, freed when it ends.
-    std::vector<SceneWindow*> m_endedSceneWindows;
+    // Asked for inside a scene walk, run when it ends.
+    std::vector<std::function<void()>> m_afterSceneWalk;
     std::map<std::int64_t, RegisteredSceneUI*> m_sceneUIs;
     bool m_bRedrawRequested = false;
     CEGUI::Sizef m_designSize{0.0f, 0.0f};

@@ -59,10 +59,7 @@ void GUIManager::destroySceneWindow(const ZEPH::String& name, std::int32_t keepW
     SceneWindow* sceneWindow = found->second;
     m_sceneWindows.erase(found);
     sceneWindow->setKeepWindow(keepWindow != 0);
-    if (m_nSceneWalks > 0)
-        m_endedSceneWindows.push_back(sceneWindow);
-    else
-        delete sceneWindow;
+    releaseAfterSceneWalk([sceneWindow] { delete sceneWindow; });
 }
 
 GUIManager::SceneWalk::SceneWalk(GUIManager& manager) : m_manager(manager) { ++m_manager.m_nSceneWalks; }
@@ -71,10 +68,18 @@ GUIManager::SceneWalk::~SceneWalk()
 {
     if (--m_manager.m_nSceneWalks != 0)
         return;
-    std::vector<SceneWindow*> ended;
-    ended.swap(m_manager.m_endedSceneWindows);
-    for (SceneWindow* sceneWindow : ended)
-        delete sceneWindow;
+    std::vector<std::function<void()>> releases;
+    releases.swap(m_manager.m_afterSceneWalk);
+    for (const std::function<void()>& release : releases)
+        release();
+}
+
+void GUIManager::releaseAfterSceneWalk(std::function<void()> release)
+{
+    if (m_nSceneWalks > 0)
+        m_afterSceneWalk.push_back(std::move(release));
+    else
+        release();
 }
 
 void GUIManager::renderSceneWindows(const SceneWindowView& view)
