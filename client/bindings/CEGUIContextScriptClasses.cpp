@@ -4,6 +4,7 @@
 #include "client/bindings/CEGUIValues.h"
 #include "client/bindings/CEGUIWindowObjects.h"
 #include "client/gui/CeguiExt.h"
+#include "client/gui/GUIManager.h"
 #include "client/gui/ImageManagerClient.h"
 #include "engine/log/Log.h"
 #include "engine/script/CallWrapper.h"
@@ -28,6 +29,7 @@
 
 #include <lua.hpp>
 
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -70,6 +72,16 @@ void setDefaultFontName(GUIContext& self, const String& name)
 }
 
 void setMousePosition(GUIContext& self, const CEGUI::Vector2f& position) { self.getMouseCursor().setPosition(position); }
+
+// The drawing fires the windows' rendering events, whose handlers may destroy the scene window
+// that owns the context: it is freed once the drawing is done.
+void draw(GUIContext& self)
+{
+    std::optional<GUI::GUIManager::SceneWalk> walk;
+    if (GUI::GUIManager* manager = GUI::GUIManager::Instance())
+        walk.emplace(*manager);
+    self.draw();
+}
 void setRenderTarget(GUIContext& self, CEGUI::RenderTarget* target) { self.setRenderTarget(*target); }
 
 const CEGUI::WidgetLookFeel& lookOf(CEGUI::WindowRenderer& self) { return self.getLookNFeel(); }
@@ -243,7 +255,7 @@ void openCEGUIContextScriptClass(lua_State* L)
         .method("injectCutRequest", &GUIContext::injectCutRequest)
         .method("injectPasteRequest", &GUIContext::injectPasteRequest)
         .function("setMousePosition", C::call<&C::setMousePosition>)
-        .method("draw", &GUIContext::draw)
+        .function("draw", C::call<&C::draw>)
         .function("getTargetWindow", C::call<&C::targetWindow>);
 }
 

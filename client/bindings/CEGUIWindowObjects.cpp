@@ -31,8 +31,10 @@ std::uint64_t s_nDroppedScriptWindows = 0;
 // Owns a bare window for a script, charged to the script's state until the proxy goes. On
 // collection the window leaves the library first (its parent,
 // its children destroyed by parent, and every context slot that names it: the manager's
-// destruction notice clears those), so that no parent keeps a dangling child. Without the library
-// the window cannot be released (its geometry went with the renderer) and is left.
+// destruction notice clears those), so that no parent keeps a dangling child; it is freed with
+// the manager's dead pool, since a collection inside a handler the library runs (a child's
+// update) lets it go while the library still walks it. Without the library the window cannot be
+// released (its geometry went with the renderer) and is left.
 class ScriptOwnedWindowProxy final : public LUA_REGISTER::ProxyImpl
 {
 public:
@@ -60,7 +62,7 @@ public:
             ZEPH_LOG_ERROR("a script's window '%s' left the GUI library with an error: %s", m_pWindow->getName().c_str(),
                               LUA_REGISTER::scriptExceptionMessage(error));
         }
-        delete m_pWindow;
+        manager->releaseWithDeadPool(m_pWindow);
     }
     ScriptOwnedWindowProxy(const ScriptOwnedWindowProxy&) = delete;
     ScriptOwnedWindowProxy& operator=(const ScriptOwnedWindowProxy&) = delete;
@@ -71,6 +73,33 @@ private:
 
     CEGUI::Window* m_pWindow;
     LUA_REGISTER::NativeCharge m_charge;
+};
+
+// A GUI context lent to scripts. The system destroys contexts (a scene window's goes with it),
+// so the proxy keeps the context with its serial and finds it again at each use, as a handle's
+// proxy does: one kept past the context's end is refused as an invalid handle.
+class LentContextProxy final : public LUA_REGISTER::ProxyImpl
+{
+public:
+    explicit LentContextProxy(CEGUI::GUIContext* context)
+        : ProxyImpl(context, false), m_pContext(context), m_nSerial(context->getSerial())
+    {
+    }
+    bool ownsObject() const override { return false; }
+
+private:
+    DeclaredPointer declared() const override { return handledObject(); }
+    // Nothing of the context is read before the system says it still holds it.
+    DeclaredPointer handledObject() const override
+    {
+        const CEGUI::System* system = CEGUI::System::getSingletonPtr();
+        const bool live =
+            system != nullptr && system->isGUIContextAlive(m_pContext) && m_pContext->getSerial() == m_nSerial;
+        return declaredAs(live ? m_pContext : nullptr);
+    }
+
+    CEGUI::GUIContext* m_pContext;
+    std::uint64_t m_nSerial;
 };
 
 // A window's own bytes and its two names' code points.
@@ -167,7 +196,7 @@ void pushLentContext(lua_State* L, CEGUI::GUIContext* context)
         lua_pushnil(L);
         return;
     }
-    LUA_REGISTER::ProxyImpl::create<LUA_REGISTER::PtrProxy<CEGUI::GUIContext>>(L, context);
+    LUA_REGISTER::ProxyImpl::create<LentContextProxy>(L, context);
     LUA_REGISTER::ProxyImpl::attachClassTable(L, "CEGUIContext", "CEGUIContext");
 }
 

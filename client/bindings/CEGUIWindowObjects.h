@@ -162,7 +162,8 @@ void pushScriptOwnedWindow(lua_State* L, const CEGUI::String& type, const CEGUI:
 const CEGUI::Window* readWindowAddress(lua_State* L, int idx);
 
 // A GUI context lent with the class "CEGUIContext", nil for null: the library's context is never
-// copied, since a copy destroyed would act on the live root window and tooltip.
+// copied, since a copy destroyed would act on the live root window and tooltip. A script that
+// keeps it past the context's end gets "access object by invalid handle. stack index %d".
 void pushLentContext(lua_State* L, CEGUI::GUIContext* context);
 
 // A copy of an element's cached rectangle, owned by its script value. The copy computes through

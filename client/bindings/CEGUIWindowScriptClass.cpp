@@ -3,6 +3,7 @@
 #include "client/bindings/CEGUIValues.h"
 #include "client/bindings/CEGUIWindowCharges.h"
 #include "client/bindings/CEGUIWindowObjects.h"
+#include "engine/log/Log.h"
 #include "engine/script/CallWrapper.h"
 #include "engine/script/class_def.h"
 
@@ -69,7 +70,18 @@ bool isChildId(Window& self, CEGUI::uint id) { return self.isChild(id); }
 bool isChildIdRecursive(Window& self, CEGUI::uint id) { return self.isChildRecursive(id); }
 bool isAncestorId(Window& self, CEGUI::uint id) { return self.isAncestor(id); }
 void removeChildById(Window& self, CEGUI::uint id) { self.removeChild(id); }
-void destroyChildWindow(Window& self, Window& window) { self.destroyChild(&window); }
+// The library destroys whatever window it is given here: one that is no child of self is refused,
+// so that a script's wrong window is not destroyed out of another tree.
+void destroyChildWindow(Window& self, Window& window)
+{
+    if (!self.isChild(&window))
+    {
+        ZEPH_LOG_ERROR("CEGUIWindow:destroyChildWindow: '%s' is no child of '%s', not destroyed",
+                       window.getNamePath().c_str(), self.getNamePath().c_str());
+        return;
+    }
+    self.destroyChild(&window);
+}
 void destroyChildByName(Window& self, const String& namePath) { self.destroyChild(namePath); }
 void setParent(Window& self, CEGUI::Element& parent) { self.setParentSupport(&parent); }
 void setFont(Window& self, const String& name) { self.setFont(name); }

@@ -250,9 +250,17 @@ void GUIManager::injectTimePulse(float elapsed)
     ZEPH::CPUTimerScope timer("GUI::injectPulse");
     if (!m_bUseNewUI || librarySystem() == nullptr)
         return;
+    const SceneWalk walk(*this);
     librarySystem()->getDefaultGUIContext().injectTimePulse(elapsed);
+    // A script's handler the pulse runs may destroy scene windows, the pulsed one among them:
+    // each is looked up again by name before its pulse.
+    std::vector<ZEPH::String> sceneWindowNames;
+    sceneWindowNames.reserve(m_sceneWindows.size());
     for (const auto& [name, window] : m_sceneWindows)
-        window->getContext()->injectTimePulse(elapsed);
+        sceneWindowNames.push_back(name);
+    for (const ZEPH::String& name : sceneWindowNames)
+        if (const SceneWindow* window = getSceneWindow(name))
+            window->getContext()->injectTimePulse(elapsed);
     for (const auto& [id, sceneUI] : m_sceneUIs)
         if (sceneUI->getLayoutWindow() != nullptr)
             if (CEGUI::GUIContext* context = sceneUI->getLayoutContext())
@@ -334,7 +342,10 @@ void GUIManager::renderGUI()
     ZEPH::CPUTimerScope timer("GUI::GUIManager::renderGUI");
     if (m_bUseNewUI)
         if (CEGUI::System* system = librarySystem())
+        {
+            const SceneWalk walk(*this);
             system->renderAllGUIContexts();
+        }
 }
 
 void GUIManager::flushRedrawRequest()

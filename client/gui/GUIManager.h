@@ -255,13 +255,32 @@ public:
     bool defineTextureImage(const ZEPH::String& name, const TextureImage& image);
 
     // Library windows in the 3-D scene. A scene window is made from a window for scripts: null
-    // with the library off or for a name in use, whose window stays as it was.
+    // with the library off, for a name in use, and for a window the screen shows (one with a
+    // parent, or the screen's root: the quad would stay empty, or take the screen), whose
+    // window stays as it was.
     SceneWindow* createSceneWindow(const ZEPH::String& name, CEGUI::Window* window, const ZEPH::Vector3& position,
                                    const ZEPH::Vector3& rotation, float width, float height, bool kind,
                                    std::int32_t entityId, std::int32_t flags);
     SceneWindow* getSceneWindow(const ZEPH::String& name) const;
-    // A non-zero keepWindow leaves the library window alive; an unknown name does nothing.
+    // A non-zero keepWindow leaves the library window alive; an unknown name does nothing. Inside
+    // a scene walk the scene window leaves the list at once and is freed when the walk ends.
     void destroySceneWindow(const ZEPH::String& name, std::int32_t keepWindow);
+    // Held while the library runs the contexts of the scene windows and scene UIs (their pulse,
+    // their drawing): a script's handler may let go of the context that is running.
+    class SceneWalk
+    {
+    public:
+        explicit SceneWalk(GUIManager& manager);
+        ~SceneWalk();
+        SceneWalk(const SceneWalk&) = delete;
+        SceneWalk& operator=(const SceneWalk&) = delete;
+
+    private:
+        GUIManager& m_manager;
+    };
+    // Runs the release at once outside a scene walk, else when the outermost walk ends: the
+    // freeing of a context the library may be running (a scene window, a scene UI's context).
+    void releaseAfterSceneWalk(std::function<void()> release);
     // The world pass: every scene window's quad, by name.
     void renderSceneWindows(const SceneWindowView& view);
     const std::map<ZEPH::String, SceneWindow*>& getSceneWindows() const { return m_sceneWindows; }
@@ -313,6 +332,9 @@ private:
     EditBoxMaker m_editBoxMaker;
     std::int64_t m_nCurrentTouchId = 0;
     std::map<ZEPH::String, SceneWindow*> m_sceneWindows;
+    std::int32_t m_nSceneWalks = 0;
+    // Asked for inside a scene walk, run when it ends.
+    std::vector<std::function<void()>> m_afterSceneWalk;
     std::map<std::int64_t, RegisteredSceneUI*> m_sceneUIs;
     bool m_bRedrawRequested = false;
     CEGUI::Sizef m_designSize{0.0f, 0.0f};

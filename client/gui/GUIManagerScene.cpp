@@ -3,10 +3,12 @@
 #include "client/gui/RegisteredSceneUI.h"
 #include "client/gui/SceneWindow.h"
 #include "client/script/ClientScriptTarget.h"
+#include "engine/log/Log.h"
 #include "engine/scene/Camera.h"
 #include "engine/script/LuaEngine.h"
 
 #include <CEGUI/System.h>
+#include <CEGUI/Window.h>
 
 #include <algorithm>
 #include <string>
@@ -30,6 +32,14 @@ SceneWindow* GUIManager::createSceneWindow(const ZEPH::String& name, CEGUI::Wind
     // A scene window draws through the library's renderer: none without its system.
     if (!hasLibrarySystem() || m_sceneWindows.contains(name))
         return nullptr;
+    // A window in a tree draws on its parent's surface, so its quad would stay empty; the
+    // screen's root would take the whole screen into the quad.
+    if (window != nullptr && (window->getParent() != nullptr || window == getRootWindow()))
+    {
+        ZEPH_LOG_ERROR("GUIManager:createSceneWindow: the window '%s' is shown on the screen, no scene window '%s' is made",
+                       window->getNamePath().c_str(), name.c_str());
+        return nullptr;
+    }
     auto* sceneWindow = new SceneWindow(window, position, rotation, width, height, kind ? 1 : 0, entityId, flags);
     m_sceneWindows.emplace(name, sceneWindow);
     return sceneWindow;
@@ -49,7 +59,27 @@ void GUIManager::destroySceneWindow(const ZEPH::String& name, std::int32_t keepW
     SceneWindow* sceneWindow = found->second;
     m_sceneWindows.erase(found);
     sceneWindow->setKeepWindow(keepWindow != 0);
-    delete sceneWindow;
+    releaseAfterSceneWalk([sceneWindow] { delete sceneWindow; });
+}
+
+GUIManager::SceneWalk::SceneWalk(GUIManager& manager) : m_manager(manager) { ++m_manager.m_nSceneWalks; }
+
+GUIManager::SceneWalk::~SceneWalk()
+{
+    if (--m_manager.m_nSceneWalks != 0)
+        return;
+    std::vector<std::function<void()>> releases;
+    releases.swap(m_manager.m_afterSceneWalk);
+    for (const std::function<void()>& release : releases)
+        release();
+}
+
+void GUIManager::releaseAfterSceneWalk(std::function<void()> release)
+{
+    if (m_nSceneWalks > 0)
+        m_afterSceneWalk.push_back(std::move(release));
+    else
+        release();
 }
 
 void GUIManager::renderSceneWindows(const SceneWindowView& view)

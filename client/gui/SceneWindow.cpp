@@ -28,6 +28,7 @@ SceneWindow::SceneWindow(CEGUI::Window* window, const ZEPH::Vector3& position, c
     : m_fWidth(width)
     , m_fHeight(height)
     , m_pWindow(window)
+    , m_nWindowSerial(window != nullptr ? window->getSerial() : 0)
     , m_placement{position, rotation, entityId, flags}
     , m_nMaterialKind(materialKind(kind, flags))
 {
@@ -92,8 +93,12 @@ ZEPH::Texture* SceneWindow::targetTexture() const
 
 CEGUI::Window* SceneWindow::liveWindow() const
 {
-    // A script may destroy the window itself, or through another scene window showing it.
-    return m_pWindow != nullptr && CEGUI::WindowManager::getSingleton().isAlive(m_pWindow) ? m_pWindow : nullptr;
+    // A script may destroy the window itself, or through another scene window showing it; the
+    // serial is read only once the address names a live window.
+    return m_pWindow != nullptr && CEGUI::WindowManager::getSingleton().isAlive(m_pWindow) &&
+                   m_pWindow->getSerial() == m_nWindowSerial
+               ? m_pWindow
+               : nullptr;
 }
 
 void SceneWindow::declareTargetSize()

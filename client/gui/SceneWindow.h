@@ -123,7 +123,8 @@ public:
 
 private:
     ZEPH::Texture* targetTexture() const;
-    // The shown window while the library still has it; null once it was destroyed elsewhere.
+    // The shown window while the library still has it; null once it was destroyed elsewhere,
+    // also when a newer window took its address.
     CEGUI::Window* liveWindow() const;
     void declareTargetSize();
 
@@ -131,6 +132,7 @@ private:
     float m_fHeight;
     ZEPH::Matrix4 m_transform = ZEPH::Matrix4::IDENTITY;
     CEGUI::Window* m_pWindow;
+    std::uint64_t m_nWindowSerial;
     Placement m_placement;
     CEGUI::GUIContext* m_pContext = nullptr;
     CEGUI::TextureTarget* m_pTarget = nullptr;

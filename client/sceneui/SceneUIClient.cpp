@@ -187,13 +187,19 @@ void SceneUIClient::releaseLayout(bool windowGoing)
     if (m_pContext == nullptr)
         return;
     m_pContext->setRootWindow(nullptr);
-    CEGUI::System* system = CEGUI::System::getSingletonPtr();
-    if (system != nullptr)
-    {
+    // A handler of the layout's drawing may let it go while the library draws the context.
+    const auto release = [context = m_pContext, target = m_pTarget] {
+        CEGUI::System* system = CEGUI::System::getSingletonPtr();
+        if (system == nullptr || !system->isGUIContextAlive(context))
+            return;
         // The context listens to its target: it goes first.
-        system->destroyGUIContext(*m_pContext);
-        system->getRenderer()->destroyTextureTarget(m_pTarget);
-    }
+        system->destroyGUIContext(*context);
+        system->getRenderer()->destroyTextureTarget(target);
+    };
+    if (GUI::GUIManager* manager = GUI::GUIManager::Instance())
+        manager->releaseAfterSceneWalk(release);
+    else
+        release();
     m_pContext = nullptr;
     m_pTarget = nullptr;
     m_pTargetTexture = nullptr;

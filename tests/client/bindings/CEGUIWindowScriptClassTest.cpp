@@ -5,6 +5,8 @@
 #include "client/bindings/CEGUIWindowScriptClass.h"
 #include "engine/script/LuaClassName.h"
 #include "engine/script/class_def.h"
+#include "tests/engine/system/LogCapture.h"
+#include "tests/third_party/cegui/OneSlotWindowFactory.h"
 #include "tests/support/ScriptChargeChecks.h"
 
 #include <CEGUI/FontManager.h>
@@ -230,7 +232,25 @@ TEST_F(CEGUIWindowScript, TreeOperationsWithoutParentOrOwnership)
     EXPECT_EQ(eval("root:isExistName('a')"), "false");
     EXPECT_EQ(eval("a:isExistName('button')"), "true");
     EXPECT_EQ(eval("root:getZIndex()"), "0");
-    run("button:destroyChildWindow(b)");
+}
+
+// Only a child is destroyed by its parent's call: another tree's window, a grandchild, the window
+// itself and its parent are refused with a log and stay.
+TEST_F(CEGUIWindowScript, DestroyChildWindowDestroysOnlyAChild)
+{
+    LogCapture::install();
+    for (const char* refused : {"button:destroyChildWindow(b)", "root:destroyChildWindow(b)",
+                                "a:destroyChildWindow(a)", "b:destroyChildWindow(a)"})
+    {
+        SCOPED_TRACE(refused);
+        const std::size_t logged = LogCapture::countContaining("CEGUIWindow:destroyChildWindow:");
+        run(refused);
+        EXPECT_EQ(LogCapture::countContaining("CEGUIWindow:destroyChildWindow:"), logged + 1);
+        EXPECT_TRUE(CEGUI::WindowManager::getSingleton().isAlive(b));
+        EXPECT_TRUE(CEGUI::WindowManager::getSingleton().isAlive(a));
+    }
+    EXPECT_EQ(LogCapture::countContaining("'root/a/b' is no child of 'root/button', not destroyed"), 1u);
+    run("a:destroyChildWindow(b)");
     EXPECT_FALSE(CEGUI::WindowManager::getSingleton().isAlive(b));
     EXPECT_EQ(a->getChildCount(), 0u);
 }
@@ -317,19 +337,6 @@ TEST_F(CEGUIWindowScript, AProxyFoundLiveIsRefusedFromTheStartOfItsWindowsDestru
         EXPECT_FALSE(CEGUI::WindowManager::getSingleton().isAlive(doomed));
     }
 }
-
-// Makes its windows in one fixed slot, so that a window made after another's destruction takes
-// the same address, as the allocator may do at any time.
-class OneSlotWindowFactory final : public CEGUI::WindowFactory
-{
-public:
-    OneSlotWindowFactory() : WindowFactory("Test/OneSlot") {}
-    CEGUI::Window* createWindow(const CEGUI::String& name) override { return new (m_slot) CEGUI::Window(d_type, name); }
-    void destroyWindow(CEGUI::Window* window) override { window->~Window(); }
-
-private:
-    alignas(CEGUI::Window) unsigned char m_slot[sizeof(CEGUI::Window)];
-};
 
 TEST_F(CEGUIWindowScript, AProxyNeverReachesANewWindowAtADestroyedOnesAddress)
 {

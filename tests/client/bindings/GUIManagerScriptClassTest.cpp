@@ -99,7 +99,7 @@ TEST_F(GUIManagerScript, LogicalPointsScaleToTheScreenAndBack)
 
 TEST_F(GUIManagerScript, ASceneWindowNameIsTakenOnce)
 {
-    global("panel", addWindow("DefaultWindow", "panel", 0, 0, 100, 50));
+    run("panel = GUIManager.getWindowManager():createWindow('DefaultWindow', 'panel')");
     const std::string create = "m:createSceneWindow('sign', panel, {x = 1, y = 2, z = 3}, {x = 0, y = 90, z = 0}, "
                                "2, 1, true, 7, 0)";
     run("first = " + create + " second = " + create);
@@ -115,7 +115,7 @@ TEST_F(GUIManagerScript, ASceneWindowNameIsTakenOnce)
 // freed one, also once another takes its name.
 TEST_F(GUIManagerScript, ASceneWindowKeptPastItsDestructionIsRefused)
 {
-    global("panel", addWindow("DefaultWindow", "panel", 0, 0, 100, 50));
+    run("panel = GUIManager.getWindowManager():createWindow('DefaultWindow', 'panel')");
     const std::string create = "m:createSceneWindow('sign', panel, {x = 1, y = 2, z = 3}, {x = 0, y = 90, z = 0}, "
                                "2, 1, true, 7, 0)";
     run("kept = " + create + " m:destroySceneWindow('sign', true) again = " + create);
@@ -125,6 +125,97 @@ TEST_F(GUIManagerScript, ASceneWindowKeptPastItsDestructionIsRefused)
         EXPECT_THAT(failure(call), HasSubstr("access object by invalid handle"));
     }
     EXPECT_EQ(eval("again:getPosition().z"), "3.0");
+}
+
+// A script's handler the pulse runs may destroy scene windows, the pulsed one among them, from
+// its root window or from a child: the pulse goes on with the scene windows still there.
+TEST_F(GUIManagerScript, SceneWindowsAScriptDestroysDuringThePulseAreNotPulsedFreed)
+{
+    const char* const handlers[] = {"first", "child"};
+    for (const char* handler : handlers)
+    {
+        SCOPED_TRACE(handler);
+        run("wm = GUIManager.getWindowManager() first = wm:createWindow('DefaultWindow', '')"
+            " second = wm:createWindow('DefaultWindow', '') child = first:createChild('DefaultWindow', '')"
+            " m:createSceneWindow('a', first, {x = 0, y = 0, z = 0}, {x = 0, y = 0, z = 0}, 2, 1, true, 0, 0)"
+            " m:createSceneWindow('b', second, {x = 0, y = 0, z = 0}, {x = 0, y = 0, z = 0}, 2, 1, true, 0, 0)");
+        run(std::string("m:subscribeEvent(") + handler + ", 'Updated') function window_event(name)"
+            " if name == 'Updated' then m:destroySceneWindow('a', false) m:destroySceneWindow('b', false) end end");
+        m_pManager->injectTimePulse(16.0f);
+        EXPECT_TRUE(m_pManager->getSceneWindows().empty());
+    }
+}
+
+// A scene window's context goes with it: a script that kept it, as self or as argument, is refused
+// instead of reaching the freed context, also once a new context may take its address.
+TEST_F(GUIManagerScript, ASceneWindowsContextKeptPastItsDestructionIsRefused)
+{
+    run("wm = GUIManager.getWindowManager() shown = wm:createWindow('DefaultWindow', '')"
+        " m:createSceneWindow('sign', shown, {x = 0, y = 0, z = 0}, {x = 0, y = 0, z = 0}, 2, 1, true, 0, 0)"
+        " kept = shown:getGUIContext() other = wm:createWindow('DefaultWindow', '')");
+    EXPECT_EQ(eval("kept:isDirty() ~= nil and rawequal(kept:getRootWindow(), shown)"), "true");
+    run("m:destroySceneWindow('sign', false)"
+        " m:createSceneWindow('again', other, {x = 0, y = 0, z = 0}, {x = 0, y = 0, z = 0}, 2, 1, true, 0, 0)");
+    for (const char* call : {"kept:markAsDirty()", "kept:getRootWindow()", "other:setGUIContext(kept)"})
+    {
+        SCOPED_TRACE(call);
+        EXPECT_THAT(failure(call), HasSubstr("access object by invalid handle"));
+    }
+    EXPECT_EQ(eval("rawequal(other:getGUIContext():getRootWindow(), other)"), "true");
+}
+
+// A script's own window that a handler collects while the library walks it (its child's update
+// in the pulse) is freed once the walk is over: the test reads it where the library reads it next,
+// after the handler, where the sanitizer sees the read.
+TEST_F(GUIManagerScript, AScriptsOwnWindowCollectedInsideTheLibrarysWalkIsFreedAfterIt)
+{
+    run("own = CEGUIWindow.new('DefaultWindow', 'own') own:setParent(m:getRootWindow())"
+        " child = GUIManager.getWindowManager():createWindow('DefaultWindow', 'child') own:addChild(child)"
+        " m:subscribeEvent(child, 'Updated')"
+        " function window_event(name) if name == 'Updated' then own = nil collectgarbage() collectgarbage() end end");
+    lua_State* L = m_engine->getState();
+    lua_getglobal(L, "own");
+    const auto* own = static_cast<const CEGUI::Window*>(LUA_REGISTER::ProxyImpl::fromStack(L, -1)->declaredObject());
+    lua_pop(L, 1);
+    CEGUI::Window* child = own->getChildAtIdx(0);
+    std::string readAfterTheHandler;
+    child->subscribeEvent(CEGUI::Window::EventUpdated, [&](const CEGUI::EventArgs&) {
+        readAfterTheHandler = own->getName().c_str();
+        return false;
+    });
+    m_pManager->injectTimePulse(16.0f);
+    EXPECT_EQ(readAfterTheHandler, "own");
+    EXPECT_EQ(m_pManager->getRootWindow()->getChildCount(), 0u);
+    EXPECT_FALSE(CEGUI::WindowManager::getSingleton().isAlive(child));
+}
+
+// A script's handler of a window's drawing may destroy the scene window that shows it, whose
+// context is the one drawing: the frame's render and a script's draw of that context go on with
+// it, and it is freed when the drawing is done.
+TEST_F(GUIManagerScript, ASceneWindowAScriptDestroysWhileItsContextDrawsIsFreedAfterTheDrawing)
+{
+    struct Case
+    {
+        const char* draw;
+        void (*frame)(GUIManager&);
+    };
+    const Case cases[] = {
+        {"", [](GUIManager& manager) { manager.renderGUI(); }},
+        {"first:getGUIContext():draw()", [](GUIManager&) {}},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.draw);
+        run("wm = GUIManager.getWindowManager() first = wm:createWindow('TaharezLook/Button', '')"
+            " first:setArea({0, 0}, {0, 0}, {0, 64}, {0, 32})"
+            " m:createSceneWindow('a', first, {x = 0, y = 0, z = 0}, {x = 0, y = 0, z = 0}, 2, 1, true, 0, 0)"
+            " m:subscribeEvent(first, 'RenderingEnded') function window_event(name)"
+            " if name == 'RenderingEnded' then DRAWN = true m:destroySceneWindow('a', false) end end DRAWN = false");
+        run(each.draw);
+        each.frame(*m_pManager);
+        EXPECT_EQ(eval("tostring(DRAWN) .. ' ' .. tostring(m:getSceneWindow('a'))"), "true nil");
+        EXPECT_TRUE(m_pManager->getSceneWindows().empty());
+    }
 }
 
 TEST_F(GUIManagerScript, ADisabledManagerAnswersNothing)

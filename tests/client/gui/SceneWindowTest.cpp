@@ -11,6 +11,7 @@
 #include "tests/client/gui/GUIManagerFixture.h"
 #include "tests/client/gui/SceneUIDouble.h"
 #include "tests/support/GoldenImageCompare.h"
+#include "tests/third_party/cegui/OneSlotWindowFactory.h"
 
 #include "engine/rendercore/RenderTarget.h"
 #include "engine/rendercore/RenderTargetManager.h"
@@ -25,6 +26,7 @@
 #include <CEGUI/System.h>
 #include <CEGUI/TextureTarget.h>
 #include <CEGUI/Window.h>
+#include <CEGUI/WindowFactoryManager.h>
 #include <CEGUI/WindowManager.h>
 
 #include <GLES3/gl3.h>
@@ -253,6 +255,32 @@ TEST_F(SceneWindowTest, DestroyingKeepsTheLibraryWindowOnlyWhenAsked)
     EXPECT_EQ(again->getContext()->getRootWindow(), kept);
 }
 
+// A window the screen shows would draw nothing into the quad (one in a tree draws on its parent's
+// surface), or take the whole screen into it (the screen's root): refused with a log, the window
+// left as it was.
+TEST_F(SceneWindowTest, AWindowTheScreenShowsMakesNoSceneWindow)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    CEGUI::Window* root = m_pManager->getRootWindow();
+    CEGUI::Window* child = window("child", pixels(0, 0, 64, 32));
+    root->addChild(child);
+    for (CEGUI::Window* shown : {child, root})
+    {
+        SCOPED_TRACE(shown->getName().c_str());
+        const CEGUI::URect area = shown->getArea();
+        EXPECT_EQ(make("sign", shown), nullptr);
+        EXPECT_TRUE(logged("GUIManager:createSceneWindow: the window '" + std::string(shown->getNamePath().c_str()) +
+                           "' is shown on the screen, no scene window 'sign' is made"));
+        EXPECT_EQ(shown->getArea(), area);
+        EXPECT_EQ(&shown->getGUIContext(), &CEGUI::System::getSingleton().getDefaultGUIContext());
+    }
+    EXPECT_EQ(child->getParent(), root);
+    EXPECT_TRUE(m_pManager->getSceneWindows().empty());
+    root->removeChild(child);
+    EXPECT_NE(make("sign", child), nullptr);
+}
+
 TEST_F(SceneWindowTest, AWindowDestroyedElsewhereLeavesItsOtherSceneWindowSafe)
 {
     if (m_pRenderer == nullptr)
@@ -267,6 +295,33 @@ TEST_F(SceneWindowTest, AWindowDestroyedElsewhereLeavesItsOtherSceneWindowSafe)
     m_pManager->onSize(1280, 720);
     m_pManager->destroySceneWindow("second", 0);
     EXPECT_TRUE(m_pManager->getSceneWindows().empty());
+}
+
+// A window made at the address of a scene window's destroyed one is another script's: the scene
+// window neither measures nor destroys it.
+TEST_F(SceneWindowTest, ANewWindowAtTheDestroyedWindowsAddressIsNotTheSceneWindows)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    OneSlotWindowFactory factory;
+    CEGUI::WindowFactoryManager::getSingleton().addFactory(&factory);
+    CEGUI::WindowManager& windows = CEGUI::WindowManager::getSingleton();
+    CEGUI::Window* shown = windows.createWindow("Test/OneSlot", "shown");
+    shown->setArea(pixels(0, 0, 64, 32));
+    SceneWindow* sceneWindow = make("sign", shown);
+    ASSERT_NE(sceneWindow, nullptr);
+    windows.destroyWindow(shown);
+    windows.cleanDeadPool();
+    CEGUI::Window* newer = windows.createWindow("Test/OneSlot", "newer");
+    ASSERT_EQ(newer, shown);
+    newer->setArea(pixels(0, 0, 300, 200));
+    m_pManager->onSize(1280, 720);
+    EXPECT_NE(sceneWindow->getTarget()->getArea().getSize(), CEGUI::Sizef(300.0f, 200.0f));
+    m_pManager->destroySceneWindow("sign", 0);
+    EXPECT_TRUE(alive(newer));
+    windows.destroyWindow(newer);
+    windows.cleanDeadPool();
+    CEGUI::WindowFactoryManager::getSingleton().removeFactory(&factory);
 }
 
 TEST_F(SceneWindowTest, TakingTheLibraryDownTakesTheSceneWindowsWithIt)

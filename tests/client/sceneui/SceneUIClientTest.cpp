@@ -401,6 +401,31 @@ TEST_F(SceneUIClientTest, AShownLayoutGoingWithTheLibraryLeavesTheSceneUINothing
     m_uis.clear();
 }
 
+// A handler of the layout's drawing (a script's subscription) that clears the scene UI's layout
+// lets go of the context the frame's render is drawing: the context is freed once the drawing is
+// done, and the scene UI is left without one at once.
+TEST_F(SceneUIClientTest, ALayoutClearedWhileItsContextDrawsIsFreedAfterTheDrawing)
+{
+    SceneUIClient ui;
+    ui.setSize(ZEPH::Vector2(2.0f, 1.0f));
+    ui.setRangeDistance(100.0f);
+    ui.setPosition(ZEPH::Vector3(0, 0, -5));
+    CEGUI::Window* shown = layout("Shown", 200, 100);
+    ASSERT_TRUE(m_pManager->setSceneUILayoutWindow(ui.getRuntimeID(), shown));
+    const std::int64_t id = ui.getRuntimeID();
+    shown->subscribeEvent(CEGUI::Window::EventRenderingEnded, [this, id](const CEGUI::EventArgs&) {
+        m_pManager->clearSceneUILayoutWindow(id);
+        return true;
+    });
+    deliverUpdates();
+    m_pManager->renderGUI();
+    EXPECT_EQ(ui.getLayoutContext(), nullptr);
+    EXPECT_EQ(ui.getLayoutWindow(), nullptr);
+    m_pManager->renderGUI();
+    CEGUI::WindowManager::getSingleton().destroyWindow(shown);
+    ui.markRemoved();
+}
+
 // A window draws in one GUI context: the scene UI that takes a window another shows takes it over,
 // and the other lets go, so that whichever goes first, or the window, leaves the one still showing
 // it drawing it in its own context and nothing reaches freed memory.
