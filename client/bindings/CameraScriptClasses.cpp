@@ -8,6 +8,8 @@
 #include "engine/scene/CameraManager.h"
 #include "engine/script/CallWrapper.h"
 #include "engine/script/LuaFunctionRef.h"
+#include "engine/script/LuaValue.h"
+#include "engine/script/NativeCharge.h"
 #include "engine/script/class_def.h"
 #include "logic/world/FinitePosition.h"
 
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace GameClient
 {
@@ -99,6 +102,24 @@ Camera* createCamera(CameraManager& manager, const std::string& name, bool ortho
 Camera* createCameraMain(CameraManager& manager, const std::string& name, bool orthographic, bool fixedYaw)
 {
     return manager.createCameraMain(name, projectionMode(orthographic), fixedYaw);
+}
+
+// (self, name, ...): a camera stands until the manager goes, so a new one, of the kind Made, is
+// charged to the script's state until then, past its limit refused before it is made. A name that
+// finds a camera makes nothing and costs nothing.
+template <lua_CFunction Create, typename Made>
+int chargingCreate(lua_State* L)
+{
+    CameraManager* manager = LUA_REGISTER::readSelf<CameraManager>(L);
+    const std::string name = LUA_REGISTER::LuaValue<std::string>::read(L, 2);
+    if (manager == nullptr || manager->findCamera(name) != nullptr)
+        return Create(L);
+    LUA_REGISTER::NativeCharge charge =
+        LUA_REGISTER::NativeCharge::take(L, sizeof(Made) + name.size(), LUA_REGISTER::NativeCharge::EndedBy::Owner);
+    const int results = Create(L);
+    if (manager->findCamera(name) != nullptr)
+        manager->keepScriptCharge(std::move(charge));
+    return results;
 }
 
 // The brain names its cameras by views, which a script argument cannot be read as.
@@ -194,8 +215,8 @@ void openCameraManagerScriptClass(lua_State* L)
     LUA_REGISTER::class_def<CameraManager>("CameraManager", L)
         .staticFunction<&CameraManager::Instance>("Instance")
         .method("getMainCamera", &CameraManager::getMainCamera)
-        .function("createCamera", objectFirst<&createCamera>)
-        .function("createCameraMain", objectFirst<&createCameraMain>)
+        .function("createCamera", chargingCreate<objectFirst<&createCamera>, Camera>)
+        .function("createCameraMain", chargingCreate<objectFirst<&createCameraMain>, CameraMain>)
         .method("findCamera", &CameraManager::findCamera);
 }
 

@@ -67,15 +67,43 @@ void SimpleEffect::setParentNode(ZEPH::SceneNode* node)
 {
     if (node == nullptr)
         return;
-    ZEPH::SceneNode* child = node->createChild();
-    child->setWorldPosition(mPosition);
-    child->setWorldScaling(ZEPH::Vector3(1.0f, 1.0f, 1.0f));
-    child->setWorldOrientation(mOrientation);
-    child->update(false);
-    if (mEffect != nullptr)
-        mEffect->setParentSceneNode(child);
-    else
-        mSceneNode = child;
+    dropAnchor();
+    ZEPH::SceneNode* anchor = node->createChild();
+    anchor->setWorldPosition(mPosition);
+    anchor->setWorldScaling(ZEPH::Vector3(1.0f, 1.0f, 1.0f));
+    anchor->setWorldOrientation(mOrientation);
+    anchor->update(false);
+    m_pAnchor = anchor;
+    m_anchorLifetime = anchor->getLifetimeHandle();
+    placeAtAnchor();
+}
+
+bool SimpleEffect::placeAtAnchor()
+{
+    if (m_anchorLifetime.expired())
+    {
+        m_pAnchor = nullptr;
+        return false;
+    }
+    m_pAnchor->update(false);
+    mSceneNode->setWorldPosition(m_pAnchor->getWorldPosition());
+    mSceneNode->setWorldScaling(m_pAnchor->getWorldScaling());
+    mSceneNode->setWorldOrientation(m_pAnchor->getWorldOrientation());
+    mSceneNode->update(false);
+    return true;
+}
+
+void SimpleEffect::dropAnchor()
+{
+    if (m_pAnchor != nullptr && !m_anchorLifetime.expired())
+    {
+        if (ZEPH::SceneNode* parent = m_pAnchor->getParent())
+            parent->destroyChild(m_pAnchor);
+        else
+            delete m_pAnchor;
+    }
+    m_pAnchor = nullptr;
+    m_anchorLifetime.reset();
 }
 
 ZEPH::Box SimpleEffect::getBox() const { return mEffect != nullptr ? mEffect->getBoundingBox() : ZEPH::Box(); }

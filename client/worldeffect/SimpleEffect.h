@@ -7,6 +7,7 @@
 #include "engine/script/NativeCharge.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace ZEPH
 {
@@ -45,8 +46,14 @@ public:
     // Absolute, not added to the current orientation.
     void rotate(float a, float b, float c) { mOrientation = orientationFromAngles(a, b, c); }
     void setScale(const ZEPH::Vector3& scale);
-    // The effect follows a new child of the node from now on.
+    // The effect follows a new child of the node, its anchor, from now on. The effect's own nodes
+    // stay under the manager's root, as the node's owner may delete the node and the anchor with
+    // it: the effect then stands where its own position puts it.
     void setParentNode(ZEPH::SceneNode* node);
+    // Places the own node where the anchor is, while it lives: false without one.
+    bool followAnchor() { return m_pAnchor != nullptr && placeAtAnchor(); }
+    // Destroys the anchor, if it still lives; the record's removal does.
+    void dropAnchor();
     // Empty without an effect system.
     ZEPH::Box getBox() const;
     // A changed value reaches every layer and restarts the effect.
@@ -76,6 +83,12 @@ public:
     bool mRestate = false;
     ZEPH::SceneNode* mSceneNode;
     ZEPH::EffectSystem* mEffect;
+
+private:
+    // Read every frame, with the line above; its lifetime only while it is set.
+    ZEPH::SceneNode* m_pAnchor = nullptr;
+
+public:
     ZEPH::Quaternion mOrientation;
     ZEPH::String mEffectName;
     ZEPH::String mTemplateName;
@@ -88,11 +101,13 @@ public:
 
 private:
     void restartEffect();
+    bool placeAtAnchor();
 
     ZEPH::SceneNode* m_pOwnNode;
     ZEPH::String m_strKey;
     ZEPH::String m_strFileName;
     std::uint32_t m_nScriptHandle;
+    std::weak_ptr<const ZEPH::SceneNode> m_anchorLifetime;
 };
 }
 

@@ -155,14 +155,17 @@ SimpleEffect* WorldEffectManager::findByScriptHandle(std::uint32_t handle)
     const std::int32_t delta = scaledTime(frameTime, effect.mTimeScale);
     if (effect.mSelfUpdate && (effect.mPosition - cameraPosition).length() <= visualDistance)
     {
-        const ZEPH::Vector3 place = effect.mLastPosition + (effect.mPosition - effect.mLastPosition) * t;
-        if (rootAtOrigin && effect.mSceneNode->getParent() == m_rootNode)
-            effect.mSceneNode->setLocalPosition(place);
-        else
-            effect.mSceneNode->setWorldPosition(place);
+        if (!effect.followAnchor())
+        {
+            const ZEPH::Vector3 place = effect.mLastPosition + (effect.mPosition - effect.mLastPosition) * t;
+            if (rootAtOrigin && effect.mSceneNode->getParent() == m_rootNode)
+                effect.mSceneNode->setLocalPosition(place);
+            else
+                effect.mSceneNode->setWorldPosition(place);
+            effect.mSceneNode->setLocalOrientation(effect.mOrientation);
+            effect.mSceneNode->update(false);
+        }
         effect.mLastPosition = effect.mPosition;
-        effect.mSceneNode->setLocalOrientation(effect.mOrientation);
-        effect.mSceneNode->update(false);
         if (effect.mEffect != nullptr)
         {
             effect.mEffect->frameMove(delta);
@@ -270,13 +273,10 @@ void WorldEffectManager::destroyRecord(SimpleEffect* effect)
 {
     ZEPH::EffectSystemManager* effects = ZEPH::EffectSystemManager::Instance();
     if (ZEPH::EffectSystem* system = effects != nullptr ? effects->getEffectSystem(effect->getKey()) : nullptr)
-    {
-        ZEPH::SceneNode* parent = system->getParentSceneNode();
         effects->destroyEffectSystem(system);
-        if (parent != effect->getOwnNode())
-            m_rootNode->destroyChild(parent);
-    }
-    // Its own node goes too, whether the effect never came or followed another node.
+    // Its own node goes too, whether the effect never came or followed another node, and the
+    // anchor it left under that node.
+    effect->dropAnchor();
     m_rootNode->destroyChild(effect->getOwnNode());
     m_records.erase(effect->getScriptHandle());
 }

@@ -2,6 +2,7 @@
 #include "engine/actor/ActorDelayedProcess.h"
 #include "engine/actor/ActorEntityLook.h"
 #include "engine/actor/ActorThreadEvent.h"
+#include "engine/math/Math.h"
 #include "engine/model/SkinedEntity.h"
 #include "engine/root/Root.h"
 
@@ -183,9 +184,10 @@ void ActorObject::SetDefaultColor(bool flash, bool recurse)
 void ActorObject::SetColorChange(const ActorTemplateData::ColorChange& change)
 {
     m_colorChangeTarget = Color(change.R, change.G, change.B, change.A);
-    m_nColorChangeInTime = static_cast<std::int32_t>(change.SmoothTime * 1000.0f);
-    m_nColorChangeHoldTime = static_cast<std::int32_t>(change.DurationTime * 1000.0f);
-    m_nColorChangeOutTime = static_cast<std::int32_t>(change.ResumeTime * 1000.0f);
+    // The phases' seconds come with the skill's file: held inside the int range.
+    m_nColorChangeInTime = Math::TruncToInt(change.SmoothTime * 1000.0f);
+    m_nColorChangeHoldTime = Math::TruncToInt(change.DurationTime * 1000.0f);
+    m_nColorChangeOutTime = Math::TruncToInt(change.ResumeTime * 1000.0f);
     if (change.Cascade)
         for (ActorObject* child : m_childActors)
             child->SetColorChange(change);

@@ -5,6 +5,7 @@
 #include "engine/actor/MergeActorManager.h"
 #include "engine/actor/SkillAttack.h"
 #include "engine/log/Log.h"
+#include "engine/math/Math.h"
 #include "engine/scene/Camera.h"
 #include "engine/scenerender/SceneManager.h"
 
@@ -41,8 +42,9 @@ std::int32_t ActorObject::TemplateSkillLength(const ActorTemplateData* data, con
     if (found == data->Skills.end())
         return 0;
     const ActorTemplateData::Skill& skill = *found->second;
+    // Held inside the int range, as the skill system holds it: the time comes with the file.
     if (skill.UserDefineTime > -1.5f)
-        return static_cast<std::int32_t>(skill.UserDefineTime * 1000.0f);
+        return Math::TruncToInt(skill.UserDefineTime * 1000.0f);
     std::int32_t length = 0;
     for (const auto& [name, animation] : skill.Animations)
     {

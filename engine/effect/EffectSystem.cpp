@@ -5,6 +5,7 @@
 #include "engine/effect/EffectLayer.h"
 #include "engine/effect/EffectPrepareEvent.h"
 #include "engine/effect/EffectSystemManager.h"
+#include "engine/effect/EffectTime.h"
 #include "engine/math/Math.h"
 #include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
@@ -388,7 +389,7 @@ bool EffectSystem::runsWhileStopping(const EffectLayer* layer)
 
 std::int32_t EffectSystem::updateLayers(std::int32_t delta)
 {
-    m_nElapsed += delta;
+    m_nElapsed = addEffectTime(m_nElapsed, delta);
     const bool stopping = m_nState == ES_STOPPING;
     std::int32_t alive = 0;
     visitLayersAhead(

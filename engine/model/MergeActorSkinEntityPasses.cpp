@@ -110,7 +110,7 @@ void MergeActorSkinEntity::setGhost(bool on, const Vector4& colour, std::int32_t
         m_ghostSnapshots.clear();
         return;
     }
-    const std::size_t ghosts = std::size_t(count);
+    const std::size_t ghosts = std::size_t(m_nGhostCount);
     const std::size_t subMeshes = m_pMesh->getSubMeshCount();
     m_ghosts.resize(ghosts);
     m_ghostSnapshots.resize(ghosts);
@@ -143,13 +143,11 @@ void MergeActorSkinEntity::updateGhostPoses()
     ++m_nFrameCounter;
     if (!m_bGhostOn || m_nGhostCount <= 0 || m_nGhostInterval <= 0 || m_pMesh == nullptr)
         return;
-    const std::uint32_t interval = std::uint32_t(m_nGhostInterval);
-    const std::uint32_t turn = m_nFrameCounter % (interval * std::uint32_t(m_nGhostCount));
-    const float fade = m_ghostColor.w / float(m_nGhostCount * m_nGhostInterval);
+    const float fade = ghostFade();
     for (std::size_t g = 0; g < m_ghosts.size(); ++g)
     {
         m_ghosts[g].color.w -= fade;
-        if (turn != interval * std::uint32_t(g) || g >= m_ghostPalettes.size())
+        if (!isGhostTurn(g) || g >= m_ghostPalettes.size())
             continue;
         m_ghosts[g].color = m_ghostColor;
         for (std::size_t i = 0; i < m_ghostPalettes[g].size(); ++i)

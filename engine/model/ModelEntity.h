@@ -193,6 +193,9 @@ public:
     virtual bool isEdgeOn() const { return m_bEdgeOn; }
     virtual void setEdgeWithDepth(bool on, const Vector4& colour, float width);
     virtual bool isEdgeWithDepthOn() const { return m_bEdgeDepthOn; }
+    // Each ghost draws every sub-mesh once more a frame: a count above this (scripts give any) is
+    // held at it.
+    static constexpr std::int32_t MaxGhosts = 64;
     // Interval or count of 0 or less turns the pass off.
     virtual void setGhost(bool on, const Vector4& colour, std::int32_t interval, std::int32_t count);
     virtual void refreshShaderProgram(bool flag);
@@ -501,8 +504,18 @@ protected:
     bool restartEdge(bool on, const Vector4& colour);
     bool restartEdgeWithDepth(bool on, const Vector4& colour, float width);
     // False while the values are those held; else the frame count starts again and they are
-    // kept, and the caller destroys the old ghosts and builds the new.
+    // kept, the count held at MaxGhosts (logged), and the caller destroys the old ghosts and
+    // builds m_nGhostCount new ones.
     bool restartGhost(bool on, const Vector4& colour, std::int32_t interval, std::int32_t count);
+    // The ghosts' schedule, for a positive interval and count: each takes its snapshot in turn,
+    // one interval apart, and fades by its colour's alpha over one round. A round reaches 2^37
+    // frames, past the frame counter's range.
+    std::uint64_t ghostRound() const { return std::uint64_t(m_nGhostInterval) * std::uint64_t(m_nGhostCount); }
+    bool isGhostTurn(std::size_t ghost) const
+    {
+        return m_nFrameCounter % ghostRound() == std::uint64_t(m_nGhostInterval) * ghost;
+    }
+    float ghostFade() const { return m_ghostColor.w / float(ghostRound()); }
     // The actor set-up of one main material: the light block only (render type 3), or the full
     // set, with a second texture on unit 2 when one is given.
     void bindActorParams(Material& material, bool lightOnly, Texture* secondTexture);

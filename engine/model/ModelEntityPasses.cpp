@@ -3,6 +3,7 @@
 #include "engine/model/ModelEntity.h"
 
 #include "engine/debug/Fnv1aHash.h"
+#include "engine/log/Log.h"
 #include "engine/model/DecalRenderable.h"
 #include "engine/model/Mesh.h"
 #include "engine/model/ModelPassTemplates.h"
@@ -15,6 +16,7 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/scenerender/SceneManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -371,14 +373,17 @@ void ModelEntity::setEdgeWithDepth(bool on, const Vector4& colour, float width)
 
 bool ModelEntity::restartGhost(bool on, const Vector4& colour, std::int32_t interval, std::int32_t count)
 {
+    const std::int32_t held = std::min(count, MaxGhosts);
     // Unchanged values keep the ghosts: building again would only add copies.
-    if (on == m_bGhostOn && colour == m_ghostColor && count == m_nGhostCount && interval == m_nGhostInterval)
+    if (on == m_bGhostOn && colour == m_ghostColor && held == m_nGhostCount && interval == m_nGhostInterval)
         return false;
+    if (held != count)
+        ZEPH_LOG_ERROR("A ghost pass of %d ghosts is held at %d", count, MaxGhosts);
     m_nFrameCounter = 0;
     m_bGhostOn = on;
     noteDrawChange();
     m_ghostColor = colour;
-    m_nGhostCount = count;
+    m_nGhostCount = held;
     m_nGhostInterval = interval;
     return true;
 }
@@ -393,7 +398,7 @@ void ModelEntity::setGhost(bool on, const Vector4& colour, std::int32_t interval
     destroyGhosts();
     if (!on || m_pMesh == nullptr)
         return;
-    m_ghosts.resize(std::size_t(count));
+    m_ghosts.resize(std::size_t(m_nGhostCount));
     if (m_nRenderType != 0)
         return;
     Material* ghostTemplate = passTemplate(&ModelPassTemplates::ghost);
@@ -415,13 +420,12 @@ void ModelEntity::updateGhostSnapshots()
 {
     if (!m_bGhostOn || m_nGhostCount <= 0 || m_nGhostInterval <= 0)
         return;
-    const std::uint32_t cycle = std::uint32_t(m_nGhostInterval) * std::uint32_t(m_nGhostCount);
-    const float fade = m_ghostColor.w / float(m_nGhostCount * m_nGhostInterval);
+    const float fade = ghostFade();
     for (std::size_t i = 0; i < m_ghosts.size(); ++i)
     {
         ModelGhost& ghost = m_ghosts[i];
         ghost.color.w -= fade;
-        if (m_nFrameCounter % cycle == std::uint32_t(m_nGhostInterval) * std::uint32_t(i))
+        if (isGhostTurn(i))
         {
             ghost.world = m_worldMatrix;
             if (m_bGhostColorReset)

@@ -178,8 +178,8 @@ void SkinedEntity::setGhost(bool on, const Vector4& colour, std::int32_t interva
     if (!on || count <= 0 || m_pMesh == nullptr)
         return;
     const std::size_t subMeshes = m_pMesh->getSubMeshCount();
-    m_ghosts.resize(std::size_t(count));
-    m_skinGhosts.resize(std::size_t(count));
+    m_ghosts.resize(std::size_t(m_nGhostCount));
+    m_skinGhosts.resize(std::size_t(m_nGhostCount));
     Material* staticGhost = SkinPassTemplates::find(&SkinPassTemplates::staticGhost);
     Material* skinGhost = SkinPassTemplates::find(&SkinPassTemplates::skinGhost);
     for (std::size_t g = 0; g < m_ghosts.size(); ++g)
@@ -231,13 +231,12 @@ void SkinedEntity::updateSkinGhosts()
     ++m_nFrameCounter;
     if (m_nGhostCount <= 0 || m_nGhostInterval <= 0 || m_pMesh == nullptr)
         return;
-    const std::uint32_t cycle = std::uint32_t(m_nGhostInterval) * std::uint32_t(m_nGhostCount);
-    const float fade = m_ghostColor.w / float(m_nGhostCount * m_nGhostInterval);
+    const float fade = ghostFade();
     for (std::size_t i = 0; i < m_ghosts.size() && i < m_skinGhosts.size(); ++i)
     {
         ModelGhost& ghost = m_ghosts[i];
         ghost.color.w -= fade;
-        if (m_nFrameCounter % cycle != std::uint32_t(m_nGhostInterval) * std::uint32_t(i))
+        if (!isGhostTurn(i))
             continue;
         ghost.world = m_worldMatrix;
         SkinGhost& skin = m_skinGhosts[i];

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/script/NativeCharge.h"
 #include "engine/util/Singleton.h"
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ZEPH
@@ -31,9 +33,13 @@ public:
     const std::vector<CameraMain*>& getMainCameras() const { return m_mainCameras; }
     // Resizes and updates the cameras that follow the window's aspect.
     void onSize(std::uint32_t width, std::uint32_t height);
+    // The charge of a camera a script made: the cameras stand until the manager goes, and their
+    // charges with them.
+    void keepScriptCharge(LUA_REGISTER::NativeCharge charge) { m_scriptCharges.push_back(std::move(charge)); }
 
 private:
     std::unordered_map<std::string, Camera*> m_cameras;
     std::vector<CameraMain*> m_mainCameras;
+    std::vector<LUA_REGISTER::NativeCharge> m_scriptCharges;
 };
 }

@@ -76,6 +76,7 @@ SceneNode::SceneNode()
 
 SceneNode::~SceneNode()
 {
+    forgetScriptHandle();
     noteChange();
     for (SceneNode* child : m_children)
         delete child;

@@ -119,6 +119,7 @@ public:
 
 private:
     friend class SceneNodeWatch;
+    void forgetScriptHandle() const;
     // Before each change a watch is told of: its bit is in the line the changes write.
     void noteChange()
     {
@@ -175,3 +176,19 @@ private:
     SceneNodeWatch* m_pWatch = nullptr;
 };
 }
+
+namespace LUA_REGISTER
+{
+template <typename T>
+struct RestrictedHandleTraits;
+}
+
+// Scripts hold nodes by handle (SceneNodeScriptHandles.cpp): an owner deletes a node a script may
+// keep (an actor's socket node when the actor changes or goes), whose value then raises the invalid
+// handle error. The handles are kept beside the nodes: a member would move the fields a frame reads.
+template <>
+struct LUA_REGISTER::RestrictedHandleTraits<ZEPH::SceneNode>
+{
+    static std::uint32_t handleOf(const ZEPH::SceneNode& node);
+    static ZEPH::SceneNode* resolve(std::uint32_t handle);
+};

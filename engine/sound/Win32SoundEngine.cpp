@@ -1,7 +1,11 @@
 #include "engine/sound/Win32SoundEngine.h"
 
+#include "engine/log/Log.h"
 #include "engine/sound/ShellAudioPlayer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace ZEPH
 {
@@ -11,7 +15,17 @@ ShellAudioKit& shellKit() { return ShellAudioKit::shared(); }
 
 std::string pathText(const String& path) { return std::string(path.data(), path.size()); }
 
-std::int32_t toKitVolume(float volume) { return static_cast<std::int32_t>(volume * 1000.0f); }
+// Scripts give any number: one past either end of the kit's range is held there, and NaN, which
+// names no volume, is refused and leaves the volume as it was.
+std::optional<std::int32_t> toKitVolume(float volume)
+{
+    if (std::isnan(volume))
+    {
+        ZEPH_LOG_ERROR("A sound volume that is not a number is refused");
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(std::clamp(volume, 0.0f, 1.0f) * 1000.0f);
+}
 
 template <typename Action>
 void forEachEffect(Action action)
@@ -57,7 +71,11 @@ float Win32SoundEngine::getBackgroundMusicVolume()
     return static_cast<float>(shellKit().music().getVolume()) * 0.001f;
 }
 
-void Win32SoundEngine::setBackgroundMusicVolume(float volume) { shellKit().music().setVolume(toKitVolume(volume)); }
+void Win32SoundEngine::setBackgroundMusicVolume(float volume)
+{
+    if (const std::optional<std::int32_t> kitVolume = toKitVolume(volume))
+        shellKit().music().setVolume(*kitVolume);
+}
 
 float Win32SoundEngine::getEffectsVolume()
 {
@@ -69,8 +87,8 @@ float Win32SoundEngine::getEffectsVolume()
 
 void Win32SoundEngine::setEffectsVolume(float volume)
 {
-    const std::int32_t kitVolume = toKitVolume(volume);
-    forEachEffect([kitVolume](ShellAudioPlayer& player) { player.setVolume(kitVolume); });
+    if (const std::optional<std::int32_t> kitVolume = toKitVolume(volume))
+        forEachEffect([kitVolume = *kitVolume](ShellAudioPlayer& player) { player.setVolume(kitVolume); });
 }
 
 std::uint32_t Win32SoundEngine::playEffect(String path, bool loop, float repeatIntervalMin, float repeatIntervalMax)

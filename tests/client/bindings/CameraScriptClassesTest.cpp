@@ -10,6 +10,7 @@
 #include "engine/script/class_def.h"
 #include "tests/engine/log/MessageRecorder.h"
 #include "tests/support/LuaEval.h"
+#include "tests/support/ScriptChargeChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,22 @@ TEST_F(CameraScriptClasses, TheManagerFindsOrCreatesByNameAndAnswersNilForWhatIt
 
     ZEPH::Singleton<CameraManager>::destroy();
     EXPECT_EQ(eval("CameraManager.Instance()"), "nil");
+}
+
+// Cameras stand as long as the manager: those a script makes, names and all, count against its
+// state's memory limit, so a loop of new names stops there; a name found again costs nothing.
+TEST_F(CameraScriptClasses, CamerasAScriptMakesAreChargedToItsStateWhileTheManagerStands)
+{
+    lua_State* L = lua.getState();
+    ASSERT_EQ(run("manager = CameraManager.Instance()"), "");
+    const std::size_t chargedBefore = TestSupport::expectCallLoopRefusedAtTheLimit(
+        L, lua.bounds(), "manager:createCamera(s .. i, false, true) manager:createCameraMain('m' .. s .. i, false, true)");
+    const std::size_t charged = lua.bounds().nativeBytesInUse();
+    EXPECT_GT(charged, chargedBefore);
+    EXPECT_EQ(TestSupport::runLuaInCall(L, "for i = 1, 100 do manager:createCamera('a', false, true) end"), "");
+    EXPECT_LE(lua.bounds().nativeBytesInUse(), charged + sizeof(Camera) + 1);
+    ZEPH::Singleton<CameraManager>::destroy();
+    EXPECT_EQ(lua.bounds().nativeBytesInUse(), chargedBefore);
 }
 
 TEST_F(CameraScriptClasses, TheActiveCameraIsReadAtCallTime)

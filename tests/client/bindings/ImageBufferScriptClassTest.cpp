@@ -4,8 +4,8 @@
 #include "engine/guiimage/ImageBuffer.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/script/LuaEngine.h"
+#include "engine/script/LuaValue.h"
 #include "engine/script/ObjectConversion.h"
-#include "engine/script/ProxyPush.h"
 #include "tests/support/LuaEval.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ TEST(SceneNodeScriptClass, ANodeHandedToScriptsCarriesTheClassAndNoMembers)
     lua_State* L = lua.getState();
     GameClient::openSceneNodeScriptClass(L);
     ZEPH::SceneNode node;
-    LUA_REGISTER::pushPtrProxy(L, &node);
+    LUA_REGISTER::LuaValue<ZEPH::SceneNode*>::push(L, &node);
     lua_setglobal(L, "node");
     EXPECT_EQ(TestSupport::evalLua(L, "getmetatable(node) == SceneNode"), "true");
     EXPECT_EQ(TestSupport::evalLua(L, "SceneNode.new"), "nil");

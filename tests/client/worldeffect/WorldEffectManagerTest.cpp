@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace WorldEffectManagerTest
 {
@@ -286,8 +287,10 @@ TEST_F(WorldEffects, RemovalLeavesNoNodeUnderTheRoot)
         effects->addSimpleEffect("missing.effect", Vector3(5, 0, 0), 0, 0, 0, 100, Unit, "wf", false);
     followed->setParentNode(&holder);
     waitingFollowed->setParentNode(&holder);
-    EXPECT_EQ(followed->mEffect->getParentSceneNode()->getParent(), &holder);
-    EXPECT_EQ(waitingFollowed->mSceneNode->getParent(), &holder);
+    // The effects' own nodes stay under the root; the node they follow holds an anchor of each.
+    EXPECT_EQ(followed->mEffect->getParentSceneNode(), followed->getOwnNode());
+    EXPECT_EQ(waitingFollowed->mSceneNode, waitingFollowed->getOwnNode());
+    EXPECT_EQ(holder.getChildren().size(), 2u);
     ASSERT_EQ(effects->getRootNode()->getChildren().size(), 4u);
 
     effects->delSimpleEffect("missing.effect", Origin, "w");
@@ -301,6 +304,30 @@ TEST_F(WorldEffects, RemovalLeavesNoNodeUnderTheRoot)
     EXPECT_TRUE(effects->getSimpleEffects().empty());
     EXPECT_TRUE(effects->getRootNode()->getChildren().empty());
     EXPECT_TRUE(effects->getWaitingEffects().empty());
+    EXPECT_TRUE(holder.getChildren().empty());
+}
+
+// A script parents an effect to a node another owner deletes (an actor's socket node when the
+// actor changes): the effect follows the node while it lives, then plays on at its own place.
+TEST_F(WorldEffects, AnEffectOutlivesTheNodeItFollows)
+{
+    auto holder = std::make_unique<ZEPH::SceneNode>();
+    holder->setLocalPosition(Vector3(3, 0, 0));
+    SimpleEffect* followed = add(Vector3(2, 0, 0), -1, "followed");
+    followed->setParentNode(holder.get());
+    followed->setParentNode(holder.get());
+    EXPECT_EQ(holder->getChildren().size(), 1u) << "parenting again replaces the anchor";
+    holder->setLocalPosition(Vector3(5, 0, 0));
+    frame(16);
+    EXPECT_EQ(followed->mSceneNode->getWorldPosition(), Vector3(4, 0, 0));
+    holder.reset();
+    EXPECT_EQ(followed->mEffect->getParentSceneNode(), followed->getOwnNode()) << "none of its nodes went";
+    frame(16);
+    frame(16);
+    EXPECT_EQ(followed->mSceneNode->getWorldPosition(), Vector3(2, 0, 0));
+    effects->delSimpleEffect("fire.effect", Vector3(2, 0, 0), "followed");
+    frame(16);
+    EXPECT_TRUE(effects->getSimpleEffects().empty());
 }
 
 TEST_F(WorldEffects, AfterDestroyingAllAKeyUsedBeforeIsCreatedAgain)

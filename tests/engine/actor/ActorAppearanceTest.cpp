@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace ZEPH
 {
 namespace
@@ -137,6 +139,16 @@ TEST(ActorAppearance, ColourChangesRunTheirPhasesInFrameSteps)
     EXPECT_EQ(actor->m_nColorChangeInTime, -1000);
     EXPECT_EQ(actor->m_nColorChangeHoldTime, -1000);
     EXPECT_EQ(actor->m_nColorChangeOutTime, -1000);
+
+    // A downloaded skill's phases past the int range of milliseconds last as long as it holds.
+    change.SmoothTime = 1e30f;
+    change.DurationTime = std::numeric_limits<float>::infinity();
+    change.ResumeTime = 1e30f;
+    actor->SetColorChange(change);
+    EXPECT_EQ(actor->m_nColorChangeInTime, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(actor->m_nColorChangeHoldTime, std::numeric_limits<std::int32_t>::max());
+    runColorChange(*actor, 20);
+    EXPECT_EQ(actor->m_nColorChangeInTime, std::numeric_limits<std::int32_t>::max() - 20);
     ActorWorld::destroyActor(actor);
 }
 

@@ -183,6 +183,15 @@ TEST(ActorObject, SkillLengthsAsTheTemplateGivesThem)
         SCOPED_TRACE(c.skill);
         EXPECT_EQ(ActorObject::TemplateSkillLength(figure, c.skill), c.length);
     }
+    // A downloaded actor's own length past the int range of milliseconds is held at its end.
+    world.write("far.actor", R"(<Actor Skeleton="figure.skel"><Skills>
+        <Skill Name="far" UserDefineTime="1e30"/><Skill Name="long" UserDefineTime="2147484"/></Skills></Actor>)");
+    const ActorTemplateData* far = world.templateOf("far.actor");
+    for (const char* skill : {"far", "long"})
+    {
+        SCOPED_TRACE(skill);
+        EXPECT_EQ(ActorObject::TemplateSkillLength(far, skill), std::numeric_limits<std::int32_t>::max());
+    }
 }
 
 TEST(ActorObject, HiddenActorsAndUnpreparedSynchronousActorsRefuseSkills)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -217,6 +218,35 @@ TEST_F(EffectSystemStates, EveryLayerTakesEachStepOnceWhateverTheirNumber)
         EXPECT_EQ(effect.getState(), EffectSystem::ES_PLAYING);
         effect.update(60);
         EXPECT_NE(effect.getState(), EffectSystem::ES_PLAYING);
+    }
+}
+
+// A script's EffectSystem:setScaleTime takes any number: the steps it makes of the frame's time,
+// and the effect's own elapsed time, stop at the ends of the int range, frame after frame.
+TEST_F(EffectSystemStates, AnyTimeScaleAScriptGivesKeepsTheElapsedTimeInItsRange)
+{
+    struct Case
+    {
+        float scale;
+        std::int32_t elapsed;
+    };
+    const Case cases[] = {
+        {1e30f, std::numeric_limits<std::int32_t>::max()},
+        {-1e30f, std::numeric_limits<std::int32_t>::min()},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.scale);
+        EffectSystem effect("scaled", false, false);
+        addTimed(effect, -1);
+        effect.prepare(true);
+        effect.start();
+        effect.setScaleTime(c.scale);
+        for (int frame = 0; frame < 3; ++frame)
+            effect.update(16);
+        EXPECT_EQ(effect.getElapsed(), c.elapsed);
+        EXPECT_EQ(effect.getState(), EffectSystem::ES_PLAYING);
     }
 }
 

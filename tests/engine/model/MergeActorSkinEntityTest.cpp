@@ -8,6 +8,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <limits>
+
 namespace ZEPH
 {
 namespace
@@ -237,6 +239,11 @@ TEST_F(MergeActorSkinEntityTest, GhostsKeepOneSnapshotEachAndXrayWaitsForTheScen
     EXPECT_FLOAT_EQ(entity.getGhosts()[1].color.w, 1.0f);
     entity.updateGhostPoses();
     EXPECT_EQ(ghostRows(0)[0].x, 0.75f);
+    // A script's values: a round of 2^32 frames, and a count past the bound.
+    entity.setGhost(true, grey, 1 << 30, 4);
+    entity.updateGhostPoses();
+    entity.setGhost(true, grey, 1, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(entity.ghostSnapshots().size(), std::size_t(ModelEntity::MaxGhosts));
 
     m_pScene->setSwitch(SceneManager::SwitchUseXRay, false);
     entity.setXray(true, grey);

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 
 namespace ZEPH
 {
@@ -193,6 +194,28 @@ TEST_F(ModelEntityPassTest, GhostsRefreshInTurnOncePerCycle)
     e.setGhost(true, {1.0f, 1.0f, 1.0f, 0.6f}, 0, 3);
     EXPECT_TRUE(e.getGhosts().empty()) << "an interval of 0 turns the pass off";
     e.updateFrame(&vp, false, false);
+}
+
+// A script's entity:setGhost takes any interval and count: a round of the ghosts longer than the
+// frame counter's range keeps its turns, and the count is held at the most ghosts an entity makes.
+TEST_F(ModelEntityPassTest, AnyGhostIntervalAndCountAScriptGivesKeepsTheScheduleAndItsBound)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    TestModelEntity& e = built(mesh());
+    const Matrix4 vp = Matrix4::IDENTITY;
+    // Four rounds of 2^30 frames are 2^32: as 32-bit frames that round is 0.
+    e.setGhost(true, {1.0f, 1.0f, 1.0f, 0.6f}, 1 << 30, 4);
+    ASSERT_EQ(e.getGhosts().size(), 4u);
+    m_pNode->setLocalPosition({5.0f, 0.0f, 0.0f});
+    e.updateFrame(&vp, false, false);
+    for (const auto& ghost : e.getGhosts())
+        EXPECT_NE(ghost.world.m[12], 5.0f) << "frame 1 is no ghost's turn";
+
+    e.setGhost(true, {1.0f, 1.0f, 1.0f, 0.6f}, 1, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(e.getGhosts().size(), std::size_t(ModelEntity::MaxGhosts));
+    e.updateFrame(&vp, false, false);
+    EXPECT_EQ(e.getGhosts()[1].world.m[12], 5.0f) << "frame 1 is the second ghost's turn";
 }
 
 // What the queueing reads of the passes and the level of detail is read afresh every frame: a

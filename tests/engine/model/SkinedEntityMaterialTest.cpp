@@ -10,6 +10,7 @@
 #include "engine/rendercore/Renderable.h"
 
 #include <cstring>
+#include <limits>
 
 namespace ZEPH
 {
@@ -298,6 +299,11 @@ TEST_F(SkinedEntityMaterialTest, GhostsKeepTheirCounterOnUnchangedSettingsAndSta
         EXPECT_EQ(entity.getFrameCounter(), 2u) << "unchanged settings";
         entity.setGhost(true, colour, 3, 3);
         EXPECT_EQ(entity.getFrameCounter(), 0u);
+        // A script's values: a round of 2^32 frames, and a count past the bound.
+        entity.setGhost(true, colour, 1 << 30, 4);
+        entity.updateSkinFrame(nullptr);
+        entity.setGhost(true, colour, 1, std::numeric_limits<std::int32_t>::max());
+        EXPECT_EQ(entity.getGhosts().size(), std::size_t(ModelEntity::MaxGhosts));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,32 @@ TEST_F(Win32SoundEngineTest, VolumesAndTheEffectLifeCycle)
     engine.unloadEffect(effect.c_str());
     EXPECT_EQ(ShellAudioKit::shared().findEffect(id), nullptr);
     EXPECT_FLOAT_EQ(engine.getEffectsVolume(), 1.0f);
+}
+
+TEST_F(Win32SoundEngineTest, ScriptVolumesOutsideTheRangeAreHeldAtItsEndsAndNaNIsRefused)
+{
+    // Scripts set these through SoundSystem: any number reaches here.
+    const std::uint32_t id = engine.playEffect(effect.c_str(), false, 0.0f, 0.0f);
+    ShellAudioPlayer* player = ShellAudioKit::shared().findEffect(id);
+    ASSERT_NE(player, nullptr);
+    struct Case
+    {
+        float volume;
+        std::int32_t expected;
+    };
+    const float infinity = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {0.5f, 500}, {1e10f, 1000}, {infinity, 1000}, {-1e10f, 0}, {-infinity, 0}, {0.25f, 250},
+        {std::numeric_limits<float>::quiet_NaN(), 250},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.volume);
+        engine.setEffectsVolume(c.volume);
+        EXPECT_EQ(player->getVolume(), c.expected);
+        engine.setBackgroundMusicVolume(c.volume);
+        EXPECT_EQ(ShellAudioKit::shared().music().getVolume(), c.expected);
+    }
 }
 
 TEST_F(Win32SoundEngineTest, BackgroundMusic)

@@ -99,8 +99,8 @@ TEST_F(SimpleEffectScript, MembersPlaceAndTurnTheEffect)
     EXPECT_EQ(effect->mOrientation, ZEPH::Quaternion(1, 0, 0, 0));
     EXPECT_EQ(run("e:rotate(0, 90, 0)"), "");
     EXPECT_EQ(effect->mOrientation, SimpleEffect::orientationFromAngles(0, 90, 0));
-    EXPECT_NE(run("e:setParentNode(owned)").find("ProxyDataToCpp error: need pure ptr get shared_ptr"),
-              std::string::npos);
+    // Nodes travel by handle: a value that is no node's handle is refused.
+    EXPECT_NE(run("e:setParentNode(owned)").find("type does not match. stack index 2"), std::string::npos);
     EXPECT_NE(run("e.setPosition({x = 1})").find("no class at first argument"), std::string::npos);
 }
 
