@@ -100,3 +100,33 @@ TEST_F(GUISystemWalk, AWindowFreedInTheUpdateGoesWhenTheUpdateEnds)
     }
 }
 }
+
+namespace
+{
+// The game's window is resized: a script hearing a window's new size destroys it and cleans the
+// dead pool. The layout goes on over the tree as it is, and the window goes when the resize ends.
+TEST_F(GUISystemWalk, AWindowFreedByItsSizeHandlerInAResizeGoesWhenTheResizeEnds)
+{
+    m_pSystem->setAdateSize(false);
+    root->SetArea(UDim(0, 0), UDim(0, 0), UDim(1, 0), UDim(1, 0));
+    GUIWindow* child = makeChild(root, "child", 0, 0, 10, 10);
+    child->SetArea(UDim(0, 0), UDim(0, 0), UDim(0.5f, 0), UDim(0.5f, 0));
+    GUIWindow* inner = makeChild(child, "inner", 0, 0, 10, 10);
+    inner->SetArea(UDim(0, 0), UDim(0, 0), UDim(1, 0), UDim(1, 0));
+    bool keptInTheResize = false;
+    child->subscribeEvent("SizeChanged", [&, done = false](EventArgs&) mutable {
+        if (!std::exchange(done, true))
+        {
+            m_pManager->DestroyGUIWindow(child);
+            m_pManager->CleanDeadPool();
+            keptInTheResize = !m_pManager->GetDeadPool().empty();
+        }
+        return true;
+    });
+    m_pSystem->OnSized(800, 600);
+    EXPECT_TRUE(keptInTheResize);
+    EXPECT_FALSE(m_pManager->IsLive(child));
+    EXPECT_TRUE(m_pManager->GetDeadPool().empty());
+    EXPECT_EQ(root->GetPixelSize(), Vector2(800.0f, 600.0f));
+}
+}
