@@ -91,7 +91,11 @@ public:
         m_logicWidth = logicWidth;
         m_logicHeight = logicHeight;
     }
-    void setStandardCoordinate(const Vector2& size) { m_standardCoordinate = size; }
+    // The design size the logic size keeps one side of. A size with a side outside 1 to
+    // MaxDesignSide, or not a number, is refused with an error: the fit turns the sides into
+    // integers and multiplies them by the screen's.
+    static constexpr float MaxDesignSide = 16384.0f;
+    void setStandardCoordinate(const Vector2& size);
     const Vector2& getStandardCoordinate() const { return m_standardCoordinate; }
     void setAdateSize(bool adapt) { m_bAdaptSize = adapt; }
     bool getAdateSize() const { return m_bAdaptSize; }
