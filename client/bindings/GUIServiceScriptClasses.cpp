@@ -15,6 +15,7 @@
 #include "engine/guiwidget/GUIAnimateController.h"
 #include "engine/guiwidget/GUIBubbleContain.h"
 #include "engine/guiwindow/GUIWindow.h"
+#include "engine/log/Log.h"
 #include "engine/script/ChargedShared.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/VectorTables.h"
@@ -23,6 +24,7 @@
 #include <lua.hpp>
 
 #include <cstdint>
+#include <set>
 
 namespace GameClient
 {
@@ -99,10 +101,29 @@ void setAnimateType(ZEPH::GUIAnimateController* controller, TruncatedNumber type
 {
     controller->SetAnimateType(static_cast<std::int32_t>(type));
 }
+// The targets scripts made. A script destroys only those: a scene or head window's target is the
+// GUI system's, whose record would later destroy whatever target took the freed slot again.
+std::set<std::int32_t>& scriptTargets()
+{
+    static std::set<std::int32_t> s_targets;
+    return s_targets;
+}
 std::int32_t createRenderTarget(ZEPH::GUIRenderTargetManager* manager, float width, float height, TruncatedNumber format,
                                 bool flag)
 {
-    return manager->CreateRenderTarget(width, height, static_cast<std::int32_t>(format), flag);
+    const std::int32_t id = manager->CreateRenderTarget(width, height, static_cast<std::int32_t>(format), flag);
+    if (id >= ZEPH::GUIRenderTargetManager::FirstId)
+        scriptTargets().insert(id);
+    return id;
+}
+void destroyRenderTarget(ZEPH::GUIRenderTargetManager* manager, std::int32_t id)
+{
+    if (scriptTargets().erase(id) == 0)
+    {
+        ZEPH_LOG_ERROR("GUIRenderTargetManager:DestroyRenderTarget: %d is no target a script made", id);
+        return;
+    }
+    manager->DestroyRenderTarget(id);
 }
 }
 
@@ -176,7 +197,7 @@ void openGUIRenderTargetManagerScriptClass(lua_State* L)
         .function("CreateRenderTarget", &FunctionCall<&createRenderTarget>::call)
         .method("BeginRenderTarget", &GUIRenderTargetManager::BeginRenderTarget)
         .method("EndRenderTarget", &GUIRenderTargetManager::EndRenderTarget)
-        .method("DestroyRenderTarget", &GUIRenderTargetManager::DestroyRenderTarget);
+        .function("DestroyRenderTarget", &FunctionCall<&destroyRenderTarget>::call);
     linkObjectAllocParent(L, "GUIRenderTargetManager");
 }
 

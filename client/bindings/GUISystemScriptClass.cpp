@@ -8,6 +8,7 @@
 #include "engine/gui/ScriptModule.h"
 #include "engine/gui/Touch.h"
 #include "engine/guiwindow/GUIWindow.h"
+#include "engine/log/Log.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/ProxyDataToCpp.h"
 #include "engine/script/ProxyImpl.h"
@@ -45,6 +46,16 @@ int initialize(lua_State* L)
     // window with it, under the scripts that still hold them.
     if (system->GetWindowManager() == nullptr)
         system->Initialize(width, height);
+    return 0;
+}
+
+// The engine root makes the GUI and ends it at shut-down. A script's end would delete the window
+// manager and every window under the layout, walk or handler that called it, and under the
+// scripts that still hold them: refused.
+int refuseDestroy(lua_State* L)
+{
+    LUA_REGISTER::readSelf<GUISystem>(L);
+    ZEPH_LOG_ERROR("GUISystem:Destroy: the engine ends the GUI, not a script");
     return 0;
 }
 
@@ -166,7 +177,7 @@ void openGUISystemScriptClass(lua_State* L)
         .staticFunction<&guiSystem>("Instance")
         // Set-up and frame.
         .function("Initialize", &initialize)
-        .method("Destroy", &GUISystem::Destroy)
+        .function("Destroy", &refuseDestroy)
         .method("UpdateGUI", &GUISystem::UpdateGUI)
         .method("RenderGUI", &GUISystem::RenderGUI)
         // Sizes.

@@ -351,7 +351,7 @@ void GUIManager::checkLongTouches()
     {
         if (!m_touchPositions.contains(touch))
             continue;
-        const std::int32_t held = now - touch->getTimeStamp();
+        const std::int32_t held = touch->heldMilliseconds(now);
         if (touch->getType() != ZEPH::Touch::TypeGUI)
         {
             if (held > longTouchTime)

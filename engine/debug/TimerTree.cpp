@@ -25,30 +25,53 @@ const String* TimerTree::intern(const char* name)
     return &*found;
 }
 
+// No node keeps a name once the nodes go: the names go with them.
 void TimerTree::discard()
 {
     m_root.resetFilled();
     m_root.removeChildren();
+    m_nNodes = 0;
+    m_names.clear();
 }
 
 void TimerTree::startWalk()
 {
     m_pWalkNode = &m_root;
     m_walkStarts.clear();
+    m_nFoldedDepth = 0;
 }
 
 void TimerTree::enterSection(const char* name, std::int64_t stamp)
 {
-    const String* key = intern(name);
-    TimerNode* child = m_pWalkNode->findChild(key);
+    if (m_nFoldedDepth > 0 || m_walkStarts.size() >= MaxNesting)
+    {
+        ++m_nFoldedDepth;
+        return;
+    }
+    // A name is interned only for a node made: the names stay as few as the nodes.
+    const auto named = m_names.find(std::string_view(name));
+    TimerNode* child = named != m_names.end() ? m_pWalkNode->findChild(&*named) : nullptr;
     if (child == nullptr)
-        child = m_pWalkNode->addChild(key);
+    {
+        if (m_nNodes >= MaxNodes)
+        {
+            ++m_nFoldedDepth;
+            return;
+        }
+        child = m_pWalkNode->addChild(intern(name));
+        ++m_nNodes;
+    }
     m_walkStarts.push_back(stamp);
     m_pWalkNode = child;
 }
 
 void TimerTree::leaveSection(std::int64_t stamp)
 {
+    if (m_nFoldedDepth > 0)
+    {
+        --m_nFoldedDepth;
+        return;
+    }
     if (m_walkStarts.empty())
         return;
     TimerFrame& frame = m_pWalkNode->current();

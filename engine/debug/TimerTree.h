@@ -37,10 +37,19 @@ public:
     // Forgets every section and the root's frames (the timer was switched off).
     void discard();
 
+    // Each node keeps TimerNode::FrameCount frames: a script's sections, opened without end or
+    // under new names each time, would grow the tree by that much a section. A section nested
+    // deeper than MaxNesting, or new once the tree holds MaxNodes nodes, is not a node of its own:
+    // its time stays in the section it is opened in.
+    static constexpr std::size_t MaxNesting = 128;
+    static constexpr std::size_t MaxNodes = 1024;
+
     void startWalk();
     void enterSection(const char* name, std::int64_t stamp);
     // An end without an open section is ignored.
     void leaveSection(std::int64_t stamp);
+    // The nodes below the root.
+    std::size_t getNodeCount() const { return m_nNodes; }
 
     // Prints the root and every node below it in pre-order over min(frameCount, root frames)
     // frames (a negative frameCount means all); prints nothing when that is 0.
@@ -54,5 +63,8 @@ private:
     TimerNode m_root;
     TimerNode* m_pWalkNode = nullptr;
     std::vector<std::int64_t, SA<std::int64_t>> m_walkStarts;
+    std::size_t m_nNodes = 0;
+    // Sections open in the walk that were folded into the one open above them.
+    std::size_t m_nFoldedDepth = 0;
 };
 }

@@ -1,6 +1,7 @@
 #include "engine/gui/GUISystem.h"
 
 #include "engine/gui/TouchManager.h"
+#include "engine/log/Log.h"
 
 #include <algorithm>
 
@@ -35,6 +36,18 @@ void GUISystem::FitLogicSize(std::uint32_t width, std::uint32_t height, const Ve
         logicWidth = static_cast<std::uint32_t>(static_cast<std::int32_t>(design.y));
         logicHeight = logicWidth * height / width;
     }
+}
+
+void GUISystem::setStandardCoordinate(const Vector2& size)
+{
+    const auto fits = [](float side) { return side >= 1.0f && side <= MaxDesignSide; };
+    if (!fits(size.x) || !fits(size.y))
+    {
+        ZEPH_LOG_ERROR("GUISystem setStandardCoordinate: design size %g x %g is not from 1 to %g a side",
+                       static_cast<double>(size.x), static_cast<double>(size.y), static_cast<double>(MaxDesignSide));
+        return;
+    }
+    m_standardCoordinate = size;
 }
 
 void GUISystem::AdaptSize(std::uint32_t width, std::uint32_t height, std::uint32_t& outWidth,

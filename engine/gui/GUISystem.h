@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace ZEPH
 {
@@ -90,7 +91,11 @@ public:
         m_logicWidth = logicWidth;
         m_logicHeight = logicHeight;
     }
-    void setStandardCoordinate(const Vector2& size) { m_standardCoordinate = size; }
+    // The design size the logic size keeps one side of. A size with a side outside 1 to
+    // MaxDesignSide, or not a number, is refused with an error: the fit turns the sides into
+    // integers and multiplies them by the screen's.
+    static constexpr float MaxDesignSide = 16384.0f;
+    void setStandardCoordinate(const Vector2& size);
     const Vector2& getStandardCoordinate() const { return m_standardCoordinate; }
     void setAdateSize(bool adapt) { m_bAdaptSize = adapt; }
     bool getAdateSize() const { return m_bAdaptSize; }
@@ -228,7 +233,9 @@ public:
     // beyond the device's largest texture, with an error and no record.
     bool CanCreateHeadWindow() const;
     bool CreateHeadWindow(std::int32_t id, GUIWindow* window, float width, float height, const Vector3& offset);
-    // The head and scene removals hold the renderer's frame mutex: never call them while drawing.
+    // The head and scene removals give the target back under the renderer's frame mutex; from a
+    // handler that the system's own drawing of these windows runs, inside the frame, once that
+    // drawing ends.
     void RemoveHeadWindow(std::int32_t id);
     void SetHeadWindowOffset(std::int32_t id, const Vector3& offset);
     void SetHeadWindowSize(std::int32_t id, float width, float height);
@@ -320,6 +327,25 @@ private:
     void forgetSceneRecordWindow(const GUIWindow* window);
     void updateSceneRecordWindows(std::uint32_t elapsed);
     void forgetSceneRecords();
+    // Gives back a record's target and quad: at once under the frame mutex, or, while the records
+    // are drawn (inside the frame, whose target may be the one bound), when the draw ends.
+    void releaseRecordTarget(StandardRenderable*& renderable, std::int32_t& renderTargetId);
+    // Marks the records being drawn for its life. Their trees' events run scripts inside the
+    // frame the drawing thread holds, which may remove records: those give their targets back
+    // when the outermost draw ends.
+    class RecordDrawScope
+    {
+    public:
+        explicit RecordDrawScope(GUISystem& system);
+        ~RecordDrawScope();
+        RecordDrawScope(const RecordDrawScope&) = delete;
+        RecordDrawScope& operator=(const RecordDrawScope&) = delete;
+
+    private:
+        GUISystem& m_system;
+    };
+    std::int32_t m_nRecordDraws = 0;
+    std::vector<std::pair<StandardRenderable*, std::int32_t>> m_pendingTargetReleases;
     std::map<String, GUISceneWindow> m_sceneWindows;
     std::map<std::int32_t, GUIHeadWindow> m_headWindows;
     std::map<String, WorldGUIWindow> m_worldWindows;

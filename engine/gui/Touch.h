@@ -77,6 +77,15 @@ public:
     void setTouchId(std::int64_t id) { m_id = id; }
     std::int32_t getTimeStamp() const { return m_timeStamp; }
     void setTimeStamp(std::int32_t timeStamp) { m_timeStamp = timeStamp; }
+    // Milliseconds from the time stamp to now, both read from the engine's 32-bit clock: counted
+    // round the clock's wrap (at 2^31 ms as an int, 2^32 as it runs), and for a stamp a script
+    // set anywhere, without leaving the int range. A stamp later than now is held no time.
+    std::int32_t heldMilliseconds(std::int32_t now) const
+    {
+        const auto held = static_cast<std::int32_t>(static_cast<std::uint32_t>(now) -
+                                                    static_cast<std::uint32_t>(m_timeStamp));
+        return held > 0 ? held : 0;
+    }
 
     bool getLongTouchFlag() const { return m_bLongTouch; }
     void setLongTouchFlag(bool longTouch) { m_bLongTouch = longTouch; }

@@ -58,14 +58,22 @@ void GUISystem::OnSized1(std::uint32_t width, std::uint32_t height, GUIWindow* w
         renderManager->SetScreenSize(static_cast<std::int32_t>(m_logicWidth),
                                      static_cast<std::int32_t>(m_logicHeight));
     if (window != nullptr)
+    {
+        // The layout walks the tree after each window's size handlers, whose scripts may destroy
+        // windows and clean the dead pool: none is freed before the walk is done.
+        const GUIWindowManager::WalkScope walk(GUIWindowManager::Instance());
         window->OnParentSized();
+    }
 }
 
 void GUISystem::SetRootWindow(GUIWindow* window)
 {
     m_rootWindow = window;
     if (window != nullptr)
+    {
+        const GUIWindowManager::WalkScope walk(GUIWindowManager::Instance());
         window->OnParentSized();
+    }
 }
 
 Vector2 GUISystem::WorldPostionToScreen(const Vector3& position) const

@@ -31,10 +31,7 @@ bool GUISystem::CreateHeadWindow(std::int32_t id, GUIWindow* window, float width
     GUIHeadWindow& record = m_headWindows[id];
     // A record made again gives back the target and quad it held, which nothing else frees.
     if (record.renderable != nullptr || record.renderTargetId >= GUIRenderTargetManager::FirstId)
-    {
-        const GUIFrameLock lock;
-        ReleaseGUISceneTarget(record.renderable, record.renderTargetId);
-    }
+        releaseRecordTarget(record.renderable, record.renderTargetId);
     record.window = window;
     record.width = width;
     record.height = height;
@@ -66,11 +63,10 @@ bool GUISystem::CreateHeadWindow(std::int32_t id, GUIWindow* window, float width
 
 void GUISystem::RemoveHeadWindow(std::int32_t id)
 {
-    const GUIFrameLock lock;
     const auto found = m_headWindows.find(id);
     if (found == m_headWindows.end())
         return;
-    ReleaseGUISceneTarget(found->second.renderable, found->second.renderTargetId);
+    releaseRecordTarget(found->second.renderable, found->second.renderTargetId);
     DestroyGUISceneWindow(found->second.window);
     m_headWindows.erase(id);
 }

@@ -4,8 +4,13 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/guirender/GUIRenderManager.h"
 #include "engine/guirender/GUIRenderTargetManager.h"
+#include "engine/guisystem/GUISceneTargets.h"
 #include "engine/guiwindow/GUIWindow.h"
+#include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/root/Root.h"
+
+#include <utility>
+#include <vector>
 
 namespace ZEPH
 {
@@ -18,58 +23,114 @@ bool interfaceShown(bool systemEnabled)
            GUIRenderManager::Instance() != nullptr;
 }
 
-// Draws one record's tree into its target at the target's size, then gives the GUI the
-// screen's size back.
-template <typename Record>
-void drawIntoTarget(GUISystem& system, const Record& record, std::uint32_t screenWidth,
-                           std::uint32_t screenHeight)
+// The keys of the records as they stand: a tree's events run scripts, which may remove records
+// (and free their nodes) while the records are walked, so each is found again by its key.
+template <typename Records>
+std::vector<typename Records::key_type> keysOf(const Records& records)
 {
+    std::vector<typename Records::key_type> keys;
+    keys.reserve(records.size());
+    for (const auto& [key, record] : records)
+        keys.push_back(key);
+    return keys;
+}
+
+template <typename Records>
+typename Records::mapped_type* findRecord(Records& records, const typename Records::key_type& key)
+{
+    const auto found = records.find(key);
+    return found != records.end() ? &found->second : nullptr;
+}
+
+// Draws the record's tree into its target at the target's size, then gives the GUI the screen's
+// size back. The sizing fires the tree's events: the record is found again after them, and a tree
+// whose window was destroyed or whose record went is not drawn. True when it was drawn.
+template <typename Records>
+bool drawIntoTarget(GUISystem& system, Records& records, const typename Records::key_type& key,
+                    std::uint32_t screenWidth, std::uint32_t screenHeight)
+{
+    const auto* record = findRecord(records, key);
     // Without its target the tree would land on the screen.
     GUIRenderTargetManager* targets = GUIRenderTargetManager::Instance();
-    if (targets == nullptr || record.renderTargetId < GUIRenderTargetManager::FirstId)
-        return;
-    targets->BeginRenderTarget(record.renderTargetId, static_cast<std::int32_t>(record.textureWidth),
-                               static_cast<std::int32_t>(record.textureHeight));
-    system.OnSized1(record.textureWidth, record.textureHeight, record.window);
-    record.window->Render();
-    GUIRenderManager::Instance()->Render(GUIRenderManager::Render_Immediate);
+    if (record == nullptr || targets == nullptr || record->renderTargetId < GUIRenderTargetManager::FirstId)
+        return false;
+    GUIWindow* window = record->window;
+    targets->BeginRenderTarget(record->renderTargetId, static_cast<std::int32_t>(record->textureWidth),
+                               static_cast<std::int32_t>(record->textureHeight));
+    system.OnSized1(record->textureWidth, record->textureHeight, window);
+    record = findRecord(records, key);
+    const bool stands = record != nullptr && record->window == window;
+    if (stands)
+    {
+        window->Render();
+        GUIRenderManager::Instance()->Render(GUIRenderManager::Render_Immediate);
+    }
     targets->EndRenderTarget();
-    system.OnSized1(screenWidth, screenHeight, record.window);
+    system.OnSized1(screenWidth, screenHeight, stands ? window : nullptr);
+    return stands;
 }
+}
+
+GUISystem::RecordDrawScope::RecordDrawScope(GUISystem& system) : m_system(system) { ++m_system.m_nRecordDraws; }
+
+GUISystem::RecordDrawScope::~RecordDrawScope()
+{
+    if (--m_system.m_nRecordDraws != 0)
+        return;
+    auto pending = std::move(m_system.m_pendingTargetReleases);
+    m_system.m_pendingTargetReleases.clear();
+    for (auto& [renderable, renderTargetId] : pending)
+        ReleaseGUISceneTarget(renderable, renderTargetId);
+}
+
+void GUISystem::releaseRecordTarget(StandardRenderable*& renderable, std::int32_t& renderTargetId)
+{
+    if (m_nRecordDraws > 0)
+    {
+        m_pendingTargetReleases.emplace_back(std::exchange(renderable, nullptr), std::exchange(renderTargetId, -1));
+        return;
+    }
+    const GUIFrameLock lock;
+    ReleaseGUISceneTarget(renderable, renderTargetId);
 }
 
 void GUISystem::updateSceneRecordWindows(std::uint32_t elapsed)
 {
+    const auto update = [elapsed](auto& records) {
+        for (const auto& key : keysOf(records))
+            if (const auto* record = findRecord(records, key); record != nullptr && record->window != nullptr)
+                record->window->Update(elapsed);
+    };
     {
         ZEPH_PROFILE_NAMED("UpdateSceneWindows");
-        for (const auto& [name, record] : m_sceneWindows)
-            if (record.window != nullptr)
-                record.window->Update(elapsed);
+        update(m_sceneWindows);
     }
     {
         ZEPH_PROFILE_NAMED("UpdateHeadWindows");
-        for (const auto& [id, record] : m_headWindows)
-            if (record.window != nullptr)
-                record.window->Update(elapsed);
+        update(m_headWindows);
     }
     ZEPH_PROFILE_NAMED("UpdateWorldGUIWindows");
-    for (const auto& [name, record] : m_worldWindows)
-        if (record.window != nullptr)
-            record.window->Update(elapsed);
+    update(m_worldWindows);
 }
 
+// The draws run inside the frame: no window is freed before the outermost ends.
 void GUISystem::RenderSceneGUI()
 {
     if (!interfaceShown(m_bEnableRender))
         return;
+    const GUIWindowManager::WalkScope walk(GUIWindowManager::Instance());
+    const RecordDrawScope drawing(*this);
     const std::uint32_t screenWidth = m_screenWidth;
     const std::uint32_t screenHeight = m_screenHeight;
-    for (auto& [name, record] : m_sceneWindows)
+    for (const String& name : keysOf(m_sceneWindows))
     {
-        if (!record.bNeedRedraw || record.window == nullptr)
+        const GUISceneWindow* record = findRecord(m_sceneWindows, name);
+        if (record == nullptr || !record->bNeedRedraw || record->window == nullptr)
             continue;
-        drawIntoTarget(*this, record, screenWidth, screenHeight);
-        record.bNeedRedraw = false;
+        if (!drawIntoTarget(*this, m_sceneWindows, name, screenWidth, screenHeight))
+            continue;
+        if (GUISceneWindow* drawn = findRecord(m_sceneWindows, name))
+            drawn->bNeedRedraw = false;
     }
     OnSized1(screenWidth, screenHeight, nullptr);
 }
@@ -79,12 +140,15 @@ void GUISystem::RenderEntityGUI()
 {
     if (!interfaceShown(m_bEnableRender))
         return;
+    const GUIWindowManager::WalkScope walk(GUIWindowManager::Instance());
+    const RecordDrawScope drawing(*this);
     const std::uint32_t screenWidth = m_screenWidth;
     const std::uint32_t screenHeight = m_screenHeight;
-    for (const auto& [id, record] : m_headWindows)
+    for (const std::int32_t id : keysOf(m_headWindows))
     {
-        if (record.bNeedRedraw && record.window != nullptr && record.window->IsVisible())
-            drawIntoTarget(*this, record, screenWidth, screenHeight);
+        const GUIHeadWindow* record = findRecord(m_headWindows, id);
+        if (record != nullptr && record->bNeedRedraw && record->window != nullptr && record->window->IsVisible())
+            drawIntoTarget(*this, m_headWindows, id, screenWidth, screenHeight);
     }
     OnSized1(screenWidth, screenHeight, nullptr);
 }
@@ -94,17 +158,24 @@ void GUISystem::RenderWorldGUI()
     const CPUTimerScope timing("GUISystem::RenderWorldGUI");
     if (!interfaceShown(m_bEnableRender) || m_worldWindows.empty())
         return;
+    const GUIWindowManager::WalkScope walk(GUIWindowManager::Instance());
+    const RecordDrawScope drawing(*this);
     const std::uint32_t screenWidth = m_screenWidth;
     const std::uint32_t screenHeight = m_screenHeight;
     GUIRenderManager* gui = GUIRenderManager::Instance();
-    for (auto& [name, record] : m_worldWindows)
+    for (const String& name : keysOf(m_worldWindows))
     {
-        if (!record.bNeedRedraw || record.window == nullptr)
+        const WorldGUIWindow* record = findRecord(m_worldWindows, name);
+        if (record == nullptr || !record->bNeedRedraw || record->window == nullptr)
             continue;
-        OnSized1(record.textureWidth, record.textureHeight, record.window);
-        record.window->Render();
-        gui->RenderWorldGUIAutoZ(record.worldMatrix);
-        record.bNeedRedraw = false;
+        GUIWindow* window = record->window;
+        OnSized1(record->textureWidth, record->textureHeight, window);
+        WorldGUIWindow* sized = findRecord(m_worldWindows, name);
+        if (sized == nullptr || sized->window != window)
+            continue;
+        window->Render();
+        gui->RenderWorldGUIAutoZ(sized->worldMatrix);
+        sized->bNeedRedraw = false;
     }
     OnSized1(screenWidth, screenHeight, nullptr);
 }

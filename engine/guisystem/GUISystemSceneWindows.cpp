@@ -36,10 +36,7 @@ bool GUISystem::CreateSceneWindow(const String& name, GUIWindow* window, float w
     GUISceneWindow& record = m_sceneWindows[name];
     // A record made again gives back the target and quad it held, which nothing else frees.
     if (record.renderable != nullptr || record.renderTargetId >= GUIRenderTargetManager::FirstId)
-    {
-        const GUIFrameLock lock;
-        ReleaseGUISceneTarget(record.renderable, record.renderTargetId);
-    }
+        releaseRecordTarget(record.renderable, record.renderTargetId);
     record.window = window;
     record.pixelWidth = width * ScenePixelsPerUnit;
     record.pixelHeight = height * ScenePixelsPerUnit;
@@ -62,22 +59,20 @@ bool GUISystem::CreateSceneWindow(const String& name, GUIWindow* window, float w
 
 void GUISystem::RemoveSceneWindow(const String& name)
 {
-    const GUIFrameLock lock;
     const auto found = m_sceneWindows.find(name);
     if (found == m_sceneWindows.end())
         return;
-    ReleaseGUISceneTarget(found->second.renderable, found->second.renderTargetId);
+    releaseRecordTarget(found->second.renderable, found->second.renderTargetId);
     DestroyGUISceneWindow(found->second.window);
     m_sceneWindows.erase(name);
 }
 
 void GUISystem::RemoveSceneWindowRender(const String& name)
 {
-    const GUIFrameLock lock;
     const auto found = m_sceneWindows.find(name);
     if (found == m_sceneWindows.end())
         return;
-    ReleaseGUISceneTarget(found->second.renderable, found->second.renderTargetId);
+    releaseRecordTarget(found->second.renderable, found->second.renderTargetId);
     m_sceneWindows.erase(found);
 }
 

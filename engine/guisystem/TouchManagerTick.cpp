@@ -45,7 +45,7 @@ void TouchManager::tick()
         Touch* touch = getTouch(id);
         if (touch == nullptr)
             continue;
-        const std::int32_t held = now - touch->getTimeStamp();
+        const std::int32_t held = touch->heldMilliseconds(now);
         if (touch->getType() != Touch::TypeGUI)
         {
             if (held > longTouchTime)

@@ -3,6 +3,7 @@
 
 #include "client/bindings/GUIScriptClasses.h"
 #include "engine/gui/GUISystem.h"
+#include "engine/guisystem/GUISystemOperations.h"
 #include "engine/guirender/GUIRenderManager.h"
 #include "engine/guirender/GUIRenderTargetManager.h"
 #include "engine/guiwindow/GUIWindowManager.h"
@@ -112,5 +113,37 @@ TEST_F(GUIScriptRenderTest, RenderTargetsBeyondAnyTextureSizeAreRefused)
     ASSERT_EQ(failure("id = GUIRenderTargetManager.Instance():CreateRenderTarget(512, 256, 2, false)"), "");
     EXPECT_NE(eval("id"), "-1");
     ASSERT_EQ(failure("GUIRenderTargetManager.Instance():DestroyRenderTarget(id)"), "");
+}
+
+// The targets of scene and head windows are the GUI system's: a script that names one is refused,
+// and the record keeps it. Before, its slot went free, a script's next target took it, and the
+// record's removal then destroyed that target under the script that had just made it.
+TEST_F(GUIScriptRenderTest, AScriptDestroysOnlyTheTargetsItMade)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    GUIWindow* window = GUIWindowManager::Instance()->CreateGUIWindow1("DefaultWindow", "scene");
+    ASSERT_TRUE(m_pSystem->CreateSceneWindow("scene", window, 1.0f, 1.0f, Vector3::ZERO, Vector3::ZERO, -1));
+    const std::int32_t recordTarget = m_pSystem->GetSceneWindows().at("scene").renderTargetId;
+    ASSERT_GE(recordTarget, GUIRenderTargetManager::FirstId);
+    const auto used = [](std::int32_t id) {
+        return GUIRenderTargetManager::Instance()->slot(id - GUIRenderTargetManager::FirstId).used;
+    };
+    const std::string named = std::to_string(recordTarget);
+    ASSERT_EQ(failure("GUIRenderTargetManager.Instance():DestroyRenderTarget(" + named + ")"), "");
+    EXPECT_TRUE(used(recordTarget));
+    EXPECT_TRUE(logged("GUIRenderTargetManager:DestroyRenderTarget: " + named + " is no target a script made"));
+
+    ASSERT_EQ(failure("mine = GUIRenderTargetManager.Instance():CreateRenderTarget(16, 16, 0, false)"), "");
+    const std::int32_t mine = std::stoi(eval("mine"));
+    ASSERT_NE(mine, recordTarget);
+    m_pSystem->RemoveSceneWindow("scene");
+    EXPECT_FALSE(used(recordTarget));
+    EXPECT_TRUE(used(mine)) << "the script's target outlives the record";
+    ASSERT_EQ(failure("GUIRenderTargetManager.Instance():DestroyRenderTarget(mine)"), "");
+    EXPECT_FALSE(used(mine));
+    // Destroyed once, the id is no longer the script's.
+    ASSERT_EQ(failure("GUIRenderTargetManager.Instance():DestroyRenderTarget(mine)"), "");
+    EXPECT_TRUE(logged("GUIRenderTargetManager:DestroyRenderTarget: " + std::to_string(mine) + " is no target a script made"));
 }
 }

@@ -177,9 +177,9 @@ TEST_F(GUIServiceScript, RenderTargetIdsOutsideTheGUIsRangeAreLoggedAndIgnored)
         run("GUIRenderTargetManager.Instance():BeginRenderTarget(" + idText + ", 16, 16)");
         EXPECT_TRUE(logged("GUIRenderTargetManager::BeginRenderTarget  failed, GUI rt index is bigger than cout! nindex: " +
                            indexText));
+        // No script made such a target: the binding refuses it before the manager hears it.
         run("GUIRenderTargetManager.Instance():DestroyRenderTarget(" + idText + ")");
-        EXPECT_TRUE(logged("GUIRenderTargetManager::DestroyRenderTarget  failed, GUI rt index is bigger than cout! nindex: " +
-                           indexText));
+        EXPECT_TRUE(logged("GUIRenderTargetManager:DestroyRenderTarget: " + idText + " is no target a script made"));
     }
     Singleton<GUIRenderTargetManager>::destroy();
     EXPECT_EQ(eval("GUIRenderTargetManager.Instance()"), "nil");

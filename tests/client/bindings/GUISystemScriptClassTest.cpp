@@ -1,5 +1,8 @@
 #include "GUIScriptFixture.h"
 
+#include "engine/gui/EventArgs.h"
+#include "engine/guiwindow/GUIWindowManager.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -135,5 +138,21 @@ TEST_F(GUISystemScript, InitializeWantsALentUserdataAtItsThirdArgument)
     EXPECT_NE(failure("sys:Initialize(64, 64, Touch.new(0, 0))").find("ProxyDataToCpp error: need pure ptr get shared_ptr"),
               std::string::npos);
     EXPECT_EQ(system->GetWindowManager(), nullptr);
+}
+
+// The engine ends its GUI: a script's Destroy, whether from a window's size handler while the
+// window is laid out or at any other time, is refused and leaves every manager and window.
+TEST_F(GUISystemScript, AScriptCannotEndTheGUIUnderTheEngine)
+{
+    box->subscribeEvent("SizeChanged", [this](EventArgs&) {
+        EXPECT_EQ(failure("sys:Destroy()"), "");
+        return true;
+    });
+    run("box:SetArea({0, 100}, {0, 100}, {0, 60}, {0, 30})");
+    run("sys:Destroy()");
+    EXPECT_EQ(GUIWindowManager::Instance(), m_pManager);
+    EXPECT_TRUE(m_pManager->IsLive(box));
+    EXPECT_EQ(eval("box:GetName()"), "box");
+    EXPECT_TRUE(logged("GUISystem:Destroy: the engine ends the GUI, not a script"));
 }
 }

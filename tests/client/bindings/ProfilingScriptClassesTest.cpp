@@ -111,6 +111,23 @@ TEST_F(ProfilingScriptClasses, AScriptSectionKeepsItsNameAfterTheScriptsTextIsCo
     EXPECT_NE(child(*section, "inner"), nullptr);
 }
 
+// A script that opens sections and never closes them, or names each one anew, holds the timer's
+// tree to its bounds: each node keeps thousands of frames, and a frame of such sections grew it
+// by gigabytes.
+TEST_F(ProfilingScriptClasses, SectionsAScriptNeverClosesOrNamesAnewKeepTheTreeBounded)
+{
+    CPUTimer::SetEnabled(true);
+    endFrame();
+    ASSERT_EQ(runLua(L, R"(
+        for i = 1, 20000 do CPUTimer.StartForLua('unclosed') end
+        for i = 1, 20000 do CPUTimer.StartForLua('named' .. i) CPUTimer.Stop() end
+    )"),
+              "");
+    endFrame();
+    EXPECT_LE(CPUTimer::getTree().getNodeCount(), ZEPH::TimerTree::MaxNodes);
+    EXPECT_NE(child(root(), "unclosed"), nullptr);
+}
+
 TEST_F(ProfilingScriptClasses, TheFrameTotalsKeepSixtyFourBits)
 {
     CPUTimer::SetEnabled(true);

@@ -24,6 +24,7 @@
 #include <initializer_list>
 #include <numbers>
 #include <sstream>
+#include <utility>
 
 namespace
 {
@@ -175,21 +176,24 @@ TEST_F(CEGUIInputHandlerTest, AHeldFingerBecomesALongTouchOnceOnlyWhereTheSwitch
 {
     if (m_pRenderer == nullptr)
         GTEST_FAIL();
-    for (const bool on : {true, false})
+    // The second press is held as the engine's milliseconds pass 2^31, where the clock turns
+    // negative as an int.
+    const std::pair<bool, std::int64_t> cases[] = {{true, 1000}, {false, 1000}, {true, (std::int64_t(1) << 31) - 100}};
+    for (const auto& [on, start] : cases)
     {
-        SCOPED_TRACE(on ? "switch on" : "switch off");
+        SCOPED_TRACE(testing::Message() << (on ? "switch on" : "switch off") << ", pressed at " << start << " ms");
         CEGUI::Window* ok = subscribed(addWindow("TaharezLook/Button", on ? "On" : "Off", 100, 100, 200, 60),
                                        {"WindowLongTouchStart", "WindowLongTouchEnd", "MouseButtonUp"});
         ok->setUserString(GUI::CeguiExt::LongTouchSwitch, on ? "true" : "false");
         const std::string name = on ? "On" : "Off";
-        m_nNow = 1000;
+        m_nNow = start;
         ASSERT_TRUE(send(TouchScreenInput::Begin, {{1, {200, 130}}}));
-        m_nNow = 1500;
+        m_nNow = start + 500;
         m_pManager->injectTimePulse(16.0f);
         EXPECT_TRUE(calls().empty()) << "held 500 ms is not longer than 500 ms";
-        m_nNow = 1501;
+        m_nNow = start + 501;
         m_pManager->injectTimePulse(16.0f);
-        m_nNow = 2500;
+        m_nNow = start + 1500;
         m_pManager->injectTimePulse(16.0f);
         EXPECT_EQ(m_pTouches->getTouch(1)->getLongTouchFlag(), on);
         ASSERT_TRUE(send(TouchScreenInput::End, {{1, {200, 130}}}));

@@ -105,6 +105,46 @@ TEST(TimerTree, UnbalancedRecordsNeverClimbAboveTheRoot)
     EXPECT_EQ(tree.getRoot().current().count, 0);
 }
 
+// Sections opened without end, or under a new name each, as a script may open them: past the
+// nesting and node bounds they add no node, their time stays in the section they are opened in,
+// and the sections they are inside close as they would have.
+TEST(TimerTree, SectionsPastTheNestingAndNodeBoundsStayInTheSectionAboveThem)
+{
+    TimerTree tree;
+    tree.advance();
+    tree.startWalk();
+    tree.enterSection("Frame", 0);
+    for (std::size_t i = 0; i < 2 * TimerTree::MaxNesting; ++i)
+        tree.enterSection("Deeper", 1);
+    for (std::size_t i = 0; i < 2 * TimerTree::MaxNesting; ++i)
+        tree.leaveSection(2);
+    for (std::size_t i = 0; i < 2 * TimerTree::MaxNodes; ++i)
+    {
+        tree.enterSection(("named" + std::to_string(i)).c_str(), 3);
+        tree.leaveSection(4);
+    }
+    tree.leaveSection(10);
+    EXPECT_EQ(tree.getNodeCount(), TimerTree::MaxNodes);
+    std::size_t depth = 0;
+    for (const TimerNode* node = child(tree.getRoot(), "Frame"); node != nullptr; node = child(*node, "Deeper"))
+        ++depth;
+    EXPECT_EQ(depth, TimerTree::MaxNesting);
+    const TimerNode* frame = child(tree.getRoot(), "Frame");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->current().time, 10u) << "the frame closed at its own end";
+    EXPECT_EQ(frame->current().count, 1);
+    EXPECT_EQ(frame->getChildren().size(), TimerTree::MaxNodes - TimerTree::MaxNesting + 1);
+
+    // Forgotten, the tree has room again.
+    tree.discard();
+    EXPECT_EQ(tree.getNodeCount(), 0u);
+    tree.advance();
+    tree.startWalk();
+    tree.enterSection("named0", 0);
+    tree.leaveSection(1);
+    EXPECT_NE(child(tree.getRoot(), "named0"), nullptr);
+}
+
 TEST(TimerTree, ANodeMissingFromAFrameKeepsAnEmptySlot)
 {
     TimerTree tree;

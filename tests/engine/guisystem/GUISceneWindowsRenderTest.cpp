@@ -4,6 +4,7 @@
 #include "tests/engine/guiwindow/MediaFonts.h"
 #include "tests/support/GoldenImageCompare.h"
 
+#include "engine/gui/EventArgs.h"
 #include "engine/guiimage/GUIImageset.h"
 #include "engine/guiimage/GUIImagesetManager.h"
 #include "engine/guirender/GUIMaterialType.h"
@@ -25,6 +26,7 @@
 #include <GLES3/gl3.h>
 
 #include <atomic>
+#include <utility>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -274,6 +276,95 @@ TEST_F(GUISceneWindowsRenderTest, HeadWindowsKeepTheirFlagAndAreDrawnOnlyWhileVi
                                            std::string(PELORIN_GUI_SYSTEM_DRAWN) + "/head-window.ppm",
                                            readGUITarget(shownRecord.renderTargetId, 64, 64), 64, 64, "2%", 0));
     EXPECT_EQ(readGUITarget(hiddenRecord.renderTargetId, 64, 64), hiddenBefore);
+}
+
+// The first draw lays a tree out in its target, which a script hears as the root's SizeChanged.
+// One that destroys the window there, or removes its record (or the next one) inside the frame
+// the client holds, leaves the other records drawn, and the GUI the screen's size.
+TEST_F(GUISceneWindowsRenderTest, AHandlerThatEndsADrawnTreeOrItsRecordLeavesTheOthersDrawn)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    enum Kind { Scene, Head, World };
+    struct Case
+    {
+        Kind kind;
+        bool removeRecords;
+    };
+    const Case cases[] = {{Scene, false}, {Scene, true}, {Head, false}, {Head, true}, {World, false}, {World, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << (c.removeRecords ? ", records removed" : ", window destroyed"));
+        const char* const names[] = {"a", "b", "c"};
+        GUIWindow* roots[3] = {};
+        for (std::int32_t i = 0; i < 3; ++i)
+        {
+            roots[i] = tree(names[i], 0, 0, 8, 8);
+            switch (c.kind)
+            {
+            case Scene:
+                ASSERT_TRUE(m_pSystem->CreateSceneWindow(names[i], roots[i], 1.0f, 1.0f, Vector3::ZERO, Vector3::ZERO, -1));
+                m_pSystem->GetSceneWindows().at(names[i]).bNeedRedraw = true;
+                break;
+            case Head:
+                ASSERT_TRUE(m_pSystem->CreateHeadWindow(i, roots[i], 0.64f, 0.64f, Vector3::ZERO));
+                m_pSystem->GetHeadWindows().at(i).bNeedRedraw = true;
+                break;
+            case World:
+                ASSERT_TRUE(m_pSystem->CreateWorldWindow(names[i], roots[i], 1.0f, 1.0f, Vector3::ZERO, Vector3::ZERO, -1));
+                m_pSystem->GetWorldWindows().at(names[i]).bNeedRedraw = true;
+                break;
+            }
+        }
+        const auto remove = [&](std::int32_t i) {
+            switch (c.kind)
+            {
+            case Scene: m_pSystem->RemoveSceneWindow(names[i]); break;
+            case Head: m_pSystem->RemoveHeadWindow(i); break;
+            case World: m_pSystem->RemoveWorldWindow(names[i]); break;
+            }
+        };
+        roots[0]->subscribeEvent("SizeChanged", [&, done = false](EventArgs&) mutable {
+            if (std::exchange(done, true))
+                return true;
+            if (c.removeRecords)
+            {
+                remove(0);
+                remove(1);
+            }
+            else
+                m_pWindows->DestroyGUIWindow(roots[0]);
+            m_pWindows->CleanDeadPool();
+            return true;
+        });
+        bool lastDrawn = false;
+        roots[2]->subscribeEvent("SizeChanged", [&](EventArgs&) { return lastDrawn = true; });
+        beginTarget(Color(0, 0, 1, 1));
+        {
+            const std::lock_guard<std::mutex> frame(m_pRenderer->getFrameMutex());
+            switch (c.kind)
+            {
+            case Scene: m_pSystem->RenderSceneGUI(); break;
+            case Head: m_pSystem->RenderEntityGUI(); break;
+            case World: m_pSystem->RenderWorldGUI(); break;
+            }
+        }
+        EXPECT_TRUE(lastDrawn);
+        expectScreenSize();
+        EXPECT_EQ(m_pRenderer->getRenderTargetManager()->getCurrentTarget(), TargetId);
+        if (c.kind == Scene)
+            EXPECT_FALSE(m_pSystem->GetSceneWindows().at("c").bNeedRedraw);
+        if (c.kind == World)
+            EXPECT_FALSE(m_pSystem->GetWorldWindows().at("c").bNeedRedraw);
+        if (c.removeRecords)
+            EXPECT_EQ(m_pWindows->GetDeadPool().size(), 0u) << "the removed trees went when the draw ended";
+        const std::int32_t before = usedSlots();
+        for (std::int32_t i = 0; i < 3; ++i)
+            remove(i);
+        if (c.kind != World)
+            EXPECT_EQ(usedSlots(), before - (c.removeRecords ? 1 : 3)) << "every target given back once";
+        m_pWindows->CleanDeadPool();
+    }
 }
 
 // A scene camera ten units before the plane z = 0, looking at it, as the world drawing tests

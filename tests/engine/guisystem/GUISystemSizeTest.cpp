@@ -1,8 +1,11 @@
 #include "engine/gui/TouchManager.h"
 #include "engine/guisystem/GUISystemOperations.h"
 #include "tests/engine/guiwindow/GUIWindowFixture.h"
+#include "tests/engine/system/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace ZEPH
 {
@@ -79,6 +82,30 @@ TEST_F(GUISystemSizeTest, WithoutAdaptationOrForASceneRootOfKindOneTheLogicSizeI
     m_pSystem->OnSized(1024, 768);
     EXPECT_EQ(m_pSystem->GetLogicWidth(), 1024u);
     EXPECT_EQ(m_pSystem->GetLogicHeight(), 768u);
+}
+
+// A script's design size that no screen can be fitted to (not a number, infinite, out of the int
+// range, no side, or past the largest texture) is refused: the design and the logic size stay.
+TEST_F(GUISystemSizeTest, ADesignSizeNoScreenFitsIsRefused)
+{
+    LogCapture::install();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const Vector2 refused[] = {{nan, 720.0f},      {1280.0f, nan},     {infinity, 720.0f}, {1.0e30f, 1.0e30f},
+                               {-1280.0f, 720.0f}, {0.0f, 0.0f},       {1280.0f, 0.5f},    {20000.0f, 720.0f}};
+    for (const Vector2& design : refused)
+    {
+        SCOPED_TRACE(testing::Message() << design.x << " x " << design.y);
+        m_pSystem->setStandardCoordinate(design);
+        EXPECT_EQ(m_pSystem->getStandardCoordinate(), Vector2(1280.0f, 720.0f));
+        m_pSystem->OnSized(1920, 1080);
+        EXPECT_EQ(m_pSystem->GetLogicWidth(), 1280u);
+        EXPECT_EQ(m_pSystem->GetLogicHeight(), 720u);
+    }
+    EXPECT_GT(LogCapture::countContaining("GUISystem setStandardCoordinate: design size"), 0);
+    m_pSystem->setStandardCoordinate(Vector2(960.0f, 640.0f));
+    m_pSystem->OnSized(1920, 1080);
+    EXPECT_EQ(m_pSystem->GetLogicHeight(), 640u);
 }
 
 TEST_F(GUISystemSizeTest, AZeroScreenKeepsTheLogicSizeAndConvertsNothing)

@@ -8,6 +8,7 @@
 #include "tests/engine/guiwindow/GUIWindowFixture.h"
 #include "tests/engine/system/LogCapture.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -211,4 +212,26 @@ TEST_F(TouchManagerTick, ALongTouchHandlerMayEndTouchesOrDestroyWindows)
         for (const GUIEvent::Connection& connection : heeding)
             connection->disconnect();
     }
+}
+
+// The engine's milliseconds pass 2^31 while a finger is held (after 24.8 days running, where the
+// clock turns negative as an int), or a script stamps a touch at either end of the int range: the
+// time held is counted round the wrap, and a stamp ahead of the clock is held no time.
+TEST_F(TouchManagerTick, TheTimeHeldIsCountedRoundTheClocksWrapWhateverTheStamp)
+{
+    m_now = (std::int64_t(1) << 31) - 100;
+    Touch* wrapped = press(1, button, Vector2(20, 20));
+    Touch* early = touches.createTouch(2, Touch::TypeScene, std::numeric_limits<std::int32_t>::max());
+    m_now += 501;
+    touches.tick();
+    EXPECT_TRUE(wrapped->getLongTouchFlag());
+    EXPECT_TRUE(early->getLongTouchFlag()) << "stamped at the int's top: held 402 ms";
+    m_now = 1000;
+    Touch* late = touches.createTouch(3, Touch::TypeScene, std::numeric_limits<std::int32_t>::min());
+    Touch* ahead = touches.createTouch(4, Touch::TypeScene, 5000);
+    touches.tick();
+    EXPECT_FALSE(late->getLongTouchFlag()) << "more than 2^31 ms ago reads as ahead";
+    EXPECT_FALSE(ahead->getLongTouchFlag());
+    EXPECT_EQ(ahead->heldMilliseconds(1000), 0);
+    EXPECT_EQ(wrapped->heldMilliseconds(std::numeric_limits<std::int32_t>::min() + 401), 501);
 }
