@@ -263,6 +263,11 @@ public:
                                    : Int4(__builtin_shufflevector(m_sum, Short8{}, 4, 12, 5, 13, 6, 14, 7, 15));
         const Int4 four = half == 0 ? Int4(__builtin_shufflevector(m_four, m_four, 0, 0, 1, 1, 2, 2, 3, 3))
                                     : Int4(__builtin_shufflevector(m_four, m_four, 4, 4, 5, 5, 6, 6, 7, 7));
+        return lightOfSums(sum, four, factor);
+    }
+    // smoothCorner(..) * factor / 15 of each lane's sum and four-sample flag.
+    static Float4 lightOfSums(Int4 sum, Int4 four, float factor)
+    {
         const Float4 quarter{0.25f, 0.25f, 0.25f, 0.25f};
         const Float4 third{0.33333334f, 0.33333334f, 0.33333334f, 0.33333334f};
         return __builtin_convertvector(sum, Float4) * (four != 0 ? quarter : third) * factor / 15.0f;
@@ -273,12 +278,19 @@ private:
     Short8 m_four;
 };
 
+RenderBlock::CornerLight cornerLightOf(Float4 light)
+{
+    return {light[int(ChunkClient::LightR)], light[int(ChunkClient::LightG)], light[int(ChunkClient::LightB)],
+            light[int(ChunkClient::SkyLight)]};
+}
+
 // The smoothed light of every type into the corner entries of the slots in the mask (bit
 // 1 << slot). A corner reads the cell in front of its face (a), the next along each tangent
 // (b, c) and the diagonal (d): all in the 3 x 3 cells of the plane in front, read once a face,
 // and the corners go two at a time.
+// Without a table only the sums are kept.
 template <class Samples>
-void smoothCornerLight(RenderBlock::CornerLightTable& table, std::array<CornerSums, 24>& sums,
+void smoothCornerLight(RenderBlock::CornerLightTable* table, std::array<CornerSums, 24>& sums,
                        const Samples& samples, std::uint32_t slots)
 {
     for (int slot = 0; slot < 6; ++slot)
@@ -304,11 +316,9 @@ void smoothCornerLight(RenderBlock::CornerLightTable& table, std::array<CornerSu
                                   lanesOf(plane[1][c0], plane[1][c1]), lanesOf(plane[b0][c0], plane[b1][c1]));
             for (int half = 0; half < 2; ++half)
             {
-                const Float4 light = pair.light(half, layout.factor);
                 sums[std::size_t(slot * 4 + corner + half)] = pair.sums(half);
-                table[std::size_t(slot * 4 + corner + half)] = {
-                    light[int(ChunkClient::LightR)], light[int(ChunkClient::LightG)], light[int(ChunkClient::LightB)],
-                    light[int(ChunkClient::SkyLight)]};
+                if (table != nullptr)
+                    (*table)[std::size_t(slot * 4 + corner + half)] = cornerLightOf(pair.light(half, layout.factor));
             }
         }
     }
@@ -385,16 +395,25 @@ void RenderBlock::takeBlockValues(RenderBlock& context, const LightSettings& lig
     context.emissionScale = config.emissionScale;
 }
 
-void RenderBlock::gatherCornerLight(RenderBlock& context, const CellWindow& cells, bool fullSky, std::uint32_t slots)
+void RenderBlock::gatherCornerLight(RenderBlock& context, const CellWindow& cells, bool fullSky, std::uint32_t slots,
+                                    bool sumsOnly)
 {
     if (!context.cornerLights)
         context.cornerLights = std::make_unique<CornerLightTable>();
+    context.m_bSumsOnly = sumsOnly;
+    CornerLightTable* table = sumsOnly ? nullptr : context.cornerLights.get();
     // Sky light takes the sky factor and the full-light flag; block light neither.
     if (cells.scaled != nullptr && cells.scaledMultiplier == context.skyFactor && cells.scaledFullSky == fullSky)
-        smoothCornerLight(*context.cornerLights, context.m_cornerSums, ScaledCellSamples(cells), slots);
+        smoothCornerLight(table, context.m_cornerSums, ScaledCellSamples(cells), slots);
     else
-        smoothCornerLight(*context.cornerLights, context.m_cornerSums, CellSamples(cells, context.skyFactor, fullSky),
-                          slots);
+        smoothCornerLight(table, context.m_cornerSums, CellSamples(cells, context.skyFactor, fullSky), slots);
+}
+
+RenderBlock::CornerLight RenderBlock::cornerLightOf(const CornerSums& sums, int slot)
+{
+    const Int4 sum{sums.sum[0], sums.sum[1], sums.sum[2], sums.sum[3]};
+    const Int4 four{sums.four[0], sums.four[1], sums.four[2], sums.four[3]};
+    return QUADRON::cornerLightOf(CornerPair::lightOfSums(sum, four, kCornerSlots[slot].factor));
 }
 
 void RenderBlock::gatherLight(RenderBlock& context, const ChunkNeighbourhood* neighbourhood, const BlockPos& pos,
@@ -406,7 +425,7 @@ void RenderBlock::gatherLight(RenderBlock& context, const ChunkNeighbourhood* ne
     const LightSettings light = lightSettingsOf(neighbourhood->clientMap());
     takeBlockValues(context, light, config);
     const BlockCells cells(*neighbourhood, pos, true);
-    gatherCornerLight(context, cells.window(), fullLight || light.maxSkyLight, kAllSlots);
+    gatherCornerLight(context, cells.window(), fullLight || light.maxSkyLight, kAllSlots, false);
 }
 
 RenderBlock::SectionScope::SectionScope(RenderBlock& context, MapInstance& map, BlockConfigManager& configs,
@@ -515,8 +534,11 @@ void RenderBlock::prepareFromCells(RenderBlock& context, const CellWindow& cells
     if (block.usesFaceTextures)
     {
         context.faceFlags = knownFaces ? *knownFaces : cubeFaceFlags(cells, configs, block);
+        // A section build's cube writer asks its lit-corner tables first and works a corner's
+        // floats out from the sums only where they lack its bytes.
         if (context.faceFlags != 0)
-            gatherCornerLight(context, cells, light.maxSkyLight, slotsOfFaces(context.faceFlags));
+            gatherCornerLight(context, cells, light.maxSkyLight, slotsOfFaces(context.faceFlags),
+                              context.m_bSectionOpen);
         return;
     }
     if (block.cullIfAdjacentOpaque && allNeighboursOpaque(cells, configs))
@@ -541,7 +563,7 @@ void RenderBlock::prepareFromCells(RenderBlock& context, const CellWindow& cells
         context.keptQuads.push_back(&quad);
     }
     if (!context.keptQuads.empty())
-        gatherCornerLight(context, cells, light.maxSkyLight, kAllSlots);
+        gatherCornerLight(context, cells, light.maxSkyLight, kAllSlots, false);
 }
 
 void RenderBlock::prepareWidgetBlock(RenderBlock& context, const BlockPos& pos, MapInstance& map,
