@@ -202,19 +202,24 @@ private:
     bool m_bFullSky;
 };
 
-// The same words, from a section's copy scaled for the same multiplier and flag.
+// The same words, from a section's copy scaled for the same multiplier and flag. Only a
+// section's windows carry them, so the strides are the copy's: constants, the offsets of every
+// sample of a face fold into its loads.
 class ScaledCellSamples
 {
 public:
     explicit ScaledCellSamples(const CellWindow& cells)
-        : m_cells(cells)
+        : m_pWords(cells.scaled)
     {
     }
-    std::uint32_t at(int offset) const { return m_cells.scaled[offset]; }
-    int stride(int axis) const { return axis == 0 ? 1 : axis == 1 ? m_cells.strideY : m_cells.strideZ; }
+    std::uint32_t at(int offset) const { return m_pWords[offset]; }
+    static constexpr int stride(int axis)
+    {
+        return axis == 0 ? 1 : axis == 1 ? SectionCells::kSide * SectionCells::kSide : SectionCells::kSide;
+    }
 
 private:
-    const CellWindow& m_cells;
+    const std::uint32_t* m_pWords;
 };
 
 // The four light types of two cells as the eight lanes of one vector, the first cell's below.
@@ -288,40 +293,45 @@ RenderBlock::CornerLight cornerLightOf(Float4 light)
 // 1 << slot). A corner reads the cell in front of its face (a), the next along each tangent
 // (b, c) and the diagonal (d): all in the 3 x 3 cells of the plane in front, read once a face,
 // and the corners go two at a time.
-// Without a table only the sums are kept.
+// Without a table only the sums are kept. Each slot is its own copy: its layout is constants,
+// and with a section's strides so is every sample's offset.
+template <int Slot, class Samples>
+[[gnu::always_inline]] inline void smoothSlot(RenderBlock::CornerLightTable* table, std::array<CornerSums, 24>& sums,
+                                              const Samples& samples)
+{
+    constexpr CornerSlotLayout layout = kCornerSlots[Slot];
+    const int front = samples.stride(0) * layout.front.x + samples.stride(1) * layout.front.y +
+                      samples.stride(2) * layout.front.z;
+    const int strideB = samples.stride(layout.axisB);
+    const int strideC = samples.stride(layout.axisC);
+    std::uint32_t plane[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            plane[i][j] = samples.at(front + (i - 1) * strideB + (j - 1) * strideC);
+    for (int corner = 0; corner < 4; corner += 2)
+    {
+        const int b0 = 1 + layout.signB[corner];
+        const int c0 = 1 + layout.signC[corner];
+        const int b1 = 1 + layout.signB[corner + 1];
+        const int c1 = 1 + layout.signC[corner + 1];
+        const CornerPair pair(lanesOf(plane[1][1], plane[1][1]), lanesOf(plane[b0][1], plane[b1][1]),
+                              lanesOf(plane[1][c0], plane[1][c1]), lanesOf(plane[b0][c0], plane[b1][c1]));
+        for (int half = 0; half < 2; ++half)
+        {
+            sums[std::size_t(Slot * 4 + corner + half)] = pair.sums(half);
+            if (table != nullptr)
+                (*table)[std::size_t(Slot * 4 + corner + half)] = cornerLightOf(pair.light(half, layout.factor));
+        }
+    }
+}
+
 template <class Samples>
 void smoothCornerLight(RenderBlock::CornerLightTable* table, std::array<CornerSums, 24>& sums,
                        const Samples& samples, std::uint32_t slots)
 {
-    for (int slot = 0; slot < 6; ++slot)
-    {
-        if ((slots >> slot & 1) == 0)
-            continue;
-        const CornerSlotLayout& layout = kCornerSlots[slot];
-        const int front = samples.stride(0) * layout.front.x + samples.stride(1) * layout.front.y +
-                          samples.stride(2) * layout.front.z;
-        const int strideB = samples.stride(layout.axisB);
-        const int strideC = samples.stride(layout.axisC);
-        std::uint32_t plane[3][3];
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                plane[i][j] = samples.at(front + (i - 1) * strideB + (j - 1) * strideC);
-        for (int corner = 0; corner < 4; corner += 2)
-        {
-            const int b0 = 1 + layout.signB[corner];
-            const int c0 = 1 + layout.signC[corner];
-            const int b1 = 1 + layout.signB[corner + 1];
-            const int c1 = 1 + layout.signC[corner + 1];
-            const CornerPair pair(lanesOf(plane[1][1], plane[1][1]), lanesOf(plane[b0][1], plane[b1][1]),
-                                  lanesOf(plane[1][c0], plane[1][c1]), lanesOf(plane[b0][c0], plane[b1][c1]));
-            for (int half = 0; half < 2; ++half)
-            {
-                sums[std::size_t(slot * 4 + corner + half)] = pair.sums(half);
-                if (table != nullptr)
-                    (*table)[std::size_t(slot * 4 + corner + half)] = cornerLightOf(pair.light(half, layout.factor));
-            }
-        }
-    }
+    [&]<int... Slots>(std::integer_sequence<int, Slots...>) {
+        (((slots >> Slots & 1) != 0 ? smoothSlot<Slots>(table, sums, samples) : void()), ...);
+    }(std::make_integer_sequence<int, 6>());
 }
 
 // The corner slots a cube's drawn faces read: the Y faces' flags become slots 0 and 1, the X
