@@ -256,9 +256,12 @@ public:
     }
     CornerSums sums(int half) const
     {
+        // Put together in registers: read back through memory, the halves wait on their stores.
+        const Short8 lanes = half == 0 ? __builtin_shufflevector(m_sum, m_four, 0, 1, 2, 3, 8, 9, 10, 11)
+                                       : __builtin_shufflevector(m_sum, m_four, 4, 5, 6, 7, 12, 13, 14, 15);
+        static_assert(sizeof(CornerSums) == sizeof lanes);
         CornerSums sums;
-        std::memcpy(sums.sum, reinterpret_cast<const char*>(&m_sum) + half * sizeof sums.sum, sizeof sums.sum);
-        std::memcpy(sums.four, reinterpret_cast<const char*>(&m_four) + half * sizeof sums.four, sizeof sums.four);
+        std::memcpy(&sums, &lanes, sizeof sums);
         return sums;
     }
     Float4 light(int half, float factor) const
