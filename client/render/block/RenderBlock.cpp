@@ -326,22 +326,20 @@ void writeCubeFace(BlockQuad& quad, const BlockConfigClient& config, const Rende
     {
         const std::size_t entry = std::size_t(face.slot * 4 + face.corners[c].entry);
         BlockVertex& vertex = quad.vertices[c];
-        const auto writeLit = [&] {
-            codes.sceneLight.write(vertex,
-                                   codes.light != nullptr ? (*codes.light)[entry]
-                                                          : RenderBlock::cornerLightOf(codes.sums[entry], face.slot),
-                                   context.colourMultiplier);
-        };
-        if (table == nullptr)
-        {
-            writeLit();
+        const CornerSums& sums = codes.sums[entry];
+        const int key = table != nullptr ? LitCornerTables::keyOf(sums) : -1;
+        if (table != nullptr && (key < 0 ? table->copyBySums(vertex, sums) : table->copy(vertex, key)))
             continue;
-        }
-        const int key = LitCornerTables::keyOf(codes.sums[entry]);
+        codes.sceneLight.write(vertex,
+                               codes.light != nullptr ? (*codes.light)[entry]
+                                                      : RenderBlock::cornerLightOf(sums, face.slot),
+                               context.colourMultiplier);
+        if (table == nullptr)
+            continue;
         if (key < 0)
-            table->writeBySums(vertex, codes.sums[entry], writeLit);
+            table->keepBySums(vertex, sums);
         else
-            table->write(vertex, key, writeLit);
+            table->keep(vertex, key);
     }
 }
 }
