@@ -216,10 +216,10 @@ private:
     static void gatherCornerLight(RenderBlock& context, const CellWindow& cells, bool fullSky, std::uint32_t slots,
                                   bool sumsOnly);
     // block: the configuration of the window's centre; knownFaces: a cube's drawn faces where
-    // the section's rows tell them.
-    static void prepareFromCells(RenderBlock& context, const CellWindow& cells, const BlockConfigClient& block,
-                                 const LightSettings& light, const BlockPos& pos, MapInstance& map,
-                                 const ConfigSource& configs, std::optional<std::uint32_t> knownFaces);
+    // the section's rows tell them. Inline, defined where its two callers are.
+    static inline void prepareFromCells(RenderBlock& context, const CellWindow& cells, const BlockConfigClient& block,
+                                        const LightSettings& light, const BlockPos& pos, MapInstance& map,
+                                        const ConfigSource& configs, std::optional<std::uint32_t> knownFaces);
     // A section cell's preparation from the open scope's copy; memo null where it does not serve.
     static void prepareFromSection(RenderBlock& context, const BlockPos& pos, MapInstance& map,
                                    const ConfigSource& configs, const BlockConfigClient& block);

@@ -528,9 +528,12 @@ void RenderBlock::prepareFromSection(RenderBlock& context, const BlockPos& pos, 
     prepareFromCells(context, section.windowAt(pos), block, context.m_sectionLight, pos, map, configs, knownFaces);
 }
 
-void RenderBlock::prepareFromCells(RenderBlock& context, const CellWindow& cells, const BlockConfigClient& block,
-                                   const LightSettings& light, const BlockPos& pos, MapInstance& map,
-                                   const ConfigSource& configs, std::optional<std::uint32_t> knownFaces)
+// Inlined into its two callers: its eight arguments went through the stack for every drawn cell.
+[[gnu::always_inline]] inline void RenderBlock::prepareFromCells(RenderBlock& context, const CellWindow& cells,
+                                                                 const BlockConfigClient& block,
+                                                                 const LightSettings& light, const BlockPos& pos,
+                                                                 MapInstance& map, const ConfigSource& configs,
+                                                                 std::optional<std::uint32_t> knownFaces)
 {
     placeAt(context, pos);
     takeBlockValues(context, light, block);
