@@ -1,10 +1,16 @@
 #include "client/render/block/LitCornerTables.h"
 
+#include <emmintrin.h>
+
 namespace QUADRON
 {
 namespace
 {
-bool allZero(LitCornerTables::Words words) { return (words[0] | words[1] | words[2] | words[3]) == 0; }
+// One compare and mask for the four words: asked for every face.
+bool allZero(LitCornerTables::Words words)
+{
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(__m128i(words), _mm_setzero_si128())) == 0xFFFF;
+}
 }
 
 LitCornerTables::Colour::Colour(const float (&colour)[4])

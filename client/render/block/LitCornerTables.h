@@ -48,42 +48,36 @@ public:
     class Table
     {
     public:
-        // The vertex's colour bytes from the table, or from writeLit (the float steps) the
-        // first time the key is asked.
-        template <typename WriteLit>
-        void write(BlockVertex& vertex, int key, const WriteLit& writeLit)
+        // Copy the vertex's colour bytes from the table, false (leaving them) the first time the
+        // key is asked; the caller then works them out by the float steps and keeps them. No
+        // callback: on every vertex, a closure's captures would be stored for the rare miss.
+        bool copy(BlockVertex& vertex, int key) const
         {
-            auto* bytes = reinterpret_cast<unsigned char*>(&vertex) + kLitOffset;
-            const std::uint64_t bit = std::uint64_t(1) << (key & 63);
-            std::uint64_t& known = m_known[std::size_t(key >> 6)];
-            if ((known & bit) != 0)
-            {
-                std::memcpy(bytes, m_lit[std::size_t(key)], kLitBytes);
-                return;
-            }
-            writeLit();
-            std::memcpy(m_lit[std::size_t(key)], bytes, kLitBytes);
-            known |= bit;
+            if ((m_known[std::size_t(key >> 6)] >> (key & 63) & 1) == 0)
+                return false;
+            std::memcpy(litBytesOf(vertex), m_lit[std::size_t(key)], kLitBytes);
+            return true;
+        }
+        void keep(const BlockVertex& vertex, int key)
+        {
+            std::memcpy(m_lit[std::size_t(key)], litBytesOf(vertex), kLitBytes);
+            m_known[std::size_t(key >> 6)] |= std::uint64_t(1) << (key & 63);
         }
         // The same for a corner past the keys (with block light), kept by its whole sums in a
         // few ways: a section's torches light few distinct corners.
-        template <typename WriteLit>
-        void writeBySums(BlockVertex& vertex, const CornerSums& sums, const WriteLit& writeLit)
+        bool copyBySums(BlockVertex& vertex, const CornerSums& sums) const
         {
-            auto* bytes = reinterpret_cast<unsigned char*>(&vertex) + kLitOffset;
-            std::uint64_t words[2];
-            std::memcpy(words, &sums, sizeof words);
-            const std::uint64_t hash = (words[0] * 0x9E3779B97F4A7C15ull) ^ (words[1] * 0xC2B2AE3D27D4EB4Full);
-            SumsEntry& entry = m_bySums[std::size_t(hash >> (64 - kSumsWayBits))];
-            if (entry.generation == m_nGeneration && entry.sums[0] == words[0] && entry.sums[1] == words[1])
-            {
-                std::memcpy(bytes, entry.lit, kLitBytes);
-                return;
-            }
-            writeLit();
-            std::memcpy(entry.lit, bytes, kLitBytes);
-            entry.sums[0] = words[0];
-            entry.sums[1] = words[1];
+            const SumsEntry& entry = m_bySums[wayOf(sums)];
+            if (entry.generation != m_nGeneration || std::memcmp(entry.sums, &sums, sizeof entry.sums) != 0)
+                return false;
+            std::memcpy(litBytesOf(vertex), entry.lit, kLitBytes);
+            return true;
+        }
+        void keepBySums(const BlockVertex& vertex, const CornerSums& sums)
+        {
+            SumsEntry& entry = m_bySums[wayOf(sums)];
+            std::memcpy(entry.lit, litBytesOf(vertex), kLitBytes);
+            std::memcpy(entry.sums, &sums, sizeof entry.sums);
             entry.generation = m_nGeneration;
         }
 
@@ -93,6 +87,21 @@ public:
         static constexpr std::size_t kLitBytes = offsetof(BlockVertex, tail) - kLitOffset;
         static constexpr int kSumsWayBits = 6;
         static_assert(sizeof(CornerSums) == 2 * sizeof(std::uint64_t));
+        static unsigned char* litBytesOf(BlockVertex& vertex)
+        {
+            return reinterpret_cast<unsigned char*>(&vertex) + kLitOffset;
+        }
+        static const unsigned char* litBytesOf(const BlockVertex& vertex)
+        {
+            return reinterpret_cast<const unsigned char*>(&vertex) + kLitOffset;
+        }
+        static std::size_t wayOf(const CornerSums& sums)
+        {
+            std::uint64_t words[2];
+            std::memcpy(words, &sums, sizeof words);
+            const std::uint64_t hash = (words[0] * 0x9E3779B97F4A7C15ull) ^ (words[1] * 0xC2B2AE3D27D4EB4Full);
+            return std::size_t(hash >> (64 - kSumsWayBits));
+        }
         struct SumsEntry
         {
             std::uint64_t sums[2];

@@ -152,7 +152,7 @@ std::size_t indexInConfig(const BlockConfigClient& config, const RenderBlock::Qu
 struct CubeCodes
 {
     CubeCodes(const RenderBlock& context, const BlockConfigClient& config, Layout layout,
-              const RenderBlock::CornerLightTable& cornerLight, LitCornerTables* litTables,
+              const RenderBlock::CornerLightTable* cornerLight, LitCornerTables* litTables,
               const std::array<CornerSums, 24>& cornerSums, CubeFaceNormals& cubeNormals,
               CubeCornerCodes& cornerCodes, CubeFaceTemplates* faceTemplates)
         : light(cornerLight), sums(cornerSums), lit(litTables), colour(context.colourMultiplier), normals(cubeNormals),
@@ -192,7 +192,8 @@ struct CubeCodes
     std::uint8_t scale;
     std::uint8_t emission;
     std::uint8_t lodCull;
-    const RenderBlock::CornerLightTable& light;
+    // Null where only the sums were gathered.
+    const RenderBlock::CornerLightTable* light;
     const std::array<CornerSums, 24>& sums;
     LitCornerTables* lit;
     LitCornerTables::Colour colour;
@@ -325,17 +326,20 @@ void writeCubeFace(BlockQuad& quad, const BlockConfigClient& config, const Rende
     {
         const std::size_t entry = std::size_t(face.slot * 4 + face.corners[c].entry);
         BlockVertex& vertex = quad.vertices[c];
-        const auto writeLit = [&] { codes.sceneLight.write(vertex, codes.light[entry], context.colourMultiplier); };
-        if (table == nullptr)
-        {
-            writeLit();
+        const CornerSums& sums = codes.sums[entry];
+        const int key = table != nullptr ? LitCornerTables::keyOf(sums) : -1;
+        if (table != nullptr && (key < 0 ? table->copyBySums(vertex, sums) : table->copy(vertex, key)))
             continue;
-        }
-        const int key = LitCornerTables::keyOf(codes.sums[entry]);
+        codes.sceneLight.write(vertex,
+                               codes.light != nullptr ? (*codes.light)[entry]
+                                                      : RenderBlock::cornerLightOf(sums, face.slot),
+                               context.colourMultiplier);
+        if (table == nullptr)
+            continue;
         if (key < 0)
-            table->writeBySums(vertex, codes.sums[entry], writeLit);
+            table->keepBySums(vertex, sums);
         else
-            table->write(vertex, key, writeLit);
+            table->keep(vertex, key);
     }
 }
 }
@@ -474,7 +478,8 @@ std::size_t RenderBlock::renderBlockTo(BlockQuad* quads, const BlockConfigClient
     // The sums stand behind the corner light only where it was gathered.
     LitCornerTables* litTables =
         context.m_bSectionOpen && context.cornerLights ? context.m_litCorners.get() : nullptr;
-    CubeCodes codes(context, config, layout, context.corners(), litTables, context.m_cornerSums,
+    CubeCodes codes(context, config, layout, context.m_bSumsOnly ? nullptr : &context.corners(), litTables,
+                    context.m_cornerSums,
                     context.m_cubeNormals, context.m_cornerCodes,
                     context.m_bSectionOpen ? context.m_faceTemplates.get() : nullptr);
     // A section build looks each configuration's sprites up once.

@@ -154,6 +154,8 @@ public:
         const CornerSum corner = smoothCornerSum(a, b, c, d);
         return corner.four ? float(corner.sum) * 0.25f : float(corner.sum) * 0.33333334f;
     }
+    // The floats the light gathering gives a corner of the slot (entry / 4) with these sums.
+    static CornerLight cornerLightOf(const CornerSums& sums, int slot);
     // Whether the face of block C toward neighbour N is drawn.
     static bool isFaceVisible(const BlockConfigClient& block, const BlockConfigClient& neighbour);
     // False when quad index of C is covered whole by an opposite quad of N; partial covers
@@ -185,7 +187,8 @@ public:
     float colourMultiplier[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     CornerLight cellLight;
     float skyFactor = 1.0f;
-    // Made on first use by the light gathering, then kept and refilled.
+    // Made on first use by the light gathering, then kept and refilled; a cube prepared in a
+    // section build leaves it as it was (its writer needs only the sums).
     std::unique_ptr<CornerLightTable> cornerLights;
     // Not owned; every face and quad takes its uv rectangle from it (atlas layout).
     const AtlasSprite* spriteOverride = nullptr;
@@ -209,13 +212,14 @@ private:
     // Colour, scales and the light settings.
     static void takeBlockValues(RenderBlock& context, const LightSettings& light, const BlockConfigClient& config);
     // Only the corner slots in the mask (bit 1 << slot) are written; fullSky reads every cell at
-    // full sky light.
-    static void gatherCornerLight(RenderBlock& context, const CellWindow& cells, bool fullSky, std::uint32_t slots);
+    // full sky light; sumsOnly leaves cornerLights as it was and keeps the sums alone.
+    static void gatherCornerLight(RenderBlock& context, const CellWindow& cells, bool fullSky, std::uint32_t slots,
+                                  bool sumsOnly);
     // block: the configuration of the window's centre; knownFaces: a cube's drawn faces where
-    // the section's rows tell them.
-    static void prepareFromCells(RenderBlock& context, const CellWindow& cells, const BlockConfigClient& block,
-                                 const LightSettings& light, const BlockPos& pos, MapInstance& map,
-                                 const ConfigSource& configs, std::optional<std::uint32_t> knownFaces);
+    // the section's rows tell them. Inline, defined where its two callers are.
+    static inline void prepareFromCells(RenderBlock& context, const CellWindow& cells, const BlockConfigClient& block,
+                                        const LightSettings& light, const BlockPos& pos, MapInstance& map,
+                                        const ConfigSource& configs, std::optional<std::uint32_t> knownFaces);
     // A section cell's preparation from the open scope's copy; memo null where it does not serve.
     static void prepareFromSection(RenderBlock& context, const BlockPos& pos, MapInstance& map,
                                    const ConfigSource& configs, const BlockConfigClient& block);
@@ -236,6 +240,8 @@ private:
     CubeCornerCodes m_cornerCodes;
     // The integer sums behind cornerLights, entry for entry.
     std::array<CornerSums, 24> m_cornerSums{};
+    // The last gathering kept the sums alone: cornerLights is not this block's.
+    bool m_bSumsOnly = false;
     bool m_bSectionOpen = false;
 };
 }

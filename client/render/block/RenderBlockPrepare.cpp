@@ -202,19 +202,24 @@ private:
     bool m_bFullSky;
 };
 
-// The same words, from a section's copy scaled for the same multiplier and flag.
+// The same words, from a section's copy scaled for the same multiplier and flag. Only a
+// section's windows carry them, so the strides are the copy's: constants, the offsets of every
+// sample of a face fold into its loads.
 class ScaledCellSamples
 {
 public:
     explicit ScaledCellSamples(const CellWindow& cells)
-        : m_cells(cells)
+        : m_pWords(cells.scaled)
     {
     }
-    std::uint32_t at(int offset) const { return m_cells.scaled[offset]; }
-    int stride(int axis) const { return axis == 0 ? 1 : axis == 1 ? m_cells.strideY : m_cells.strideZ; }
+    std::uint32_t at(int offset) const { return m_pWords[offset]; }
+    static constexpr int stride(int axis)
+    {
+        return axis == 0 ? 1 : axis == 1 ? SectionCells::kSide * SectionCells::kSide : SectionCells::kSide;
+    }
 
 private:
-    const CellWindow& m_cells;
+    const std::uint32_t* m_pWords;
 };
 
 // The four light types of two cells as the eight lanes of one vector, the first cell's below.
@@ -251,9 +256,12 @@ public:
     }
     CornerSums sums(int half) const
     {
+        // Put together in registers: read back through memory, the halves wait on their stores.
+        const Short8 lanes = half == 0 ? __builtin_shufflevector(m_sum, m_four, 0, 1, 2, 3, 8, 9, 10, 11)
+                                       : __builtin_shufflevector(m_sum, m_four, 4, 5, 6, 7, 12, 13, 14, 15);
+        static_assert(sizeof(CornerSums) == sizeof lanes);
         CornerSums sums;
-        std::memcpy(sums.sum, reinterpret_cast<const char*>(&m_sum) + half * sizeof sums.sum, sizeof sums.sum);
-        std::memcpy(sums.four, reinterpret_cast<const char*>(&m_four) + half * sizeof sums.four, sizeof sums.four);
+        std::memcpy(&sums, &lanes, sizeof sums);
         return sums;
     }
     Float4 light(int half, float factor) const
@@ -263,6 +271,11 @@ public:
                                    : Int4(__builtin_shufflevector(m_sum, Short8{}, 4, 12, 5, 13, 6, 14, 7, 15));
         const Int4 four = half == 0 ? Int4(__builtin_shufflevector(m_four, m_four, 0, 0, 1, 1, 2, 2, 3, 3))
                                     : Int4(__builtin_shufflevector(m_four, m_four, 4, 4, 5, 5, 6, 6, 7, 7));
+        return lightOfSums(sum, four, factor);
+    }
+    // smoothCorner(..) * factor / 15 of each lane's sum and four-sample flag.
+    static Float4 lightOfSums(Int4 sum, Int4 four, float factor)
+    {
         const Float4 quarter{0.25f, 0.25f, 0.25f, 0.25f};
         const Float4 third{0.33333334f, 0.33333334f, 0.33333334f, 0.33333334f};
         return __builtin_convertvector(sum, Float4) * (four != 0 ? quarter : third) * factor / 15.0f;
@@ -273,45 +286,55 @@ private:
     Short8 m_four;
 };
 
+RenderBlock::CornerLight cornerLightOf(Float4 light)
+{
+    return {light[int(ChunkClient::LightR)], light[int(ChunkClient::LightG)], light[int(ChunkClient::LightB)],
+            light[int(ChunkClient::SkyLight)]};
+}
+
 // The smoothed light of every type into the corner entries of the slots in the mask (bit
 // 1 << slot). A corner reads the cell in front of its face (a), the next along each tangent
 // (b, c) and the diagonal (d): all in the 3 x 3 cells of the plane in front, read once a face,
 // and the corners go two at a time.
-template <class Samples>
-void smoothCornerLight(RenderBlock::CornerLightTable& table, std::array<CornerSums, 24>& sums,
-                       const Samples& samples, std::uint32_t slots)
+// Without a table only the sums are kept. Each slot is its own copy: its layout is constants,
+// and with a section's strides so is every sample's offset.
+template <int Slot, class Samples>
+[[gnu::always_inline]] inline void smoothSlot(RenderBlock::CornerLightTable* table, std::array<CornerSums, 24>& sums,
+                                              const Samples& samples)
 {
-    for (int slot = 0; slot < 6; ++slot)
+    constexpr CornerSlotLayout layout = kCornerSlots[Slot];
+    const int front = samples.stride(0) * layout.front.x + samples.stride(1) * layout.front.y +
+                      samples.stride(2) * layout.front.z;
+    const int strideB = samples.stride(layout.axisB);
+    const int strideC = samples.stride(layout.axisC);
+    std::uint32_t plane[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            plane[i][j] = samples.at(front + (i - 1) * strideB + (j - 1) * strideC);
+    for (int corner = 0; corner < 4; corner += 2)
     {
-        if ((slots >> slot & 1) == 0)
-            continue;
-        const CornerSlotLayout& layout = kCornerSlots[slot];
-        const int front = samples.stride(0) * layout.front.x + samples.stride(1) * layout.front.y +
-                          samples.stride(2) * layout.front.z;
-        const int strideB = samples.stride(layout.axisB);
-        const int strideC = samples.stride(layout.axisC);
-        std::uint32_t plane[3][3];
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                plane[i][j] = samples.at(front + (i - 1) * strideB + (j - 1) * strideC);
-        for (int corner = 0; corner < 4; corner += 2)
+        const int b0 = 1 + layout.signB[corner];
+        const int c0 = 1 + layout.signC[corner];
+        const int b1 = 1 + layout.signB[corner + 1];
+        const int c1 = 1 + layout.signC[corner + 1];
+        const CornerPair pair(lanesOf(plane[1][1], plane[1][1]), lanesOf(plane[b0][1], plane[b1][1]),
+                              lanesOf(plane[1][c0], plane[1][c1]), lanesOf(plane[b0][c0], plane[b1][c1]));
+        for (int half = 0; half < 2; ++half)
         {
-            const int b0 = 1 + layout.signB[corner];
-            const int c0 = 1 + layout.signC[corner];
-            const int b1 = 1 + layout.signB[corner + 1];
-            const int c1 = 1 + layout.signC[corner + 1];
-            const CornerPair pair(lanesOf(plane[1][1], plane[1][1]), lanesOf(plane[b0][1], plane[b1][1]),
-                                  lanesOf(plane[1][c0], plane[1][c1]), lanesOf(plane[b0][c0], plane[b1][c1]));
-            for (int half = 0; half < 2; ++half)
-            {
-                const Float4 light = pair.light(half, layout.factor);
-                sums[std::size_t(slot * 4 + corner + half)] = pair.sums(half);
-                table[std::size_t(slot * 4 + corner + half)] = {
-                    light[int(ChunkClient::LightR)], light[int(ChunkClient::LightG)], light[int(ChunkClient::LightB)],
-                    light[int(ChunkClient::SkyLight)]};
-            }
+            sums[std::size_t(Slot * 4 + corner + half)] = pair.sums(half);
+            if (table != nullptr)
+                (*table)[std::size_t(Slot * 4 + corner + half)] = cornerLightOf(pair.light(half, layout.factor));
         }
     }
+}
+
+template <class Samples>
+void smoothCornerLight(RenderBlock::CornerLightTable* table, std::array<CornerSums, 24>& sums,
+                       const Samples& samples, std::uint32_t slots)
+{
+    [&]<int... Slots>(std::integer_sequence<int, Slots...>) {
+        (((slots >> Slots & 1) != 0 ? smoothSlot<Slots>(table, sums, samples) : void()), ...);
+    }(std::make_integer_sequence<int, 6>());
 }
 
 // The corner slots a cube's drawn faces read: the Y faces' flags become slots 0 and 1, the X
@@ -385,16 +408,25 @@ void RenderBlock::takeBlockValues(RenderBlock& context, const LightSettings& lig
     context.emissionScale = config.emissionScale;
 }
 
-void RenderBlock::gatherCornerLight(RenderBlock& context, const CellWindow& cells, bool fullSky, std::uint32_t slots)
+void RenderBlock::gatherCornerLight(RenderBlock& context, const CellWindow& cells, bool fullSky, std::uint32_t slots,
+                                    bool sumsOnly)
 {
     if (!context.cornerLights)
         context.cornerLights = std::make_unique<CornerLightTable>();
+    context.m_bSumsOnly = sumsOnly;
+    CornerLightTable* table = sumsOnly ? nullptr : context.cornerLights.get();
     // Sky light takes the sky factor and the full-light flag; block light neither.
     if (cells.scaled != nullptr && cells.scaledMultiplier == context.skyFactor && cells.scaledFullSky == fullSky)
-        smoothCornerLight(*context.cornerLights, context.m_cornerSums, ScaledCellSamples(cells), slots);
+        smoothCornerLight(table, context.m_cornerSums, ScaledCellSamples(cells), slots);
     else
-        smoothCornerLight(*context.cornerLights, context.m_cornerSums, CellSamples(cells, context.skyFactor, fullSky),
-                          slots);
+        smoothCornerLight(table, context.m_cornerSums, CellSamples(cells, context.skyFactor, fullSky), slots);
+}
+
+RenderBlock::CornerLight RenderBlock::cornerLightOf(const CornerSums& sums, int slot)
+{
+    const Int4 sum{sums.sum[0], sums.sum[1], sums.sum[2], sums.sum[3]};
+    const Int4 four{sums.four[0], sums.four[1], sums.four[2], sums.four[3]};
+    return QUADRON::cornerLightOf(CornerPair::lightOfSums(sum, four, kCornerSlots[slot].factor));
 }
 
 void RenderBlock::gatherLight(RenderBlock& context, const ChunkNeighbourhood* neighbourhood, const BlockPos& pos,
@@ -406,7 +438,7 @@ void RenderBlock::gatherLight(RenderBlock& context, const ChunkNeighbourhood* ne
     const LightSettings light = lightSettingsOf(neighbourhood->clientMap());
     takeBlockValues(context, light, config);
     const BlockCells cells(*neighbourhood, pos, true);
-    gatherCornerLight(context, cells.window(), fullLight || light.maxSkyLight, kAllSlots);
+    gatherCornerLight(context, cells.window(), fullLight || light.maxSkyLight, kAllSlots, false);
 }
 
 RenderBlock::SectionScope::SectionScope(RenderBlock& context, MapInstance& map, BlockConfigManager& configs,
@@ -496,9 +528,12 @@ void RenderBlock::prepareFromSection(RenderBlock& context, const BlockPos& pos, 
     prepareFromCells(context, section.windowAt(pos), block, context.m_sectionLight, pos, map, configs, knownFaces);
 }
 
-void RenderBlock::prepareFromCells(RenderBlock& context, const CellWindow& cells, const BlockConfigClient& block,
-                                   const LightSettings& light, const BlockPos& pos, MapInstance& map,
-                                   const ConfigSource& configs, std::optional<std::uint32_t> knownFaces)
+// Inlined into its two callers: its eight arguments went through the stack for every drawn cell.
+[[gnu::always_inline]] inline void RenderBlock::prepareFromCells(RenderBlock& context, const CellWindow& cells,
+                                                                 const BlockConfigClient& block,
+                                                                 const LightSettings& light, const BlockPos& pos,
+                                                                 MapInstance& map, const ConfigSource& configs,
+                                                                 std::optional<std::uint32_t> knownFaces)
 {
     placeAt(context, pos);
     takeBlockValues(context, light, block);
@@ -515,8 +550,11 @@ void RenderBlock::prepareFromCells(RenderBlock& context, const CellWindow& cells
     if (block.usesFaceTextures)
     {
         context.faceFlags = knownFaces ? *knownFaces : cubeFaceFlags(cells, configs, block);
+        // A section build's cube writer asks its lit-corner tables first and works a corner's
+        // floats out from the sums only where they lack its bytes.
         if (context.faceFlags != 0)
-            gatherCornerLight(context, cells, light.maxSkyLight, slotsOfFaces(context.faceFlags));
+            gatherCornerLight(context, cells, light.maxSkyLight, slotsOfFaces(context.faceFlags),
+                              context.m_bSectionOpen);
         return;
     }
     if (block.cullIfAdjacentOpaque && allNeighboursOpaque(cells, configs))
@@ -541,7 +579,7 @@ void RenderBlock::prepareFromCells(RenderBlock& context, const CellWindow& cells
         context.keptQuads.push_back(&quad);
     }
     if (!context.keptQuads.empty())
-        gatherCornerLight(context, cells, light.maxSkyLight, kAllSlots);
+        gatherCornerLight(context, cells, light.maxSkyLight, kAllSlots, false);
 }
 
 void RenderBlock::prepareWidgetBlock(RenderBlock& context, const BlockPos& pos, MapInstance& map,

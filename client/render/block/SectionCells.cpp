@@ -167,20 +167,6 @@ void SectionCells::fillLightByColumns(const ChunkNeighbourhood& area)
         }
 }
 
-CellWindow SectionCells::windowAt(const BlockPos& pos) const
-{
-    const int at = index(pos.x - m_origin.x, pos.y - m_origin.y, pos.z - m_origin.z);
-    CellWindow window;
-    window.ids = m_ids.data() + at;
-    window.light = reinterpret_cast<const std::uint8_t*>(m_light.data() + at);
-    window.strideY = kSide * kSide;
-    window.strideZ = kSide;
-    window.scaled = m_pScaled + at;
-    window.scaledMultiplier = m_scaledMultiplier;
-    window.scaledFullSky = m_bScaledFullSky;
-    return window;
-}
-
 void SectionCells::scaleSky(float multiplier, bool fullSky, const std::uint8_t* sky)
 {
     m_scaledMultiplier = multiplier;

@@ -34,7 +34,20 @@ public:
         return &map == m_pMap && pos.x - m_origin.x >= 0 && pos.x - m_origin.x < 16 && pos.y - m_origin.y >= 0 &&
                pos.y - m_origin.y < 16 && pos.z - m_origin.z >= 0 && pos.z - m_origin.z < 16;
     }
-    CellWindow windowAt(const BlockPos& pos) const;
+    // Inline: every drawn cell of a build asks.
+    CellWindow windowAt(const BlockPos& pos) const
+    {
+        const int at = index(pos.x - m_origin.x, pos.y - m_origin.y, pos.z - m_origin.z);
+        CellWindow window;
+        window.ids = m_ids.data() + at;
+        window.light = reinterpret_cast<const std::uint8_t*>(m_light.data() + at);
+        window.strideY = kSide * kSide;
+        window.strideZ = kSide;
+        window.scaled = m_pScaled + at;
+        window.scaledMultiplier = m_scaledMultiplier;
+        window.scaledFullSky = m_bScaledFullSky;
+        return window;
+    }
     // The id of one of the section's own cells.
     std::uint32_t idAt(const BlockPos& pos) const
     {
