@@ -2,6 +2,7 @@
 
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
+#include "engine/resource/AcceptedScriptPath.h"
 #include "engine/resource/ResourceDownload.h"
 #include "engine/util/Singleton.h"
 #include "platform/audio/AudioSystem.h"
@@ -69,11 +70,13 @@ public:
     TdAudioEngine(const TdAudioEngine&) = delete;
     TdAudioEngine& operator=(const TdAudioEngine&) = delete;
 
-    // Plays. The id is answered before the start, which may still fail on the task thread.
-    std::uint32_t playSound(const ZEPH::String& path, bool loop, bool is3D, const ZEPH::Vector3& position,
-                            bool checkDownload, std::uint32_t soundId, std::int32_t group);
+    // Plays. The id is answered before the start, which may still fail on the task thread. A path
+    // a script named that passed the rule of scripts' paths is not held to it again.
     std::uint32_t play2dSound(const ZEPH::String& path, bool loop, std::int32_t group);
+    std::uint32_t play2dSound(const ZEPH::AcceptedScriptPath& path, bool loop, std::int32_t group);
     std::uint32_t play3dSound(const ZEPH::String& path, const ZEPH::Vector3& position, bool loop, std::int32_t group);
+    std::uint32_t play3dSound(const ZEPH::AcceptedScriptPath& path, const ZEPH::Vector3& position, bool loop,
+                              std::int32_t group);
     // Starts every deferred play whose file has arrived.
     void onDownloaded(bool success) override;
 
@@ -137,6 +140,10 @@ private:
     bool post(Job job);
     bool isAudioUpdateSwitchOn() const;
 
+    // The plays above; Path is a String or an AcceptedScriptPath, for the existence question.
+    template <typename Path>
+    std::uint32_t playSound(const Path& path, bool loop, bool is3D, const ZEPH::Vector3& position, bool checkDownload,
+                            std::uint32_t soundId, std::int32_t group);
     // Allocates an id when given 0, then posts the start.
     std::uint32_t startPlay(const ZEPH::String& path, bool loop, bool is3D, const ZEPH::Vector3& position,
                             std::uint32_t soundId, std::int32_t group, bool finishEvent);

@@ -9,9 +9,11 @@
 
 namespace QUADRON
 {
-std::uint32_t TdAudioEngine::playSound(const ZEPH::String& path, bool loop, bool is3D, const ZEPH::Vector3& position,
+template <typename Path>
+std::uint32_t TdAudioEngine::playSound(const Path& pathAsked, bool loop, bool is3D, const ZEPH::Vector3& position,
                                        bool checkDownload, std::uint32_t soundId, std::int32_t group)
 {
+    const ZEPH::String& path = pathAsked;
     if (!m_bHasSystem || path.empty())
         return 0;
     if (group < 0 || group >= GroupCount)
@@ -20,7 +22,7 @@ std::uint32_t TdAudioEngine::playSound(const ZEPH::String& path, bool loop, bool
         return 0;
     }
     ZEPH::FileResourceManager* files = ZEPH::FileResourceManager::Instance();
-    if (checkDownload && files != nullptr && !files->isResourceExist(path, true) && download(path))
+    if (checkDownload && files != nullptr && !files->isResourceExist(pathAsked, true) && download(path))
     {
         ZEPH_LOG_DEBUG("TdAudioEngine playSound but sound is isDownloading, filePath:%s", path.c_str());
         const std::uint32_t pendingId = allocateChannelId();
@@ -55,6 +57,17 @@ std::uint32_t TdAudioEngine::play2dSound(const ZEPH::String& path, bool loop, st
 }
 
 std::uint32_t TdAudioEngine::play3dSound(const ZEPH::String& path, const ZEPH::Vector3& position, bool loop,
+                                         std::int32_t group)
+{
+    return playSound(path, loop, true, position, true, 0, group);
+}
+
+std::uint32_t TdAudioEngine::play2dSound(const ZEPH::AcceptedScriptPath& path, bool loop, std::int32_t group)
+{
+    return playSound(path, loop, false, ZEPH::Vector3(), true, 0, group);
+}
+
+std::uint32_t TdAudioEngine::play3dSound(const ZEPH::AcceptedScriptPath& path, const ZEPH::Vector3& position, bool loop,
                                          std::int32_t group)
 {
     return playSound(path, loop, true, position, true, 0, group);

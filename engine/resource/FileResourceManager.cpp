@@ -373,8 +373,16 @@ std::unique_ptr<DataStream> FileResourceManager::createStreamFromText(const Stri
 
 bool FileResourceManager::isResourceExist(const String& name, bool useGroups) const
 {
-    if (name.empty() || !acceptsResourceName(name))
-        return false;
+    return !name.empty() && acceptsResourceName(name) && isReachableResourceExist(name, useGroups);
+}
+
+bool FileResourceManager::isResourceExist(const AcceptedScriptPath& path, bool useGroups) const
+{
+    return !path.text().empty() && isReachableResourceExist(path, useGroups);
+}
+
+bool FileResourceManager::isReachableResourceExist(const String& name, bool useGroups) const
+{
     // One look at the system for every path of the question: the first takes in the changes
     // reported so far, and the rest answer as of then or later. The first path, asked about
     // for every actor, model and texture made, is joined in a block the thread keeps.
@@ -552,6 +560,13 @@ bool FileResourceManager::acceptsScriptPath(const String& path)
         return true;
     ZEPH_LOG_ERROR("Refused path outside the resource folders from script: %s", path.c_str());
     return false;
+}
+
+std::optional<AcceptedScriptPath> FileResourceManager::acceptScriptPath(const String& path)
+{
+    if (!acceptsScriptPath(path))
+        return std::nullopt;
+    return AcceptedScriptPath(path);
 }
 
 String FileResourceManager::scriptOpenResourceAsStrInGame(const String& name) const

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engine/memory/String.h"
+#include "engine/resource/AcceptedScriptPath.h"
 #include "engine/resource/ResourceCacheCleaner.h"
 #include "engine/util/StringUtil.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 namespace Platform
@@ -71,6 +73,8 @@ public:
 
     // Existence and location.
     bool isResourceExist(const String& name, bool useGroups) const;
+    // The same for a path that passed the rule already: it is not asked again.
+    bool isResourceExist(const AcceptedScriptPath& path, bool useGroups) const;
     bool isFileExist(const String& name) const;
     static bool isFileNotEmpty(const String& path);
     String findLocalFile(const String& name) const;
@@ -95,6 +99,8 @@ public:
     // resource a script names, with the writable folder beside those three; without a manager
     // nothing is read, and every path is refused.
     static bool acceptsScriptPath(const String& path);
+    // acceptsScriptPath, with the path it accepts marked so for the lookups that follow.
+    static std::optional<AcceptedScriptPath> acceptScriptPath(const String& path);
     String scriptOpenResourceAsStrInGame(const String& name) const;
     String scriptOpenResourceAsStrInMedia(const String& name) const;
     String LuaReadFileAsText(const String& path) const;
@@ -114,6 +120,8 @@ private:
     bool isListedIn(const ResourceList& list, const String& name) const { return list.count(name) != 0; }
     // takeChanges false: the first path of the question has taken them in.
     bool isNonEmptyNow(std::string_view path, bool takeChanges) const;
+    // isResourceExist of a name inside the folders.
+    bool isReachableResourceExist(const String& name, bool useGroups) const;
 
     ResourceList m_gameList;
     ResourceList m_mediaList;

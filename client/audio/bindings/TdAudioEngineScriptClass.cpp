@@ -41,17 +41,15 @@ std::int32_t groupOf(GroupNumber group) { return static_cast<std::int32_t>(group
 // path takes no id, as an empty one does.
 std::uint32_t play2dSound(TdAudioEngine& engine, const ZEPH::String& path, bool loop, GroupNumber group)
 {
-    if (!ZEPH::FileResourceManager::acceptsScriptPath(path))
-        return 0;
-    return engine.play2dSound(path, loop, groupOf(group));
+    const auto accepted = ZEPH::FileResourceManager::acceptScriptPath(path);
+    return accepted ? engine.play2dSound(*accepted, loop, groupOf(group)) : 0;
 }
 
 std::uint32_t play3dSound(TdAudioEngine& engine, const ZEPH::String& path, const ZEPH::Vector3& position, bool loop,
                           GroupNumber group)
 {
-    if (!ZEPH::FileResourceManager::acceptsScriptPath(path))
-        return 0;
-    return engine.play3dSound(path, position, loop, groupOf(group));
+    const auto accepted = ZEPH::FileResourceManager::acceptScriptPath(path);
+    return accepted ? engine.play3dSound(*accepted, position, loop, groupOf(group)) : 0;
 }
 
 bool mute(TdAudioEngine& engine, GroupNumber group, bool muted) { return engine.mute(groupOf(group), muted); }

@@ -165,6 +165,11 @@ TEST_F(Lookup, ExistenceAndLocalFiles)
     {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(files.isResourceExist(c.name, true), c.exists);
+        // A script's path that passed the rule answers as the name does.
+        const String name = c.name;
+        const auto accepted = FileResourceManager::acceptScriptPath(name);
+        ASSERT_TRUE(accepted.has_value());
+        EXPECT_EQ(files.isResourceExist(*accepted, true), c.exists);
     }
     EXPECT_EQ(files.findLocalFile("x.mesh"), tree.str("game") + "/x.mesh.dat");
     EXPECT_EQ(files.findLocalFile("empty.txt"), tree.str("game") + "/empty.txt");
@@ -315,6 +320,11 @@ TEST_F(Lookup, ResourceNamesLeadingOutsideTheFoldersAreMissingFiles)
         EXPECT_FALSE(files.isResourceExist(name, true));
         EXPECT_EQ(files.findLocalFile(name), "");
         EXPECT_EQ(LogCapture::countContaining(line), logged + 3);
+        // From a script it is refused before any lookup, with the script's line.
+        const std::string scriptLine = std::string("Refused path outside the resource folders from script: ") + name.c_str();
+        const std::size_t scriptLogged = LogCapture::countContaining(scriptLine);
+        EXPECT_FALSE(FileResourceManager::acceptScriptPath(name).has_value());
+        EXPECT_EQ(LogCapture::countContaining(scriptLine), scriptLogged + 1);
     }
     // Inside the game, root, cache and writable folders, by a name or a path, as before.
     const std::pair<String, std::string> found[] = {
@@ -329,6 +339,9 @@ TEST_F(Lookup, ResourceNamesLeadingOutsideTheFoldersAreMissingFiles)
         SCOPED_TRACE(name.c_str());
         EXPECT_EQ(open(name.c_str()), content);
         EXPECT_TRUE(files.isResourceExist(name, true));
+        const auto accepted = FileResourceManager::acceptScriptPath(name);
+        ASSERT_TRUE(accepted.has_value());
+        EXPECT_TRUE(files.isResourceExist(*accepted, true));
     }
 }
 
