@@ -4,6 +4,7 @@
 #include "engine/script/ScriptBounds.h"
 #include "platform/thread/AbandonableCall.h"
 
+#include <thread>
 #include <utility>
 
 namespace LUA_REGISTER
@@ -31,5 +32,14 @@ BlockingCallEnd callAsScriptTime(lua_State* L, const char* what, std::function<v
     // A wait for ever that came to its end: the work is left as past a limit.
     ZEPH_LOG_ERROR("%s did not end and was left", what);
     return BlockingCallEnd::Refused;
+}
+
+ScriptBounds::WaitEnd sleepAsScriptTime(lua_State* L, std::chrono::milliseconds duration)
+{
+    const auto sleepSlice = [](std::uint32_t slice) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(slice));
+        return false;
+    };
+    return ScriptBounds::waitAsScriptTime(L, duration, sleepSlice);
 }
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/script/ScriptBounds.h"
+
 #include <lua.hpp>
 
+#include <chrono>
 #include <functional>
 
 namespace LUA_REGISTER
@@ -18,4 +21,7 @@ enum class BlockingCallEnd
 // the call's limit the script is let go and the work left to end alone, so what it writes must be
 // its own. Refused, with what logged, while too many such calls still run.
 BlockingCallEnd callAsScriptTime(lua_State* L, const char* what, std::function<void()> work);
+
+// A sleep a script asks for, as its own time: a call that sleeps past its limit is stopped there.
+ScriptBounds::WaitEnd sleepAsScriptTime(lua_State* L, std::chrono::milliseconds duration);
 }
