@@ -512,17 +512,38 @@ TEST_F(TelnetServerLib, ScriptsHoldABoundedNumberOfSocketsOpen)
               "");
 }
 
+namespace
+{
+// A state of its own with the module, as another game's or the client's.
+lua_State* newModuleState()
+{
+    lua_State* state = luaL_newstate();
+    luaL_openlibs(state);
+    luaL_requiref(state, "telnetserver", luaopen_telnetserver, 1);
+    lua_pop(state, 1);
+    return state;
+}
+
+// How many sockets the state's loop of creates got before a refusal; the first is "kept".
+lua_Integer takeSockets(lua_State* state)
+{
+    if (luaL_dostring(state, "held = held or {} for i = 1, 1000 do local s = telnetserver.create() if s < 0 then break"
+                             " end held[#held + 1] = s end kept = held[1] return #held") != LUA_OK)
+        return -1;
+    const lua_Integer taken = lua_tointeger(state, -1);
+    lua_pop(state, 1);
+    return taken;
+}
+}
+
 // A game whose scripts end with sockets still open leaves no room taken from the games after it:
-// its state's close closes them and gives their room back.
+// its state's close closes them and gives their room back. Two states fill the process here.
 TEST_F(TelnetServerLib, AClosedStateGivesTheRoomOfItsSocketsBack)
 {
-    lua_State* game = luaL_newstate();
-    luaL_openlibs(game);
-    luaL_requiref(game, "telnetserver", luaopen_telnetserver, 1);
-    lua_pop(game, 1);
-    ASSERT_EQ(luaL_dostring(game, "held = {} for i = 1, 1000 do local s = telnetserver.create() if s < 0 then break end"
-                                  " held[#held + 1] = s end kept = held[1]"),
-              LUA_OK);
+    lua_State* game = newModuleState();
+    lua_State* other = newModuleState();
+    EXPECT_EQ(takeSockets(game), static_cast<lua_Integer>(QUADRON::ScriptSockets::MostOpenOfAState));
+    EXPECT_GT(takeSockets(other), 0);
     lua_getglobal(game, "kept");
     const auto kept = static_cast<int>(lua_tointeger(game, -1));
     lua_pop(game, 1);
@@ -530,6 +551,24 @@ TEST_F(TelnetServerLib, AClosedStateGivesTheRoomOfItsSocketsBack)
     lua_close(game);
     EXPECT_EQ(::fcntl(kept, F_GETFD), -1);
     EXPECT_EQ(run("local s = ts.create() assert(s >= 0) ts.close(s)"), "");
+    lua_close(other);
+}
+
+// One state holds at most its share of the process's sockets, those it handed to a server
+// among them, so another state (the client's own beside a game) still gets some; a server's
+// close gives its state's room back.
+TEST_F(TelnetServerLib, AStateHoldsOnlyItsShareOfTheProcesssSockets)
+{
+    lua_State* game = newModuleState();
+    ASSERT_EQ(luaL_dostring(game, "server = telnetserver.newserver(telnetserver.create())"), LUA_OK);
+    const std::size_t refusedBefore = LogCapture::countContaining("their share of the process's");
+    EXPECT_EQ(takeSockets(game), static_cast<lua_Integer>(QUADRON::ScriptSockets::MostOpenOfAState) - 1);
+    EXPECT_EQ(LogCapture::countContaining("their share of the process's"), refusedBefore + 1);
+    EXPECT_EQ(run("local s = ts.create() assert(s >= 0) ts.close(s)"), "");
+    EXPECT_EQ(luaL_dostring(game, "assert(telnetserver.create() < 0) server:close()"
+                                  " assert(telnetserver.create() >= 0)"),
+              LUA_OK);
+    lua_close(game);
 }
 
 namespace
