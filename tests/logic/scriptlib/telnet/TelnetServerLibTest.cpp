@@ -1,11 +1,12 @@
 #include "logic/scriptlib/telnet/TelnetServerLib.h"
 
-#include "engine/script/ScriptBounds.h"
 #include "logic/scriptlib/telnet/ScriptSockets.h"
 #include "logic/scriptlib/telnet/TelnetServer.h"
 #include "platform/net/Socket.h"
 #include "platform/net/SocketPoll.h"
 #include "tests/engine/system/LogCapture.h"
+#include "tests/logic/scriptlib/TimeLimitedScriptTest.h"
+#include "tests/support/HeldLoopbackPort.h"
 
 #include <gtest/gtest.h>
 
@@ -573,45 +574,15 @@ TEST_F(TelnetServerLib, AStateHoldsOnlyItsShareOfTheProcesssSockets)
 
 namespace
 {
-// A game's state, whose calls have a time limit of 300 ms.
-class TelnetServerLibInAGame : public ::testing::Test
+// A game's state with the module as "ts", whose calls have a time limit of 300 ms.
+class TelnetServerLibInAGame : public TimeLimitedScriptTest
 {
 protected:
     void SetUp() override
     {
         LogCapture::install();
-        L = LUA_REGISTER::ScriptBounds::newState(m_bounds);
-        ASSERT_NE(L, nullptr);
-        luaL_openlibs(L);
-        luaL_requiref(L, "telnetserver", luaopen_telnetserver, 0);
-        lua_setglobal(L, "ts");
-        ASSERT_TRUE(m_bounds.setTimeLimit(300));
+        openState("telnetserver", luaopen_telnetserver, "ts");
     }
-
-    void TearDown() override
-    {
-        m_bounds.stopWatching();
-        lua_close(L);
-    }
-
-    // Runs a chunk as one call of the game; answers its error message, empty on success.
-    std::string call(const std::string& code)
-    {
-        if (luaL_loadstring(L, code.c_str()) == LUA_OK && LUA_REGISTER::protectedCall(L, 0, 0, 0) == LUA_OK)
-            return {};
-        std::string message = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return message;
-    }
-
-    void setGlobal(const char* name, lua_Integer value)
-    {
-        lua_pushinteger(L, value);
-        lua_setglobal(L, name);
-    }
-
-    LUA_REGISTER::ScriptBounds m_bounds;
-    lua_State* L = nullptr;
 };
 
 // The lowest descriptor number free: one the module failed to close would take it.
@@ -628,12 +599,9 @@ int lowestFreeDescriptor()
 // logged and the script stopped. A listener that answers is connected as before.
 TEST_F(TelnetServerLibInAGame, AConnectToAHostThatNeverAnswersEndsAtTheCallsLimit)
 {
-    const SocketHandle full = Socket::create(Socket::Kind::Stream);
-    ASSERT_TRUE(Socket::bind(full, "127.0.0.1", 0));
-    ASSERT_TRUE(Socket::listen(full, 0));
-    const SocketHandle filler = Socket::create(Socket::Kind::Stream);
-    ASSERT_TRUE(Socket::connect(filler, "127.0.0.1", Socket::localPort(full)));
-    setGlobal("full", Socket::localPort(full));
+    const TestSupport::UnansweringLoopbackHost full;
+    ASSERT_NE(full.port(), 0);
+    setGlobal("full", full.port());
     const char* const connects[] = {
         "ts.connect('127.0.0.1', full)",
         "while true do pcall(ts.connect, '127.0.0.1', full) end",
@@ -649,8 +617,6 @@ TEST_F(TelnetServerLibInAGame, AConnectToAHostThatNeverAnswersEndsAtTheCallsLimi
     }
     ASSERT_EQ(call("listener = ts.create() port = ts.listen(listener, '127.0.0.1', 0)"), "");
     EXPECT_EQ(call("local c = assert(ts.connect('127.0.0.1', port)) ts.close(c) ts.close(listener)"), "");
-    Socket::close(filler);
-    Socket::close(full);
 }
 
 // Name look-ups wait as the script's own time and give what they gave before.
