@@ -29,6 +29,7 @@ enum class MethodKind
     Accepts,  // blocks, then gives a new socket
     Connects, // blocks, may make the socket's descriptor first
     SetsFd,
+    SetsOption,
     Collects, // the finaliser
 };
 
@@ -48,6 +49,7 @@ const MethodRule kStreamMethods[] = {
     {"receive", MethodKind::Waits, Resume::Prefix, 0},
     {"send", MethodKind::Waits, Resume::NextIndex, 0},
     {"setfd", MethodKind::SetsFd, Resume::Again, 0},
+    {"setoption", MethodKind::SetsOption, Resume::Again, 0},
     {"__gc", MethodKind::Collects, Resume::Again, 0},
 };
 
@@ -176,6 +178,21 @@ std::string familyOf(lua_State* L)
     return text;
 }
 
+// A lingering close waits in the system for the peer to take what is left to send, whatever the
+// socket's mode (also in a close by the collector): a script's linger time would hold the client
+// that long in a close. Lingering off, or an abortive close (on, time 0), stays the script's.
+bool lingersOnClose(lua_State* L)
+{
+    const char* option = lua_tostring(L, 2);
+    if (option == nullptr || std::strcmp(option, "linger") != 0 || !lua_istable(L, 3))
+        return false;
+    lua_getfield(L, 3, "on");
+    lua_getfield(L, 3, "timeout");
+    const bool lingers = lua_toboolean(L, -2) != 0 && lua_tonumber(L, -1) != 0;
+    lua_pop(L, 2);
+    return lingers;
+}
+
 int callMethod(lua_State* L)
 {
     const WrappedMethod wrapped = LUA_REGISTER::readUpvalueBlock<WrappedMethod>(L, &callMethod);
@@ -186,6 +203,13 @@ int callMethod(lua_State* L)
         ZEPH_LOG_ERROR("socket setfd is refused: a script's socket takes no descriptor of the program");
         lua_pushnil(L);
         lua_pushliteral(L, "setfd is refused");
+        return 2;
+    case MethodKind::SetsOption:
+        if (!lingersOnClose(L))
+            return wrapped.original(L);
+        ZEPH_LOG_ERROR("socket setoption: a lingering close is refused, it would hold the client in the close");
+        lua_pushnil(L);
+        lua_pushliteral(L, "a lingering close is refused");
         return 2;
     case MethodKind::Collects:
         wrapped.original(L);

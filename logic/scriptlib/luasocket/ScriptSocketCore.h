@@ -11,7 +11,8 @@
 // - every socket holding a descriptor counts against its state's bound (ScriptDescriptors.h),
 //   counted before it connects, accepts or is made, given back when it closes or is collected;
 // - setfd, which would put any number of the process (the program's own files and connections)
-//   into a socket the script holds, is refused.
+//   into a socket the script holds, is refused, as is a lingering close (setoption "linger" on
+//   with a time), which the system waits out in the close.
 namespace QUADRON::ScriptSocketCore
 {
 int open(lua_State* L);

@@ -103,13 +103,21 @@ TEST_F(ScriptSocketCore, NamesAreLookedUpAsLuaSocketLooksThemUp)
               "");
 }
 
-// setfd would hand a script the program's own files and connections to read, write and close.
-TEST_F(ScriptSocketCore, SetfdIsRefused)
+// setfd would hand a script the program's own files and connections to read, write and close; a
+// lingering close would hold the client in a close (also the collector's) for the script's time.
+TEST_F(ScriptSocketCore, SetfdAndALingeringCloseAreRefused)
 {
     const int descriptor = ::open("/dev/null", O_RDONLY);
     ASSERT_GE(descriptor, 0);
     setGlobal("descriptor", descriptor);
-    EXPECT_EQ(call("local s = assert(socket.tcp4()) assert(s:setfd(descriptor) == nil) s:close()"), "");
+    const std::size_t refusedBefore = LogCapture::countContaining("is refused");
+    EXPECT_EQ(call("local s = assert(socket.tcp4()) assert(s:setfd(descriptor) == nil)"
+                   " assert(s:setoption('linger', {on = true, timeout = 1e6}) == nil)"
+                   " assert(s:setoption('linger', {on = true, timeout = 0}))"
+                   " assert(s:setoption('linger', {on = false, timeout = 5})) assert(s:setoption('keepalive', true))"
+                   " s:close()"),
+              "");
+    EXPECT_EQ(LogCapture::countContaining("is refused"), refusedBefore + 2);
     EXPECT_NE(::fcntl(descriptor, F_GETFD), -1);
     ::close(descriptor);
 }
