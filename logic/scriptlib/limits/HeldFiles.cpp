@@ -27,22 +27,26 @@ struct WrappedCloser
     Closes closes;
 };
 
+// A failed io.open leaves a stream with its closer and no file: it holds no descriptor.
 bool isOpenFile(lua_State* L, int index)
 {
     const auto* stream = static_cast<luaL_Stream*>(luaL_testudata(L, index, LUA_FILEHANDLE));
-    return stream != nullptr && stream->closef != nullptr;
+    return stream != nullptr && stream->closef != nullptr && stream->f != nullptr;
 }
 
-// The file at index counts while it is open.
-void settleFile(lua_State* L, int index, const char* function)
+// After an open: the file at index counts while it is open.
+void holdOpenedFile(lua_State* L, int index, const char* function)
 {
-    index = lua_absindex(L, index);
-    if (luaL_testudata(L, index, LUA_FILEHANDLE) == nullptr)
-        return;
-    if (!isOpenFile(L, index))
-        ScriptDescriptors::letGo(L, index);
-    else
+    if (isOpenFile(L, index))
         ScriptDescriptors::hold(L, index, function);
+}
+
+// After a close or a collection, which only let go: a standard file stays open through its
+// close (its closer keeps it) and never counted.
+void letGoOfClosedFile(lua_State* L, int index)
+{
+    if (luaL_testudata(L, index, LUA_FILEHANDLE) != nullptr && !isOpenFile(L, index))
+        ScriptDescriptors::letGo(L, index);
 }
 
 // The iterator io.lines gave: its file, its first upvalue, is let go once the end closed it.
@@ -53,7 +57,7 @@ int nextLineOfFile(lua_State* L)
     lua_insert(L, 1);
     lua_call(L, argumentCount, LUA_MULTRET);
     lua_getupvalue(L, lua_upvalueindex(1), 1);
-    settleFile(L, -1, "io.lines");
+    letGoOfClosedFile(L, -1);
     lua_pop(L, 1);
     return lua_gettop(L);
 }
@@ -80,7 +84,7 @@ int callCloser(lua_State* L)
         if (!makeRoom(L, "io.tmpfile"))
             return 2;
         const int results = wrapped.original(L);
-        settleFile(L, -results, "io.tmpfile");
+        holdOpenedFile(L, -results, "io.tmpfile");
         return results;
     }
     case Closes::File:
@@ -88,7 +92,7 @@ int callCloser(lua_State* L)
         if (lua_isnone(L, 1))
             lua_getfield(L, LUA_REGISTRYINDEX, kDefaultOutput);
         const int results = wrapped.original(L);
-        settleFile(L, 1, "io.close");
+        letGoOfClosedFile(L, 1);
         return results;
     }
     case Closes::Listing:
@@ -133,12 +137,12 @@ void countOpened(lua_State* L, int resultCount, Opened opened, const char* funct
     case Opened::Nothing:
         return;
     case Opened::File:
-        settleFile(L, first, function);
+        holdOpenedFile(L, first, function);
         return;
     case Opened::LinesOfFile:
         if (lua_tocfunction(L, first) == nullptr || lua_getupvalue(L, first, 1) == nullptr)
             return;
-        settleFile(L, -1, function);
+        holdOpenedFile(L, -1, function);
         lua_pop(L, 1);
         lua_pushvalue(L, first);
         lua_pushcclosure(L, &nextLineOfFile, 1);

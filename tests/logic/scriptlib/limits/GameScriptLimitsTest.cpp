@@ -386,3 +386,28 @@ TEST_F(GameScriptLimitsTest, FilesAndListingsAStateHoldsOpenAreBounded)
     EXPECT_EQ(LUA_REGISTER::ScriptDescriptors::heldBy(L), 0u);
     EXPECT_EQ(TestSupport::openDescriptorCount(), before);
 }
+
+// A quit file looked for each tick, as the sample game does: an open that fails leaves a stream
+// with no file, whose collection gives back nothing it took. The standard files stay open through
+// a close or a collection and were never counted. So the count stays right and the bound's room
+// stays the script's.
+TEST_F(GameScriptLimitsTest, FailedOpensAndTheStandardFilesLeaveTheCountRight)
+{
+    const std::size_t most = LUA_REGISTER::ScriptDescriptors::MostHeld;
+    setGlobal("MOST", std::to_string(most));
+    ASSERT_EQ(run("P = ROOT .. 'inside.txt'"
+                  " for i = 1, 3 * MOST do assert(io.open(ROOT .. 'missing.txt') == nil)"
+                  " assert(io.open(P)):close() end collectgarbage()"),
+              "");
+    EXPECT_EQ(LUA_REGISTER::ScriptDescriptors::heldBy(L), 0u);
+    const char* const standardCloses[] = {"io.close(io.stdout)", "io.stderr:close()", "io.close()",
+                                          "getmetatable(io.stdin).__gc(io.stdin)"};
+    for (const char* close : standardCloses)
+    {
+        SCOPED_TRACE(close);
+        EXPECT_EQ(run(close), "");
+        EXPECT_EQ(LUA_REGISTER::ScriptDescriptors::heldBy(L), 0u);
+    }
+    EXPECT_EQ(run("held = {} for i = 1, MOST do held[i] = assert(io.open(P)) end"), "");
+    EXPECT_EQ(LUA_REGISTER::ScriptDescriptors::heldBy(L), most);
+}
