@@ -43,7 +43,9 @@ bool ScriptDescriptors::holds(lua_State* L, int index)
 
 bool ScriptDescriptors::makeRoom(lua_State* L, const char* what)
 {
-    if (heldCount(L) >= MostHeld)
+    // Not inside a finaliser (which stops the collector while it runs, also as the state
+    // closes): a collection there runs further finalisers from within this one.
+    if (heldCount(L) >= MostHeld && lua_gc(L, LUA_GCISRUNNING, 0) != 0)
         lua_gc(L, LUA_GCCOLLECT, 0);
     if (heldCount(L) < MostHeld)
         return true;

@@ -23,7 +23,8 @@ public:
     static constexpr std::size_t MostHeld = 128;
 
     // Counts the full userdata at index, which holds a descriptor, as held. At the bound the
-    // state's garbage is collected first, as its finalisers give room back; past it, false with
+    // state's garbage is collected first, as its finalisers give room back, unless the collector
+    // is stopped (within a finaliser, as the state closes, or by the script); past it, false with
     // an error logged that names what was opened. An object counted already stays counted: true.
     static bool hold(lua_State* L, int index, const char* what);
     // Whether one more would be counted, as hold judges it; for an open that cannot be undone

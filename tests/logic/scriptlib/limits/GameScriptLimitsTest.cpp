@@ -411,3 +411,20 @@ TEST_F(GameScriptLimitsTest, FailedOpensAndTheStandardFilesLeaveTheCountRight)
     EXPECT_EQ(run("held = {} for i = 1, MOST do held[i] = assert(io.open(P)) end"), "");
     EXPECT_EQ(LUA_REGISTER::ScriptDescriptors::heldBy(L), most);
 }
+
+// A finaliser runs while the collector stops (also as the state closes): an open there at the
+// bound collects nothing from within it, which would run the other finalisers inside this one,
+// and is refused. The file left as garbage before it still gives its room back after.
+TEST_F(GameScriptLimitsTest, AnOpenInAFinaliserAtTheBoundCollectsNothing)
+{
+    setGlobal("P", m_inside.path() + "inside.txt");
+    // The garbage file is older than the finalised table, so the table's finaliser runs first.
+    ASSERT_EQ(run("held = {} for i = 1, " + std::to_string(LUA_REGISTER::ScriptDescriptors::MostHeld - 1) +
+                  " do held[i] = assert(io.open(P)) end"
+                  " local garbage = assert(io.open(P)) garbage = nil"
+                  " setmetatable({}, {__gc = function() opened = io.open(P) end}) collectgarbage()"),
+              "");
+    EXPECT_EQ(eval("opened"), "nil");
+    EXPECT_EQ(LUA_REGISTER::ScriptDescriptors::heldBy(L), LUA_REGISTER::ScriptDescriptors::MostHeld - 1);
+    EXPECT_EQ(eval("io.open(P) ~= nil"), "true");
+}
