@@ -1,18 +1,49 @@
 #include "engine/script/ScriptBlockingCall.h"
 
 #include "engine/log/Log.h"
+#include "engine/script/LuaStateObject.h"
 #include "engine/script/ScriptBounds.h"
 #include "platform/thread/AbandonableCall.h"
 
+#include <atomic>
+#include <memory>
+#include <thread>
 #include <utility>
 
 namespace LUA_REGISTER
 {
+namespace
+{
+// The registry key: the address of this object.
+const char s_blockingCallsKey = 0;
+
+// The calls of one state still running, those left past a limit among them: each ends on its own
+// thread, maybe after the state closed.
+struct StateBlockingCalls
+{
+    std::shared_ptr<std::atomic<std::size_t>> pRunning = std::make_shared<std::atomic<std::size_t>>(0);
+};
+}
+
 BlockingCallEnd callAsScriptTime(lua_State* L, const char* what, std::function<void()> work)
 {
-    Platform::AbandonableCall call;
-    if (!call.start("ScriptBlocking", std::move(work)))
+    const std::shared_ptr<std::atomic<std::size_t>> running =
+        luaStateObject<StateBlockingCalls>(L, &s_blockingCallsKey).pRunning;
+    if (running->fetch_add(1) >= MostBlockingCallsOfAState)
     {
+        running->fetch_sub(1);
+        ZEPH_LOG_ERROR("%s: %zu blocking calls of this script's state still run, its share of the process's %zu; refused",
+                       what, MostBlockingCallsOfAState, Platform::AbandonableCall::MostRunning);
+        return BlockingCallEnd::Refused;
+    }
+    auto counted = [running, work = std::move(work)] {
+        work();
+        running->fetch_sub(1);
+    };
+    Platform::AbandonableCall call;
+    if (!call.start("ScriptBlocking", std::move(counted)))
+    {
+        running->fetch_sub(1);
         ZEPH_LOG_ERROR("%s: %zu blocking calls of scripts still run, the most at once; refused", what,
                        Platform::AbandonableCall::MostRunning);
         return BlockingCallEnd::Refused;
@@ -31,5 +62,14 @@ BlockingCallEnd callAsScriptTime(lua_State* L, const char* what, std::function<v
     // A wait for ever that came to its end: the work is left as past a limit.
     ZEPH_LOG_ERROR("%s did not end and was left", what);
     return BlockingCallEnd::Refused;
+}
+
+ScriptBounds::WaitEnd sleepAsScriptTime(lua_State* L, std::chrono::milliseconds duration)
+{
+    const auto sleepSlice = [](std::uint32_t slice) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(slice));
+        return false;
+    };
+    return ScriptBounds::waitAsScriptTime(L, duration, sleepSlice);
 }
 }

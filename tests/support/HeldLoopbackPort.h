@@ -37,6 +37,7 @@ public:
     // 0 when no port could be bound.
     std::uint16_t port() const { return m_port; }
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    int handle() const { return m_socket; }
 
 private:
     int m_socket;
@@ -55,5 +56,39 @@ class RefusingLocalPort : public HeldLoopbackPort
 {
 public:
     RefusingLocalPort() : HeldLoopbackPort(SOCK_STREAM) {}
+};
+
+// A loopback listener whose backlog one waiting connection fills, so that a connection attempt to
+// it is never answered: the system drops the handshake.
+class UnansweringLoopbackHost
+{
+public:
+    UnansweringLoopbackHost() : m_listener(SOCK_STREAM), m_filler(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(m_listener.port());
+        if (m_listener.port() == 0 || ::listen(m_listener.handle(), 0) != 0 ||
+            ::connect(m_filler, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+            m_nPort = 0;
+        else
+            m_nPort = m_listener.port();
+    }
+    ~UnansweringLoopbackHost()
+    {
+        if (m_filler >= 0)
+            ::close(m_filler);
+    }
+    UnansweringLoopbackHost(const UnansweringLoopbackHost&) = delete;
+    UnansweringLoopbackHost& operator=(const UnansweringLoopbackHost&) = delete;
+
+    // 0 when the host could not be set up.
+    std::uint16_t port() const { return m_nPort; }
+
+private:
+    HeldLoopbackPort m_listener;
+    int m_filler;
+    std::uint16_t m_nPort = 0;
 };
 }

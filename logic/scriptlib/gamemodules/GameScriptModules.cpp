@@ -1,6 +1,7 @@
 #include "logic/scriptlib/gamemodules/GameScriptModules.h"
 
 #include "engine/script/LuaCModules.h"
+#include "logic/scriptlib/luasocket/ScriptSocketCore.h"
 #include "logic/scriptlib/memoryfile/MemoryFileLib.h"
 #include "logic/scriptlib/misc/MiscLuaLib.h"
 #include "logic/scriptlib/profiler/LsProfilerLib.h"
@@ -27,7 +28,7 @@ const GameScriptModule kGameScriptModules[] = {
     {MiscLuaLib::ModuleName, nullptr},
     {"lsprofiler", luaopen_lsprofiler},
     {"memoryfile", luaopen_memoryfile},
-    {"socket.core", luaopen_socket_core},
+    {"socket.core", ScriptSocketCore::open},
     {"mime.core", luaopen_mime_core},
 };
 

@@ -4,6 +4,7 @@
 #include "engine/script/LuaEngine.h"
 #include "engine/script/TrackedCoroutines.h"
 #include "engine/script/UpvalueBlock.h"
+#include "logic/scriptlib/limits/HeldFiles.h"
 #include "logic/scriptlib/misc/MiscLuaLib.h"
 #include "logic/scriptlib/misc/ScriptFilePath.h"
 #include "platform/system/HostInfo.h"
@@ -24,28 +25,29 @@ struct ConfinedFunction
     const char* library;  // the global or package.loaded name of its table
     const char* function; // its name in that table, also the name in the refusal
     unsigned pathArguments;
+    HeldFiles::Opened opened; // what it opens when given a path
 };
 
 constexpr unsigned kFirstPath = 1;
 constexpr unsigned kFirstTwoPaths = 3;
 
 const ConfinedFunction kConfinedFunctions[] = {
-    {"io", "open", kFirstPath},
-    {"io", "lines", kFirstPath},
-    {"io", "input", kFirstPath},
-    {"io", "output", kFirstPath},
-    {"os", "remove", kFirstPath},
-    {"os", "rename", kFirstTwoPaths},
-    {"lfs", "attributes", kFirstPath},
-    {"lfs", "chdir", kFirstPath},
-    {"lfs", "dir", kFirstPath},
-    {"lfs", "link", kFirstTwoPaths},
-    {"lfs", "lock_dir", kFirstPath},
-    {"lfs", "mkdir", kFirstPath},
-    {"lfs", "rmdir", kFirstPath},
-    {"lfs", "symlinkattributes", kFirstPath},
-    {"lfs", "touch", kFirstPath},
-    {"lsprofiler", "start_sampling", kFirstPath},
+    {"io", "open", kFirstPath, HeldFiles::Opened::File},
+    {"io", "lines", kFirstPath, HeldFiles::Opened::LinesOfFile},
+    {"io", "input", kFirstPath, HeldFiles::Opened::File},
+    {"io", "output", kFirstPath, HeldFiles::Opened::File},
+    {"os", "remove", kFirstPath, HeldFiles::Opened::Nothing},
+    {"os", "rename", kFirstTwoPaths, HeldFiles::Opened::Nothing},
+    {"lfs", "attributes", kFirstPath, HeldFiles::Opened::Nothing},
+    {"lfs", "chdir", kFirstPath, HeldFiles::Opened::Nothing},
+    {"lfs", "dir", kFirstPath, HeldFiles::Opened::Listing},
+    {"lfs", "link", kFirstTwoPaths, HeldFiles::Opened::Nothing},
+    {"lfs", "lock_dir", kFirstPath, HeldFiles::Opened::Nothing},
+    {"lfs", "mkdir", kFirstPath, HeldFiles::Opened::Nothing},
+    {"lfs", "rmdir", kFirstPath, HeldFiles::Opened::Nothing},
+    {"lfs", "symlinkattributes", kFirstPath, HeldFiles::Opened::Nothing},
+    {"lfs", "touch", kFirstPath, HeldFiles::Opened::Nothing},
+    {"lsprofiler", "start_sampling", kFirstPath, HeldFiles::Opened::Nothing},
 };
 
 struct RemovedFunction
@@ -108,7 +110,13 @@ int callConfined(lua_State* L)
             return 2;
         }
     }
-    return callOriginal(L, wrapped.original);
+    const bool opens = entry->opened != HeldFiles::Opened::Nothing && lua_type(L, 1) == LUA_TSTRING;
+    if (opens && !HeldFiles::makeRoom(L, entry->function))
+        return 2;
+    const int results = callOriginal(L, wrapped.original);
+    if (opens)
+        HeldFiles::countOpened(L, results, entry->opened, entry->function);
+    return results;
 }
 
 // After a load that answered nil and a message: the refusal of a binary chunk is logged.
@@ -318,6 +326,7 @@ bool GameScriptLimits::apply(lua_State* L)
         }
         lua_pop(L, 1);
     }
+    HeldFiles::boundClosers(L);
     pushLibrary(L, MiscLuaLib::ModuleName);
     if (lua_istable(L, -1))
         MiscLuaLib::removeProcessFunctions(L, -1);

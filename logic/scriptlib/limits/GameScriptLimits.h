@@ -20,6 +20,8 @@ namespace QUADRON
 // - of the debug library only traceback and getinfo, which error handling needs;
 // - os.exit ends the game through the application's normal end (the exit request), never the
 //   process at once;
+// - the files and folder listings its scripts keep open count against the state's bound of held
+//   descriptors (HeldFiles.h), as its LuaSocket sockets do;
 // - the state holds at most memoryLimitFor(the machine's memory) bytes: a script that grows
 //   without end has its growth refused with an error, and the game goes on;
 // - one call from the program into scripts runs at most CallTimeLimitMs of script time (in

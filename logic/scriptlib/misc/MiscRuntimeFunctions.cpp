@@ -15,7 +15,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <thread>
 
 namespace QUADRON::MiscFunctions
 {
@@ -131,11 +130,7 @@ int sleep(lua_State* L)
     if (milliseconds <= 0)
         return 0;
     // The script's own time: a game's call that sleeps for ever is stopped at its limit.
-    const auto sleepSlice = [](std::uint32_t slice) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(slice));
-        return false;
-    };
-    if (LUA_REGISTER::ScriptBounds::waitAsScriptTime(L, std::chrono::milliseconds(milliseconds), sleepSlice) ==
+    if (LUA_REGISTER::sleepAsScriptTime(L, std::chrono::milliseconds(milliseconds)) ==
         LUA_REGISTER::ScriptBounds::WaitEnd::CallOverran)
         return LUA_REGISTER::ScriptBounds::raiseOverrun(L);
     return 0;

@@ -4,7 +4,7 @@
 #include "engine/script/LuaStateObject.h"
 
 #include <mutex>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace QUADRON
 {
@@ -19,7 +19,8 @@ struct OpenSockets
 {
     std::mutex lock;
     std::size_t heldByStates = 0;
-    std::unordered_set<Platform::SocketHandle> released;
+    // Each released socket with the count of its state's released ones.
+    std::unordered_map<Platform::SocketHandle, std::shared_ptr<std::size_t>> released;
 };
 
 OpenSockets& openSockets()
@@ -48,17 +49,24 @@ bool ScriptSockets::add(Platform::SocketHandle socket)
 {
     if (socket == Platform::InvalidSocket)
         return false;
+    bool processHasRoom = false;
     {
         OpenSockets& open = openSockets();
         const std::lock_guard<std::mutex> guard(open.lock);
-        if (open.heldByStates + open.released.size() < MostOpen)
+        processHasRoom = open.heldByStates + open.released.size() < MostOpen;
+        if (processHasRoom && m_sockets.size() + *m_pReleasedOpen < MostOpenOfAState)
         {
             ++open.heldByStates;
             m_sockets.insert(socket);
             return true;
         }
     }
-    ZEPH_LOG_ERROR("telnetserver: scripts hold %zu sockets open, the most they may; refused another", MostOpen);
+    if (processHasRoom)
+        ZEPH_LOG_ERROR("telnetserver: this state's scripts hold %zu sockets open, their share of the process's %zu and"
+                       " the most they may; refused another",
+                       MostOpenOfAState, MostOpen);
+    else
+        ZEPH_LOG_ERROR("telnetserver: scripts hold %zu sockets open, the most they may; refused another", MostOpen);
     Platform::Socket::close(socket);
     return false;
 }
@@ -70,7 +78,8 @@ bool ScriptSockets::release(Platform::SocketHandle socket)
     OpenSockets& open = openSockets();
     const std::lock_guard<std::mutex> guard(open.lock);
     --open.heldByStates;
-    open.released.insert(socket);
+    open.released.emplace(socket, m_pReleasedOpen);
+    ++*m_pReleasedOpen;
     return true;
 }
 
@@ -79,8 +88,11 @@ bool ScriptSockets::reclaim(Platform::SocketHandle socket)
     {
         OpenSockets& open = openSockets();
         const std::lock_guard<std::mutex> guard(open.lock);
-        if (open.released.erase(socket) == 0)
+        const auto released = open.released.find(socket);
+        if (released == open.released.end())
             return false;
+        --*released->second;
+        open.released.erase(released);
         ++open.heldByStates;
     }
     m_sockets.insert(socket);
@@ -103,7 +115,12 @@ void ScriptSockets::closeReleased(Platform::SocketHandle socket)
     {
         OpenSockets& open = openSockets();
         const std::lock_guard<std::mutex> guard(open.lock);
-        open.released.erase(socket);
+        const auto released = open.released.find(socket);
+        if (released != open.released.end())
+        {
+            --*released->second;
+            open.released.erase(released);
+        }
     }
     Platform::Socket::close(socket);
 }

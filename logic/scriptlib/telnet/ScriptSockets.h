@@ -3,6 +3,7 @@
 #include "platform/net/Socket.h"
 
 #include <cstddef>
+#include <memory>
 #include <set>
 
 struct lua_State;
@@ -20,6 +21,9 @@ public:
     // loop would otherwise take every descriptor the process may open, and the program's own
     // files and connections would fail.
     static constexpr std::size_t MostOpen = 64;
+    // What one state may hold of them, those it released among them, so that one state (a game)
+    // holding its share leaves room to another (the client's own).
+    static constexpr std::size_t MostOpenOfAState = MostOpen / 2;
 
     // The sockets of L's state, made on first use; the state's thread is the only one using them.
     static ScriptSockets& of(lua_State* L);
@@ -30,7 +34,7 @@ public:
     ScriptSockets& operator=(const ScriptSockets&) = delete;
 
     // Takes a socket just made; false for InvalidSocket, and false with an error logged and the
-    // socket closed when scripts hold MostOpen open already.
+    // socket closed when scripts hold MostOpen open already, or this state its share.
     bool add(Platform::SocketHandle socket);
     bool owns(Platform::SocketHandle socket) const { return m_sockets.count(socket) != 0; }
     // Gives up a socket to a new owner that closes it (a server, a relay) through closeReleased;
@@ -46,5 +50,8 @@ public:
 
 private:
     std::set<Platform::SocketHandle> m_sockets;
+    // The sockets this state released that their owners have not closed yet; owners may close
+    // them after the state has gone. Guarded by the process's record.
+    std::shared_ptr<std::size_t> m_pReleasedOpen = std::make_shared<std::size_t>(0);
 };
 }

@@ -168,5 +168,39 @@ TEST_F(ScriptTimeLimit, ABlockingCallIsLeftAtTheCallsLimit)
     ASSERT_TRUE(engine.bounds().setTimeLimit(0));
     EXPECT_EQ(eval("blockedCall()"), "42");
 }
+
+// One state's blocking calls still running, those left past a limit among them, take at most its
+// share of the process's: a call past the share is refused with a logged error while another
+// state (the client's own beside a game) still starts one, and the state's calls start again
+// once theirs have ended.
+TEST_F(ScriptTimeLimit, AStateLeavesAtMostItsShareOfBlockingCallsRunning)
+{
+    s_letGo = std::make_shared<Platform::Event>(Platform::EventReset::Manual);
+    s_ended = std::make_shared<Platform::Event>(Platform::EventReset::Manual);
+    ASSERT_EQ(run("function wait() blockedCall() end function answered() answer = blockedCall() end"), "");
+    for (std::size_t left = 0; left < LUA_REGISTER::MostBlockingCallsOfAState; ++left)
+        EXPECT_FALSE(engine.callFunction("wait"));
+    LogLines::clear();
+    EXPECT_TRUE(engine.callFunction("answered"));
+    EXPECT_EQ(eval("answer"), "nil");
+    EXPECT_EQ(linesLogged("blocking calls of this script's state still run, its share"), 1u);
+
+    LUA_REGISTER::LuaEngine other;
+    other.init();
+    ASSERT_TRUE(other.bounds().setTimeLimit(LimitMs));
+    lua_register(other.getState(), "blockedCall", &blockedCall);
+    ASSERT_EQ(luaL_dostring(other.getState(), "function wait() blockedCall() end"), LUA_OK);
+    EXPECT_FALSE(other.callFunction("wait"));
+    EXPECT_EQ(linesLogged("blockedCall did not end within the script's time limit and was left"), 1u);
+
+    s_letGo->set();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (eval("answer") != "42" && std::chrono::steady_clock::now() < deadline)
+    {
+        engine.callFunction("answered");
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(eval("answer"), "42");
+}
 }
 }

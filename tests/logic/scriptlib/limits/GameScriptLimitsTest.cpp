@@ -2,11 +2,13 @@
 
 #include "engine/script/LuaCModules.h"
 #include "engine/script/LuaEngine.h"
+#include "engine/script/ScriptDescriptors.h"
 #include "logic/scriptlib/misc/MiscLuaLib.h"
 #include "logic/scriptlib/profiler/LsProfilerLib.h"
 #include "platform/system/HostInfo.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/scriptlib/misc/TempGameFolder.h"
+#include "tests/support/OpenDescriptorCount.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -335,4 +337,94 @@ TEST_F(GameScriptLimitsTest, SystemInformationIsLookedUpWithinTheCall)
     ASSERT_EQ(run("function info() local found = require('misc').sys_info() ip = found.ip name = found.name end"), "");
     EXPECT_TRUE(m_engine.callFunction("info"));
     EXPECT_EQ(eval("type(ip) == 'string' and name ~= ''"), "true");
+}
+
+
+// A game's loop of opens stops at its state's bound of held descriptors, with nil and a logged
+// error, so the program keeps descriptors of its own: io.open, io.lines, io.input, io.output,
+// io.tmpfile and lfs.dir count from their open to their close, the end of their lines or names,
+// or their collection. The descriptors are the process's own count.
+TEST_F(GameScriptLimitsTest, FilesAndListingsAStateHoldsOpenAreBounded)
+{
+    const std::size_t before = TestSupport::openDescriptorCount();
+    const std::size_t most = LUA_REGISTER::ScriptDescriptors::MostHeld;
+    const std::size_t refusedBefore = LogCapture::countContaining("the most it may; refused another");
+    ASSERT_EQ(run("lfs = require 'lfs' P = ROOT .. 'inside.txt'"
+                  " held = {} for i = 1, 1000 do local f = io.open(P) if not f then break end held[#held + 1] = f end"),
+              "");
+    EXPECT_EQ(eval("#held"), std::to_string(most));
+    EXPECT_EQ(TestSupport::openDescriptorCount(), before + most);
+    EXPECT_EQ(LogCapture::countContaining("the most it may; refused another"), refusedBefore + 1);
+    const char* const refusedOpens[] = {"io.open(P)", "io.lines(P)", "io.input(P)", "io.output(P)", "io.tmpfile()",
+                                        "lfs.dir(ROOT)"};
+    for (const char* open : refusedOpens)
+    {
+        SCOPED_TRACE(open);
+        EXPECT_EQ(eval(open), "nil");
+    }
+    // Each closes what it opened, with room for two.
+    const char* const closedOpens[] = {
+        "table.remove(held):close() io.close(table.remove(held))",
+        "for line in io.lines(P) do end",
+        "for name in lfs.dir(ROOT) do end",
+        "local listing = select(2, lfs.dir(ROOT)) listing:close()",
+        "local t = assert(io.tmpfile()) t:close()",
+        "io.input(P) io.input():close()",
+        "io.output(P) io.close()",
+    };
+    for (const char* closed : closedOpens)
+    {
+        SCOPED_TRACE(closed);
+        EXPECT_EQ(run(closed), "");
+        EXPECT_EQ(LUA_REGISTER::ScriptDescriptors::heldBy(L), most - 2);
+    }
+    EXPECT_EQ(run("held[#held + 1] = assert(io.open(P)) held[#held + 1] = assert(io.open(P))"
+                  " assert(io.open(P) == nil)"),
+              "");
+    EXPECT_EQ(LUA_REGISTER::ScriptDescriptors::heldBy(L), most);
+    EXPECT_EQ(run("held = nil for i = 1, 1000 do assert(io.open(P)) assert(lfs.dir(ROOT)) end collectgarbage()"), "");
+    EXPECT_EQ(LUA_REGISTER::ScriptDescriptors::heldBy(L), 0u);
+    EXPECT_EQ(TestSupport::openDescriptorCount(), before);
+}
+
+// A quit file looked for each tick, as the sample game does: an open that fails leaves a stream
+// with no file, whose collection gives back nothing it took. The standard files stay open through
+// a close or a collection and were never counted. So the count stays right and the bound's room
+// stays the script's.
+TEST_F(GameScriptLimitsTest, FailedOpensAndTheStandardFilesLeaveTheCountRight)
+{
+    const std::size_t most = LUA_REGISTER::ScriptDescriptors::MostHeld;
+    setGlobal("MOST", std::to_string(most));
+    ASSERT_EQ(run("P = ROOT .. 'inside.txt'"
+                  " for i = 1, 3 * MOST do assert(io.open(ROOT .. 'missing.txt') == nil)"
+                  " assert(io.open(P)):close() end collectgarbage()"),
+              "");
+    EXPECT_EQ(LUA_REGISTER::ScriptDescriptors::heldBy(L), 0u);
+    const char* const standardCloses[] = {"io.close(io.stdout)", "io.stderr:close()", "io.close()",
+                                          "getmetatable(io.stdin).__gc(io.stdin)"};
+    for (const char* close : standardCloses)
+    {
+        SCOPED_TRACE(close);
+        EXPECT_EQ(run(close), "");
+        EXPECT_EQ(LUA_REGISTER::ScriptDescriptors::heldBy(L), 0u);
+    }
+    EXPECT_EQ(run("held = {} for i = 1, MOST do held[i] = assert(io.open(P)) end"), "");
+    EXPECT_EQ(LUA_REGISTER::ScriptDescriptors::heldBy(L), most);
+}
+
+// A finaliser runs while the collector stops (also as the state closes): an open there at the
+// bound collects nothing from within it, which would run the other finalisers inside this one,
+// and is refused. The file left as garbage before it still gives its room back after.
+TEST_F(GameScriptLimitsTest, AnOpenInAFinaliserAtTheBoundCollectsNothing)
+{
+    setGlobal("P", m_inside.path() + "inside.txt");
+    // The garbage file is older than the finalised table, so the table's finaliser runs first.
+    ASSERT_EQ(run("held = {} for i = 1, " + std::to_string(LUA_REGISTER::ScriptDescriptors::MostHeld - 1) +
+                  " do held[i] = assert(io.open(P)) end"
+                  " local garbage = assert(io.open(P)) garbage = nil"
+                  " setmetatable({}, {__gc = function() opened = io.open(P) end}) collectgarbage()"),
+              "");
+    EXPECT_EQ(eval("opened"), "nil");
+    EXPECT_EQ(LUA_REGISTER::ScriptDescriptors::heldBy(L), LUA_REGISTER::ScriptDescriptors::MostHeld - 1);
+    EXPECT_EQ(eval("io.open(P) ~= nil"), "true");
 }

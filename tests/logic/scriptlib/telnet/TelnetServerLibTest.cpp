@@ -1,11 +1,12 @@
 #include "logic/scriptlib/telnet/TelnetServerLib.h"
 
-#include "engine/script/ScriptBounds.h"
 #include "logic/scriptlib/telnet/ScriptSockets.h"
 #include "logic/scriptlib/telnet/TelnetServer.h"
 #include "platform/net/Socket.h"
 #include "platform/net/SocketPoll.h"
 #include "tests/engine/system/LogCapture.h"
+#include "tests/logic/scriptlib/TimeLimitedScriptTest.h"
+#include "tests/support/HeldLoopbackPort.h"
 
 #include <gtest/gtest.h>
 
@@ -512,17 +513,38 @@ TEST_F(TelnetServerLib, ScriptsHoldABoundedNumberOfSocketsOpen)
               "");
 }
 
+namespace
+{
+// A state of its own with the module, as another game's or the client's.
+lua_State* newModuleState()
+{
+    lua_State* state = luaL_newstate();
+    luaL_openlibs(state);
+    luaL_requiref(state, "telnetserver", luaopen_telnetserver, 1);
+    lua_pop(state, 1);
+    return state;
+}
+
+// How many sockets the state's loop of creates got before a refusal; the first is "kept".
+lua_Integer takeSockets(lua_State* state)
+{
+    if (luaL_dostring(state, "held = held or {} for i = 1, 1000 do local s = telnetserver.create() if s < 0 then break"
+                             " end held[#held + 1] = s end kept = held[1] return #held") != LUA_OK)
+        return -1;
+    const lua_Integer taken = lua_tointeger(state, -1);
+    lua_pop(state, 1);
+    return taken;
+}
+}
+
 // A game whose scripts end with sockets still open leaves no room taken from the games after it:
-// its state's close closes them and gives their room back.
+// its state's close closes them and gives their room back. Two states fill the process here.
 TEST_F(TelnetServerLib, AClosedStateGivesTheRoomOfItsSocketsBack)
 {
-    lua_State* game = luaL_newstate();
-    luaL_openlibs(game);
-    luaL_requiref(game, "telnetserver", luaopen_telnetserver, 1);
-    lua_pop(game, 1);
-    ASSERT_EQ(luaL_dostring(game, "held = {} for i = 1, 1000 do local s = telnetserver.create() if s < 0 then break end"
-                                  " held[#held + 1] = s end kept = held[1]"),
-              LUA_OK);
+    lua_State* game = newModuleState();
+    lua_State* other = newModuleState();
+    EXPECT_EQ(takeSockets(game), static_cast<lua_Integer>(QUADRON::ScriptSockets::MostOpenOfAState));
+    EXPECT_GT(takeSockets(other), 0);
     lua_getglobal(game, "kept");
     const auto kept = static_cast<int>(lua_tointeger(game, -1));
     lua_pop(game, 1);
@@ -530,49 +552,37 @@ TEST_F(TelnetServerLib, AClosedStateGivesTheRoomOfItsSocketsBack)
     lua_close(game);
     EXPECT_EQ(::fcntl(kept, F_GETFD), -1);
     EXPECT_EQ(run("local s = ts.create() assert(s >= 0) ts.close(s)"), "");
+    lua_close(other);
+}
+
+// One state holds at most its share of the process's sockets, those it handed to a server
+// among them, so another state (the client's own beside a game) still gets some; a server's
+// close gives its state's room back.
+TEST_F(TelnetServerLib, AStateHoldsOnlyItsShareOfTheProcesssSockets)
+{
+    lua_State* game = newModuleState();
+    ASSERT_EQ(luaL_dostring(game, "server = telnetserver.newserver(telnetserver.create())"), LUA_OK);
+    const std::size_t refusedBefore = LogCapture::countContaining("their share of the process's");
+    EXPECT_EQ(takeSockets(game), static_cast<lua_Integer>(QUADRON::ScriptSockets::MostOpenOfAState) - 1);
+    EXPECT_EQ(LogCapture::countContaining("their share of the process's"), refusedBefore + 1);
+    EXPECT_EQ(run("local s = ts.create() assert(s >= 0) ts.close(s)"), "");
+    EXPECT_EQ(luaL_dostring(game, "assert(telnetserver.create() < 0) server:close()"
+                                  " assert(telnetserver.create() >= 0)"),
+              LUA_OK);
+    lua_close(game);
 }
 
 namespace
 {
-// A game's state, whose calls have a time limit of 300 ms.
-class TelnetServerLibInAGame : public ::testing::Test
+// A game's state with the module as "ts", whose calls have a time limit of 300 ms.
+class TelnetServerLibInAGame : public TimeLimitedScriptTest
 {
 protected:
     void SetUp() override
     {
         LogCapture::install();
-        L = LUA_REGISTER::ScriptBounds::newState(m_bounds);
-        ASSERT_NE(L, nullptr);
-        luaL_openlibs(L);
-        luaL_requiref(L, "telnetserver", luaopen_telnetserver, 0);
-        lua_setglobal(L, "ts");
-        ASSERT_TRUE(m_bounds.setTimeLimit(300));
+        openState("telnetserver", luaopen_telnetserver, "ts");
     }
-
-    void TearDown() override
-    {
-        m_bounds.stopWatching();
-        lua_close(L);
-    }
-
-    // Runs a chunk as one call of the game; answers its error message, empty on success.
-    std::string call(const std::string& code)
-    {
-        if (luaL_loadstring(L, code.c_str()) == LUA_OK && LUA_REGISTER::protectedCall(L, 0, 0, 0) == LUA_OK)
-            return {};
-        std::string message = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return message;
-    }
-
-    void setGlobal(const char* name, lua_Integer value)
-    {
-        lua_pushinteger(L, value);
-        lua_setglobal(L, name);
-    }
-
-    LUA_REGISTER::ScriptBounds m_bounds;
-    lua_State* L = nullptr;
 };
 
 // The lowest descriptor number free: one the module failed to close would take it.
@@ -589,12 +599,9 @@ int lowestFreeDescriptor()
 // logged and the script stopped. A listener that answers is connected as before.
 TEST_F(TelnetServerLibInAGame, AConnectToAHostThatNeverAnswersEndsAtTheCallsLimit)
 {
-    const SocketHandle full = Socket::create(Socket::Kind::Stream);
-    ASSERT_TRUE(Socket::bind(full, "127.0.0.1", 0));
-    ASSERT_TRUE(Socket::listen(full, 0));
-    const SocketHandle filler = Socket::create(Socket::Kind::Stream);
-    ASSERT_TRUE(Socket::connect(filler, "127.0.0.1", Socket::localPort(full)));
-    setGlobal("full", Socket::localPort(full));
+    const TestSupport::UnansweringLoopbackHost full;
+    ASSERT_NE(full.port(), 0);
+    setGlobal("full", full.port());
     const char* const connects[] = {
         "ts.connect('127.0.0.1', full)",
         "while true do pcall(ts.connect, '127.0.0.1', full) end",
@@ -610,8 +617,6 @@ TEST_F(TelnetServerLibInAGame, AConnectToAHostThatNeverAnswersEndsAtTheCallsLimi
     }
     ASSERT_EQ(call("listener = ts.create() port = ts.listen(listener, '127.0.0.1', 0)"), "");
     EXPECT_EQ(call("local c = assert(ts.connect('127.0.0.1', port)) ts.close(c) ts.close(listener)"), "");
-    Socket::close(filler);
-    Socket::close(full);
 }
 
 // Name look-ups wait as the script's own time and give what they gave before.
