@@ -78,6 +78,10 @@ int ShareMemoryObject::collect(lua_State* L)
     if (std::exchange(object->m_bCounted, false))
         s_nOpen.fetch_sub(1);
     object->~ShareMemoryObject();
+    // A script may call the finaliser itself (getmetatable(shm).__gc(shm)): without its metatable
+    // the ended object is no longer a shared memory to the methods, nor finalised again.
+    lua_pushnil(L);
+    lua_setmetatable(L, 1);
     return 0;
 }
 

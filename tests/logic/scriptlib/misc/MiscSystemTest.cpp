@@ -274,6 +274,23 @@ TEST(MiscSystem, WatchesAndSharedMemoriesStopAtTheirBounds)
                             " return misc.win_open_sharememory('" + name + "a2') ~= nil"));
 }
 
+// A script that calls a shared memory's finaliser itself, even twice, ends it once: its methods
+// then refuse it, the collector leaves it, and its room is given back once.
+TEST(MiscSystem, ASharedMemoryFinalisedByItsScriptEndsOnce)
+{
+    MiscLuaState state;
+    const std::string name = memoryName("finalised");
+    ASSERT_EQ(state.run("shm = misc.win_create_sharememory('" + name + "', 16) local gc = getmetatable(shm).__gc"
+                        " gc(shm) assert(not pcall(gc, shm))"),
+              "");
+    EXPECT_NE(state.run("shm:write('x')"), "");
+    EXPECT_NE(state.run("getmetatable(misc.win_create_sharememory('" + name + "_other', 16)).__index.read(shm)"), "");
+    EXPECT_EQ(state.run("shm = nil collectgarbage() collectgarbage()"), "");
+    EXPECT_TRUE(state.check("memories = {} for i = 1, " + std::to_string(QUADRON::ShareMemoryObject::MostOpenOfAState) +
+                            " do memories[i] = misc.win_create_sharememory('" + name + "' .. i, 16) end"
+                            " memories = nil collectgarbage() collectgarbage() return true"));
+}
+
 // What a script writes into a shared memory stays in the system's memory until the block goes:
 // a created block is charged to the script's state at its size while it stands.
 TEST(MiscSystem, ACreatedSharedMemoryIsChargedAtItsSize)
