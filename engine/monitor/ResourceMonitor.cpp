@@ -90,6 +90,9 @@ void ResourceMonitor::dispatchChanges()
         for (Listener listener : found->second)
             listener(event);
     }
+    if (m_bWakeWhenRoom.load(std::memory_order_acquire) && queueHasRoom() &&
+        m_bWakeWhenRoom.exchange(false, std::memory_order_acq_rel))
+        m_watch.interrupt();
 }
 
 void ResourceMonitor::watchLoop()
@@ -105,8 +108,9 @@ void ResourceMonitor::watchLoop()
         if (m_bDiscard.load(std::memory_order_acquire))
             continue;
         handleChanges(changes);
-        if (m_watch.lostChanges() && !m_bDiscard.load(std::memory_order_acquire))
-            queueLostChanges();
+        m_bLookAgain = m_bLookAgain || m_watch.lostChanges();
+        if (m_bLookAgain && !m_bDiscard.load(std::memory_order_acquire))
+            lookAgainWhenRoom();
     }
     m_bWatching.store(false, std::memory_order_release);
 }
@@ -133,18 +137,29 @@ std::vector<std::string> ResourceMonitor::locationsInTree() const
     return folders;
 }
 
+void ResourceMonitor::lookAgainWhenRoom()
+{
+    // A look into a full queue would only lose its changes again, and a burst reads many batches.
+    if (queueHasRoom())
+    {
+        m_bLookAgain = false;
+        queueLostChanges();
+    }
+    if (m_bLookAgain)
+        m_bWakeWhenRoom.store(true, std::memory_order_release);
+}
+
 void ResourceMonitor::queueLostChanges()
 {
     using Action = Platform::DirectoryChange::Action;
-    for (const Platform::DirectoryChange& change : m_stamps.lookAgain())
-    {
+    m_stamps.lookAgain([this](const Platform::DirectoryChange& change) {
         ResourceChangeEvent event;
         event.name = fullPathOf(change.relativePath);
         event.type = change.action == Action::Added     ? ResourceChangeType::Added
                      : change.action == Action::Removed ? ResourceChangeType::Removed
                                                         : ResourceChangeType::Modified;
-        queueIfClassified(std::move(event));
-    }
+        return queueIfClassified(std::move(event));
+    });
     // The echo of an add whose reports were lost is lost with them.
     m_lastAction = Action::Modified;
 }
@@ -155,7 +170,8 @@ void ResourceMonitor::handleChanges(const std::vector<Platform::DirectoryChange>
     for (std::size_t i = 0; i < changes.size() && !m_bDiscard.load(std::memory_order_acquire); ++i)
     {
         const Platform::DirectoryChange& change = changes[i];
-        m_stamps.note(change.relativePath);
+        // A file is noted as reported only once its change is queued: one the queue was too full
+        // for stays to the next look.
         ResourceChangeEvent event;
         event.name = fullPathOf(change.relativePath);
         switch (change.action)
@@ -163,17 +179,22 @@ void ResourceMonitor::handleChanges(const std::vector<Platform::DirectoryChange>
         case Action::Added:
         case Action::Removed:
             event.type = change.action == Action::Added ? ResourceChangeType::Added : ResourceChangeType::Removed;
-            queueIfClassified(std::move(event));
+            m_bLastActionQueued = queueIfClassified(std::move(event));
+            if (m_bLastActionQueued)
+                m_stamps.note(change.relativePath);
             m_lastAction = change.action;
             break;
         case Action::Modified:
             if (m_lastAction != Action::Modified)
             {
                 m_lastAction = Action::Modified;
+                if (m_bLastActionQueued)
+                    m_stamps.note(change.relativePath);
                 break;
             }
             event.type = ResourceChangeType::Modified;
-            queueIfClassified(std::move(event));
+            if (queueIfClassified(std::move(event)))
+                m_stamps.note(change.relativePath);
             break;
         case Action::RenamedOldName:
         {
@@ -181,7 +202,6 @@ void ResourceMonitor::handleChanges(const std::vector<Platform::DirectoryChange>
             if (i + 1 == changes.size() || changes[i + 1].action != Action::RenamedNewName)
                 break;
             const Platform::DirectoryChange& newName = changes[++i];
-            m_stamps.note(newName.relativePath);
             event.type = ResourceChangeType::Renamed;
             event.secondName = fullPathOf(newName.relativePath);
             ResourceChangeEvent byNewPath = event;
@@ -190,10 +210,13 @@ void ResourceMonitor::handleChanges(const std::vector<Platform::DirectoryChange>
             const bool oldClassifies = classifyPath(event.name, byOldPath);
             if (newClassifies)
                 byOldPath.ext = byNewPath.ext;
-            if (newClassifies)
-                queue(std::move(byNewPath));
-            if (oldClassifies)
-                queue(std::move(byOldPath));
+            // Each name is noted apart: the listeners of a name whose report was lost learn of
+            // it from the next look, as an add or a remove.
+            m_bLastActionQueued = !newClassifies || queue(std::move(byNewPath));
+            if (m_bLastActionQueued)
+                m_stamps.note(newName.relativePath);
+            if (!oldClassifies || queue(std::move(byOldPath)))
+                m_stamps.note(change.relativePath);
             m_lastAction = Action::RenamedOldName;
             break;
         }
@@ -243,15 +266,17 @@ bool ResourceMonitor::classifyPath(const String& path, ResourceChangeEvent& even
     return true;
 }
 
-void ResourceMonitor::queueIfClassified(ResourceChangeEvent event)
+bool ResourceMonitor::queueIfClassified(ResourceChangeEvent event)
 {
-    if (classifyPath(event.name, event))
-        queue(std::move(event));
+    return !classifyPath(event.name, event) || queue(std::move(event));
 }
 
-void ResourceMonitor::queue(ResourceChangeEvent event)
+bool ResourceMonitor::queue(ResourceChangeEvent event)
 {
-    if (!m_queue.try_enqueue(std::move(event)))
-        m_nDropped.fetch_add(1, std::memory_order_relaxed);
+    if (m_queue.try_enqueue(std::move(event)))
+        return true;
+    m_nDropped.fetch_add(1, std::memory_order_relaxed);
+    m_bLookAgain = true;
+    return false;
 }
 }

@@ -36,9 +36,10 @@ class ResourceGroupManager;
 // Watches the resource folders for files that are added, removed, renamed or written, and hands
 // each change, once a frame on the main thread, to the listeners of the file's extension: the
 // engine's hot reload. One watcher thread produces the changes; a lock-free single-producer,
-// single-consumer queue of fixed size carries them to the main thread, dropping what does not fit.
-// When the system's buffer overflowed and its reports were lost, the watcher looks again at every
-// file of the locations and reports those added, removed or written since it last knew them.
+// single-consumer queue of fixed size carries them to the main thread. When changes were lost, by
+// an overflow of the system's buffer or by a queue too full to take them, the watcher looks again
+// at every file of the locations once the queue has room, and reports those added, removed or
+// written since it last reported them.
 class ResourceMonitor
 {
 public:
@@ -81,7 +82,7 @@ public:
     // Exact on the main thread between dispatches; a snapshot anywhere else.
     std::size_t getQueuedCount() const { return m_queue.size_approx(); }
     std::size_t getQueueCapacity() const { return m_queue.max_capacity(); }
-    // Changes lost because the queue was full.
+    // Changes the queue was too full to take, each reported again by a later look.
     std::uint64_t getDroppedCount() const { return m_nDropped.load(std::memory_order_relaxed); }
     // See DirectoryWatch::holdReadsForTesting.
     void holdWatchForTesting(bool held) { m_watch.holdReadsForTesting(held); }
@@ -94,14 +95,19 @@ private:
     void handleChanges(const std::vector<Platform::DirectoryChange>& changes);
     // The locations below the watched root, as the watch names folders.
     std::vector<std::string> locationsInTree() const;
-    // After a batch that lost changes: each file of the locations found changed is reported.
+    // Looks again for lost changes once the queue has room; else the main thread's dispatch
+    // wakes the watcher when it has.
+    void lookAgainWhenRoom();
+    bool queueHasRoom() const { return m_queue.size_approx() <= m_queue.max_capacity() / 2; }
+    // Each file of the locations found changed is reported.
     void queueLostChanges();
-    void queueIfClassified(ResourceChangeEvent event);
+    // False only when the queue was too full for a change worth reporting.
+    bool queueIfClassified(ResourceChangeEvent event);
     String fullPathOf(const std::string& relativePath) const;
     // Fills group, folder, fileName and ext; false when the file lies in no watched location or
     // its path holds no '.'.
     bool classifyPath(const String& path, ResourceChangeEvent& event) const;
-    void queue(ResourceChangeEvent event);
+    bool queue(ResourceChangeEvent event);
 
     static inline ResourceMonitor* s_pInstance = nullptr;
 
@@ -109,6 +115,8 @@ private:
     std::atomic<bool> m_bWatching{false};
     std::atomic<bool> m_bDiscard{false};
     std::atomic<std::uint64_t> m_nDropped{0};
+    // The watcher waits for the queue to have room, to look again for what it lost.
+    std::atomic<bool> m_bWakeWhenRoom{false};
     String m_strWatchedRoot;
     WatchedFolders m_watchedFolders;
     Listeners m_listeners;
@@ -116,8 +124,13 @@ private:
     // The system's action of the previous change, carried across reads: the first write after
     // an add, remove or rename is the system's echo of it and is swallowed.
     Platform::DirectoryChange::Action m_lastAction = Platform::DirectoryChange::Action::Modified;
+    // Whether that change reached the queue: the echo of a lost one must leave its file to the
+    // next look.
+    bool m_bLastActionQueued = true;
+    // Changes were lost since the last look; the watcher's own.
+    bool m_bLookAgain = false;
     Platform::DirectoryWatch m_watch;
-    // The files of the locations as last known; the watcher's own.
+    // The files of the locations as last reported; the watcher's own.
     Platform::FolderFileStamps m_stamps;
     Platform::Thread m_thread;
 };

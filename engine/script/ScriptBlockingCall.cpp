@@ -1,11 +1,10 @@
 #include "engine/script/ScriptBlockingCall.h"
 
 #include "engine/log/Log.h"
-#include "engine/script/LuaStateObject.h"
 #include "engine/script/ScriptBounds.h"
+#include "engine/script/ScriptStateShare.h"
 #include "platform/thread/AbandonableCall.h"
 
-#include <atomic>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -16,34 +15,28 @@ namespace
 {
 // The registry key: the address of this object.
 const char s_blockingCallsKey = 0;
-
-// The calls of one state still running, those left past a limit among them: each ends on its own
-// thread, maybe after the state closed.
-struct StateBlockingCalls
-{
-    std::shared_ptr<std::atomic<std::size_t>> pRunning = std::make_shared<std::atomic<std::size_t>>(0);
-};
 }
 
 BlockingCallEnd callAsScriptTime(lua_State* L, const char* what, std::function<void()> work)
 {
-    const std::shared_ptr<std::atomic<std::size_t>> running =
-        luaStateObject<StateBlockingCalls>(L, &s_blockingCallsKey).pRunning;
-    if (running->fetch_add(1) >= MostBlockingCallsOfAState)
+    // Each call still running holds its state's share, those left past a limit among them: each
+    // ends on its own thread, maybe after the state closed.
+    auto running = std::make_shared<ScriptStateShare::Hold>(
+        ScriptStateShare::take(L, &s_blockingCallsKey, Platform::AbandonableCall::MostRunning));
+    if (!*running)
     {
-        running->fetch_sub(1);
         ZEPH_LOG_ERROR("%s: %zu blocking calls of this script's state still run, its share of the process's %zu; refused",
                        what, MostBlockingCallsOfAState, Platform::AbandonableCall::MostRunning);
         return BlockingCallEnd::Refused;
     }
+    // Given back before the call's end is told, as the process's room is.
     auto counted = [running, work = std::move(work)] {
         work();
-        running->fetch_sub(1);
+        running->giveBack();
     };
     Platform::AbandonableCall call;
     if (!call.start("ScriptBlocking", std::move(counted)))
     {
-        running->fetch_sub(1);
         ZEPH_LOG_ERROR("%s: %zu blocking calls of scripts still run, the most at once; refused", what,
                        Platform::AbandonableCall::MostRunning);
         return BlockingCallEnd::Refused;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/script/ScriptBounds.h"
+#include "engine/script/ScriptStateShare.h"
 #include "platform/thread/AbandonableCall.h"
 
 #include <lua.hpp>
@@ -25,7 +26,7 @@ enum class BlockingCallEnd
 // (AbandonableCall::MostRunning), or L's state's share of them, so that one state's calls left
 // running never refuse another state's.
 BlockingCallEnd callAsScriptTime(lua_State* L, const char* what, std::function<void()> work);
-constexpr std::size_t MostBlockingCallsOfAState = Platform::AbandonableCall::MostRunning / 2;
+constexpr std::size_t MostBlockingCallsOfAState = ScriptStateShare::of(Platform::AbandonableCall::MostRunning);
 
 // A sleep a script asks for, as its own time: a call that sleeps past its limit is stopped there.
 ScriptBounds::WaitEnd sleepAsScriptTime(lua_State* L, std::chrono::milliseconds duration);

@@ -35,6 +35,7 @@ DirectoryWatch::~DirectoryWatch()
 bool DirectoryWatch::open(std::string_view root)
 {
     close();
+    m_bStopped.store(false);
     m_strRoot.assign(root);
     if (!m_strRoot.empty() && m_strRoot.back() != '/')
         m_strRoot += '/';
@@ -70,6 +71,12 @@ void DirectoryWatch::holdReadsForTesting(bool held)
 void DirectoryWatch::stop()
 {
     holdReadsForTesting(false);
+    m_bStopped.store(true);
+    interrupt();
+}
+
+void DirectoryWatch::interrupt()
+{
     if (m_nWake < 0)
         return;
     const std::uint64_t one = 1;
@@ -123,9 +130,11 @@ void DirectoryWatch::renameTree(const std::string& from, const std::string& to)
     }
 }
 
-bool DirectoryWatch::waitReadable(int timeoutMilliseconds, bool& stopped)
+DirectoryWatch::Wait DirectoryWatch::waitReadable(int timeoutMilliseconds)
 {
-    stopped = false;
+    // A stop whose wake an earlier interrupted wait took counts all the same.
+    if (m_bStopped.load())
+        return Wait::Stopped;
     pollfd waits[2] = {{m_nNotify, POLLIN, 0}, {m_nWake, POLLIN, 0}};
     for (;;)
     {
@@ -133,16 +142,16 @@ bool DirectoryWatch::waitReadable(int timeoutMilliseconds, bool& stopped)
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0 || (waits[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
-        {
-            stopped = true;
-            return false;
-        }
+            return Wait::Stopped;
         if ((waits[1].revents & POLLIN) != 0)
         {
-            stopped = true;
-            return false;
+            if (m_bStopped.load())
+                return Wait::Stopped;
+            std::uint64_t wakes = 0;
+            [[maybe_unused]] const ssize_t taken = ::read(m_nWake, &wakes, sizeof(wakes));
+            return Wait::Interrupted;
         }
-        return ready > 0;
+        return ready > 0 ? Wait::Readable : Wait::TimedOut;
     }
 }
 
@@ -158,18 +167,20 @@ bool DirectoryWatch::read(std::vector<DirectoryChange>& changes)
     m_bLostChanges = false;
     if (m_nNotify < 0)
         return false;
-    bool stopped = false;
     std::vector<NotifyEvent> events;
     while (events.empty())
     {
-        if (!waitReadable(-1, stopped) && stopped)
+        const Wait wait = waitReadable(-1);
+        if (wait == Wait::Stopped)
             return false;
+        if (wait == Wait::Interrupted)
+            return true;
         m_bHeldForTesting.wait(true);
         if (!drainNotifyEvents(m_nNotify, events))
             return false;
     }
     // An old name closing the batch: its new name is usually a moment behind.
-    if ((events.back().mask & IN_MOVED_FROM) != 0 && waitReadable(kRenamePartnerWaitMilliseconds, stopped))
+    if ((events.back().mask & IN_MOVED_FROM) != 0 && waitReadable(kRenamePartnerWaitMilliseconds) == Wait::Readable)
     {
         if (!drainNotifyEvents(m_nNotify, events))
             return false;

@@ -39,13 +39,17 @@ public:
 
     // Starts watching root and every folder below it; false when root cannot be watched.
     bool open(std::string_view root);
-    // Waits until changes arrive, then replaces changes with them. An overflow of the system's
+    // Waits until changes arrive or interrupt() is called, then replaces changes with them. An overflow of the system's
     // buffer loses changes (with no change left, it answers true with none); the tree is then
     // walked again, so that folders made meanwhile are watched. False once stop() was called or
     // the watch failed.
     bool read(std::vector<DirectoryChange>& changes);
-    // Wakes a waiting read, which then answers false; safe from any thread.
+    // Wakes a waiting read, which then answers false, as does every read after; safe from any
+    // thread.
     void stop();
+    // Wakes a waiting read, or the next one, which then answers true with no change: for a reader
+    // that waits for something besides the tree. Safe from any thread.
+    void interrupt();
     void close();
     // Whether the last read's batch misses changes that the system's buffer had no room for:
     // anything may have changed then, whatever the batch holds.
@@ -59,7 +63,14 @@ private:
     void watchTree(const std::string& relativeFolder);
     void unwatchTree(const std::string& relativeFolder);
     void renameTree(const std::string& from, const std::string& to);
-    bool waitReadable(int timeoutMilliseconds, bool& stopped);
+    enum class Wait
+    {
+        Readable,
+        TimedOut,
+        Interrupted,
+        Stopped,
+    };
+    Wait waitReadable(int timeoutMilliseconds);
     std::string pathOf(int descriptor, const char* name) const;
 
     int m_nNotify = -1;
@@ -68,6 +79,8 @@ private:
     // Watch descriptor -> folder relative to the root ("" for the root, else ending in '/').
     std::unordered_map<int, std::string> m_folders;
     bool m_bLostChanges = false;
+    // Tells a wake by stop() from one by interrupt(): both write to m_nWake.
+    std::atomic<bool> m_bStopped{false};
     std::atomic<bool> m_bHeldForTesting{false};
 };
 }

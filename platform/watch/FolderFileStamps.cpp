@@ -1,6 +1,7 @@
 #include "platform/watch/FolderFileStamps.h"
 
 #include <cstring>
+#include <iterator>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -28,30 +29,33 @@ void FolderFileStamps::note(const std::string& relativePath)
         m_stamps.erase(relativePath);
 }
 
-std::vector<DirectoryChange> FolderFileStamps::lookAgain()
+void FolderFileStamps::lookAgain(const Report& report)
 {
     using Action = DirectoryChange::Action;
     Stamps now = lookAtFolders();
-    std::vector<DirectoryChange> changes;
     auto before = m_stamps.begin();
     auto after = now.begin();
-    // Both are in path order: one walk pairs them.
+    // Both are in path order: one walk pairs them. What report refuses goes back as it was known;
+    // a removed file's path comes before after's, so putting it back leaves after in place.
     while (before != m_stamps.end() || after != now.end())
     {
         if (after == now.end() || (before != m_stamps.end() && before->first < after->first))
-            changes.push_back({Action::Removed, (before++)->first});
+        {
+            if (!report({Action::Removed, before->first}))
+                now.insert(*before);
+            ++before;
+        }
         else if (before == m_stamps.end() || after->first < before->first)
-            changes.push_back({Action::Added, (after++)->first});
+            after = report({Action::Added, after->first}) ? std::next(after) : now.erase(after);
         else
         {
-            if (!(before->second == after->second))
-                changes.push_back({Action::Modified, after->first});
+            if (!(before->second == after->second) && !report({Action::Modified, after->first}))
+                after->second = before->second;
             ++before;
             ++after;
         }
     }
     m_stamps = std::move(now);
-    return changes;
 }
 
 FolderFileStamps::Stamps FolderFileStamps::lookAtFolders() const

@@ -3,6 +3,7 @@
 #include "platform/watch/DirectoryWatch.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -21,12 +22,14 @@ public:
     // Looks at the files of each folder ("" for the root itself, else ending in '/'), in place
     // of any earlier look. A folder that does not exist has no files yet.
     void take(std::string_view root, const std::vector<std::string>& folders);
-    // A file whose change the watch reported: its stamp as it is now, so that the next look
-    // reports it only if it changes again. A path outside the folders is ignored.
+    // A file whose change was told onward: its stamp as it is now, so that the next look tells
+    // it only if it changes again. A path outside the folders is ignored.
     void note(const std::string& relativePath);
-    // Looks again and answers what changed since, in path order: files added, removed or
-    // written (a rename shows as its old name removed and its new one added).
-    std::vector<DirectoryChange> lookAgain();
+    // Looks again and hands report what changed since, in path order: files added, removed or
+    // written (a rename shows as its old name removed and its new one added). A change report
+    // refuses (answers false) leaves its file as last known, so that the next look tells it again.
+    using Report = std::function<bool(const DirectoryChange& change)>;
+    void lookAgain(const Report& report);
 
 private:
     struct Stamp

@@ -191,7 +191,7 @@ int begin_ping(lua_State* L)
 
 int end_ping(lua_State* L)
 {
-    const std::optional<std::int32_t> result = PingTable::instance().end(luaL_checkstring(L, 1));
+    const std::optional<std::int32_t> result = PingTable::instance().end(L, luaL_checkstring(L, 1));
     if (!result)
         return 0;
     if (*result == PingTable::Pending)

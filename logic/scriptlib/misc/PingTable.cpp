@@ -18,8 +18,14 @@ struct StatePings
     ~StatePings() { PingTable::instance().forget(this); }
 };
 
-// The registry key: the address of this object.
+// The registry keys: the addresses of these objects.
 const char s_stateKey = 0;
+const char s_shareKey = 0;
+
+const void* ownerOf(lua_State* L)
+{
+    return &LUA_REGISTER::luaStateObject<StatePings>(L, &s_stateKey);
+}
 }
 
 PingTable& PingTable::instance()
@@ -31,9 +37,10 @@ PingTable& PingTable::instance()
 
 PingTable::Start PingTable::begin(lua_State* L, const std::string& address, int timeoutMilliseconds, bool useUdp)
 {
-    const void* owner = &LUA_REGISTER::luaStateObject<StatePings>(L, &s_stateKey);
+    std::pair<const void*, std::string> key(ownerOf(L), address);
+    LUA_REGISTER::ScriptStateShare::Hold share = LUA_REGISTER::ScriptStateShare::take(L, &s_shareKey, MostEntries);
     std::lock_guard<std::mutex> guard(m_lock);
-    if (m_pings.count(address) != 0)
+    if (m_pings.count(key) != 0)
         return Start::AlreadyPending;
     if (m_pings.size() >= MostEntries)
     {
@@ -41,17 +48,25 @@ PingTable::Start PingTable::begin(lua_State* L, const std::string& address, int 
                        address.c_str());
         return Start::Failed;
     }
+    if (!share)
+    {
+        ZEPH_LOG_ERROR("begin_ping: %zu pings of this script's state wait for end_ping, its share of the process's %zu;"
+                       " %s is not pinged",
+                       LUA_REGISTER::ScriptStateShare::of(MostEntries), MostEntries, address.c_str());
+        return Start::Failed;
+    }
     std::shared_ptr<ZEPH::PingResult> ping = ZEPH::Pinger::Ping(address.c_str(), timeoutMilliseconds, useUdp);
     if (!ping)
         return Start::Failed;
-    m_pings.emplace(address, Entry{std::move(ping), owner});
+    m_pings.emplace(std::move(key), Entry{std::move(ping), std::move(share)});
     return Start::Started;
 }
 
-std::optional<std::int32_t> PingTable::end(const std::string& address)
+std::optional<std::int32_t> PingTable::end(lua_State* L, const std::string& address)
 {
+    const std::pair<const void*, std::string> key(ownerOf(L), address);
     std::lock_guard<std::mutex> guard(m_lock);
-    const auto found = m_pings.find(address);
+    const auto found = m_pings.find(key);
     if (found == m_pings.end())
         return std::nullopt;
     if (!found->second.result->isFinished())
@@ -70,6 +85,6 @@ void PingTable::clear()
 void PingTable::forget(const void* owner)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    std::erase_if(m_pings, [owner](const auto& entry) { return entry.second.owner == owner; });
+    std::erase_if(m_pings, [owner](const auto& entry) { return entry.first.first == owner; });
 }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/script/ScriptStateShare.h"
 #include "engine/system/Pinger.h"
 
 #include <cstddef>
@@ -9,14 +10,16 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 struct lua_State;
 
 namespace QUADRON
 {
-// The pings in flight by address, one table for the whole process (both script states share it).
-// The entries a state's scripts began go when the state closes, as its game ends: they would
-// count against the games after it.
+// The pings in flight, one table for the whole process, each state's by address: a state sees
+// only its own (the client's and a world's live side by side), and holds at most its share of the
+// entries. The entries a state's scripts began go when the state closes, as its game ends: they
+// would count against the games after it.
 class PingTable
 {
 public:
@@ -31,9 +34,9 @@ public:
 
     // For L's scripts.
     Start begin(lua_State* L, const std::string& address, int timeoutMilliseconds, bool useUdp);
-    // Nothing for an unknown address; -2 while the ping is pending; else the result (-1 for no
-    // answer), and the entry is gone.
-    std::optional<std::int32_t> end(const std::string& address);
+    // Nothing for an address L's scripts are not pinging; -2 while the ping is pending; else the
+    // result (-1 for no answer), and the entry is gone.
+    std::optional<std::int32_t> end(lua_State* L, const std::string& address);
     void clear();
     // The entries begun for the scripts of the state whose record owner is.
     void forget(const void* owner);
@@ -48,8 +51,9 @@ private:
     struct Entry
     {
         std::shared_ptr<ZEPH::PingResult> result;
-        const void* owner = nullptr;
+        LUA_REGISTER::ScriptStateShare::Hold share;
     };
-    std::map<std::string, Entry> m_pings;
+    // By the record of the state whose scripts began it, then by address.
+    std::map<std::pair<const void*, std::string>, Entry> m_pings;
 };
 }

@@ -17,18 +17,38 @@ std::string blockName(const char* name)
 }
 
 std::atomic<std::size_t> s_nOpen{0};
+// The registry key of the states' shares: the address of this object.
+const char s_stateShareKey = 0;
 }
 
-bool ShareMemoryObject::counted()
+ShareMemoryObject::Count ShareMemoryObject::counted(lua_State* L)
 {
-    if (s_nOpen.fetch_add(1) < MostOpen)
+    LUA_REGISTER::ScriptStateShare::Hold share = LUA_REGISTER::ScriptStateShare::take(L, &s_stateShareKey, MostOpen);
+    Count count = Count::StateFull;
+    if (share)
     {
-        m_bCounted = true;
-        return true;
+        count = s_nOpen.fetch_add(1) < MostOpen ? Count::Counted : Count::ProcessFull;
+        if (count == Count::ProcessFull)
+            s_nOpen.fetch_sub(1);
     }
-    s_nOpen.fetch_sub(1);
-    m_memory.close();
-    return false;
+    if (count != Count::Counted)
+    {
+        m_memory.close();
+        return count;
+    }
+    m_bCounted = true;
+    m_stateShare = std::move(share);
+    return count;
+}
+
+int ShareMemoryObject::refuseUncounted(lua_State* L, Count count, const char* verb, const char* name)
+{
+    if (count == Count::StateFull)
+        return luaL_error(L, "[ERROR] can't %s share memory %s: this state's scripts hold %d open, their share of the %d"
+                             " the most scripts may",
+                          verb, name, static_cast<int>(MostOpenOfAState), static_cast<int>(MostOpen));
+    return luaL_error(L, "[ERROR] can't %s share memory %s: %d are open, the most scripts may", verb, name,
+                      static_cast<int>(MostOpen));
 }
 
 ShareMemoryObject* ShareMemoryObject::push(lua_State* L)
@@ -58,6 +78,10 @@ int ShareMemoryObject::collect(lua_State* L)
     if (std::exchange(object->m_bCounted, false))
         s_nOpen.fetch_sub(1);
     object->~ShareMemoryObject();
+    // A script may call the finaliser itself (getmetatable(shm).__gc(shm)): without its metatable
+    // the ended object is no longer a shared memory to the methods, nor finalised again.
+    lua_pushnil(L);
+    lua_setmetatable(L, 1);
     return 0;
 }
 
@@ -70,9 +94,8 @@ int ShareMemoryObject::create(lua_State* L)
     object->m_charge = LUA_REGISTER::NativeCharge::takeBehindProxy(L, maxLength, sizeof(ShareMemoryObject));
     if (maxLength == 0 || !object->m_memory.create(blockName(name), maxLength))
         return luaL_error(L, "[ERROR] can't create share memory %s with maxlen %d", name, static_cast<int>(maxLength));
-    if (!object->counted())
-        return luaL_error(L, "[ERROR] can't create share memory %s: %d are open, the most scripts may", name,
-                          static_cast<int>(MostOpen));
+    if (const Count count = object->counted(L); count != Count::Counted)
+        return refuseUncounted(L, count, "create", name);
     object->m_strName = name;
     object->m_nMaxLength = maxLength;
     return 1;
@@ -84,9 +107,8 @@ int ShareMemoryObject::open(lua_State* L)
     ShareMemoryObject* object = push(L);
     if (!object->m_memory.open(blockName(name)))
         return luaL_error(L, "[ERROR] can't open share memory %s", name);
-    if (!object->counted())
-        return luaL_error(L, "[ERROR] can't open share memory %s: %d are open, the most scripts may", name,
-                          static_cast<int>(MostOpen));
+    if (const Count count = object->counted(L); count != Count::Counted)
+        return refuseUncounted(L, count, "open", name);
     object->m_strName = name;
     return 1;
 }

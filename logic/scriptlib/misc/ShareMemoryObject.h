@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/script/NativeCharge.h"
+#include "engine/script/ScriptStateShare.h"
 #include "platform/sharedmemory/SharedMemory.h"
 
 #include <lua.hpp>
@@ -28,8 +29,9 @@ public:
     static constexpr std::uint64_t HeaderSize = 8;
     static constexpr std::string_view BlockNamePrefix = "pelorin.";
     // Open at once across the process's scripts: each holds a descriptor, and a script's loop
-    // would otherwise take every one the process may open.
+    // would otherwise take every one the process may open. One state opens at most its share.
     static constexpr std::size_t MostOpen = 64;
+    static constexpr std::size_t MostOpenOfAState = LUA_REGISTER::ScriptStateShare::of(MostOpen);
 
     // win_create_sharememory(name, maxLength) and win_open_sharememory(name).
     static int create(lua_State* L);
@@ -41,13 +43,23 @@ private:
     static int write(lua_State* L);
     static int read(lua_State* L);
     static int collect(lua_State* L);
-    // Counts the opened block among the open ones; false, with it closed, past MostOpen.
-    bool counted();
+    enum class Count
+    {
+        Counted,
+        ProcessFull,
+        StateFull,
+    };
+    // Counts the opened block among the open ones, the process's and its state's; past either
+    // bound it is closed.
+    Count counted(lua_State* L);
+    // The script's error for a block that was not counted; verb is "create" or "open".
+    static int refuseUncounted(lua_State* L, Count count, const char* verb, const char* name);
 
     Platform::SharedMemory m_memory;
     std::string m_strName;
     std::uint32_t m_nMaxLength = 0; // 0 for an opened object, which therefore never writes
     bool m_bCounted = false;
+    LUA_REGISTER::ScriptStateShare::Hold m_stateShare;
     // A created block, charged at its size: the system holds what a script writes into it until
     // the block goes.
     LUA_REGISTER::NativeCharge m_charge;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/script/ScriptStateShare.h"
 #include "platform/net/Socket.h"
 
 #include <cstddef>
@@ -23,7 +24,7 @@ public:
     static constexpr std::size_t MostOpen = 64;
     // What one state may hold of them, those it released among them, so that one state (a game)
     // holding its share leaves room to another (the client's own).
-    static constexpr std::size_t MostOpenOfAState = MostOpen / 2;
+    static constexpr std::size_t MostOpenOfAState = LUA_REGISTER::ScriptStateShare::of(MostOpen);
 
     // The sockets of L's state, made on first use; the state's thread is the only one using them.
     static ScriptSockets& of(lua_State* L);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -196,9 +197,51 @@ TEST_F(ResourceMonitorTest, QueueKeeps511ChangesAndDispatchHandsOut64AFrame)
     m_monitor->dispatchChanges();
     EXPECT_EQ(g_received.size(), ResourceMonitor::MaxDispatchPerFrame);
     EXPECT_EQ(g_received.front().fileName, "t0.png");
-    while (m_monitor->getQueuedCount() != 0)
-        m_monitor->dispatchChanges();
-    EXPECT_EQ(g_received.size(), capacity);
+    // Those the queue had no room for come from a look at the locations once it has.
+    ASSERT_TRUE(waitFor([] { return g_received.size() >= static_cast<std::size_t>(kFiles); }));
+    std::set<String> names;
+    for (const ResourceChangeEvent& event : g_received)
+    {
+        EXPECT_EQ(event.type, ResourceChangeType::Added);
+        names.insert(event.fileName);
+    }
+    EXPECT_EQ(names.size(), g_received.size());
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(kFiles));
+}
+
+// A developer saves a resource amid a burst of more changes than the queue holds while the main
+// thread takes none (a level loading): the queue loses the save, and the watcher finds it by a
+// look at the locations once the dispatch made room, reporting it once.
+TEST_F(ResourceMonitorTest, AResourceSavedInABurstPastTheFullQueueIsReportedOnceTheQueueHasRoom)
+{
+    write(m_root / "shaders" / "saved.vs", "1");
+    ASSERT_TRUE(waitFor([] { return !g_received.empty(); }));
+    g_received.clear();
+
+    const std::size_t capacity = m_monitor->getQueueCapacity();
+    constexpr std::size_t kAfterTheSave = 20;
+    for (std::size_t i = 0; i < capacity; ++i)
+        write(m_root / "textures" / ("t" + std::to_string(i) + ".png"), "x");
+    write(m_root / "shaders" / "saved.vs", "2", true);
+    for (std::size_t i = 0; i < kAfterTheSave; ++i)
+        write(m_root / "textures" / ("u" + std::to_string(i) + ".png"), "x");
+    // Each new file is one change, its write swallowed as the echo of its add.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (m_monitor->getDroppedCount() < kAfterTheSave + 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(m_monitor->getDroppedCount(), kAfterTheSave + 1);
+
+    const auto savedReports = [] {
+        return std::count_if(g_received.begin(), g_received.end(),
+                             [](const ResourceChangeEvent& event) { return event.fileName == "saved.vs"; });
+    };
+    ASSERT_TRUE(waitFor([&] { return savedReports() != 0 && g_received.size() >= capacity + kAfterTheSave + 1; }));
+    const auto saved = std::find_if(g_received.begin(), g_received.end(),
+                                    [](const ResourceChangeEvent& event) { return event.fileName == "saved.vs"; });
+    EXPECT_EQ(saved->type, ResourceChangeType::Modified);
+    EXPECT_EQ(saved->name, reported("shaders/saved.vs"));
+    EXPECT_EQ(savedReports(), 1);
+    EXPECT_EQ(g_received.size(), capacity + kAfterTheSave + 1);
 }
 
 // A developer saves, adds and deletes resources while a burst elsewhere in the tree overflows the

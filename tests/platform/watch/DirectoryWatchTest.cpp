@@ -157,6 +157,28 @@ TEST_F(DirectoryWatchTest, StopWakesAWaitingRead)
     EXPECT_FALSE(m_watch.read(batch));
 }
 
+// An interrupt wakes a read with no change, made before the read or during it, and the watch
+// goes on; a stop stays final even behind an interrupt.
+TEST_F(DirectoryWatchTest, InterruptWakesAReadWithNoChangeAndStopStaysFinal)
+{
+    std::vector<DirectoryChange> batch = {{Action::Added, "stale"}};
+    m_watch.interrupt();
+    EXPECT_TRUE(m_watch.read(batch));
+    EXPECT_TRUE(batch.empty());
+    EXPECT_FALSE(m_watch.lostChanges());
+    std::thread interrupter([this] { m_watch.interrupt(); });
+    EXPECT_TRUE(m_watch.read(batch));
+    interrupter.join();
+    EXPECT_TRUE(batch.empty());
+
+    write(m_root / "tree" / "a.txt", "one");
+    EXPECT_EQ(collect(2), (Changes{{Action::Added, "a.txt"}, {Action::Modified, "a.txt"}}));
+    m_watch.interrupt();
+    m_watch.stop();
+    EXPECT_FALSE(m_watch.read(batch));
+    EXPECT_FALSE(m_watch.read(batch));
+}
+
 TEST(DirectoryWatch, RefusesAMissingRoot)
 {
     DirectoryWatch watch;

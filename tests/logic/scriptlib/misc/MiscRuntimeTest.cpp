@@ -1,6 +1,8 @@
 #include "MiscLuaState.h"
 #include "logic/scriptlib/misc/PingTable.h"
 
+#include "engine/script/ScriptStateShare.h"
+
 #include "logic/scriptlib/misc/MiscLuaLib.h"
 
 #include <gtest/gtest.h>
@@ -77,29 +79,54 @@ TEST(MiscRuntime, SystemInformationAndPings)
 }
 
 // Each ping in flight holds a thread and a socket for as long as the script asks: a loop of
-// pings to new addresses stops at the bound, and a result taken, or the end of the state that
-// began them, makes room again.
-TEST(MiscRuntime, PingsInFlightStopAtTheirBound)
+// pings to new addresses stops at its state's share, so that another state (the client's own
+// beside a game) still pings up to its own, and a third state finds the process's bound. A result
+// taken, or the end of the state that began them, makes room again.
+TEST(MiscRuntime, PingsInFlightStopAtTheStatesShareAndTheProcesssBound)
 {
+    constexpr std::size_t share = LUA_REGISTER::ScriptStateShare::of(QUADRON::PingTable::MostEntries);
+    static_assert(2 * share == QUADRON::PingTable::MostEntries);
+    const std::string fill = "share = " + std::to_string(share) +
+                             " started = 0 for i = 1, share + 8 do"
+                             " if misc.begin_ping(prefix .. i, 60000, true) then started = started + 1 end end"
+                             " return started == share";
     MiscLuaState state;
     QUADRON::MiscLuaLib::clear_pings();
-    ASSERT_EQ(state.run("bound = " + std::to_string(QUADRON::PingTable::MostEntries)), "");
-    EXPECT_TRUE(state.check("started = 0 for i = 1, bound + 8 do"
-                            " if misc.begin_ping('127.0.1.' .. i, 60000, true) then started = started + 1 end end"
-                            " return started == bound"));
+    EXPECT_TRUE(state.check("prefix = '127.0.1.' " + fill));
     EXPECT_TRUE(state.check("return misc.begin_ping('127.0.2.1', 60000, true) == false"));
-    QUADRON::MiscLuaLib::clear_pings();
-    EXPECT_TRUE(state.check("return misc.begin_ping('127.0.2.1', 60000, true) == true"));
-    QUADRON::MiscLuaLib::clear_pings();
-    // A game that ends with its pings unclaimed takes no room from the next one.
     {
         MiscLuaState ended;
-        ASSERT_EQ(ended.run("bound = " + std::to_string(QUADRON::PingTable::MostEntries)), "");
-        EXPECT_TRUE(ended.check("for i = 1, bound do misc.begin_ping('127.0.3.' .. i, 60000, true) end"
-                                " return misc.begin_ping('127.0.4.1', 60000, true) == false"));
+        EXPECT_TRUE(ended.check("prefix = '127.0.3.' " + fill));
+        MiscLuaState third;
+        EXPECT_TRUE(third.check("return misc.begin_ping('127.0.4.1', 60000, true) == false"));
+        QUADRON::MiscLuaLib::clear_pings();
+        EXPECT_TRUE(third.check("return misc.begin_ping('127.0.4.1', 60000, true) == true"));
+        EXPECT_TRUE(state.check("return misc.begin_ping('127.0.2.1', 60000, true) == true"));
+        // A game that ends with its pings unclaimed takes no room from the next one.
+        EXPECT_TRUE(ended.check("prefix = '127.0.5.' " + fill));
     }
-    EXPECT_TRUE(state.check("return misc.begin_ping('127.0.4.1', 60000, true) == true"));
+    MiscLuaState next;
+    EXPECT_TRUE(next.check("prefix = '127.0.6.' " + fill));
     QUADRON::MiscLuaLib::clear_pings();
+}
+
+// Two states ping the same address apart: neither's begin waits for the other's, and neither's
+// end takes the other's result.
+TEST(MiscRuntime, EachStateSeesOnlyItsOwnPings)
+{
+    MiscLuaState game;
+    MiscLuaState client;
+    QUADRON::MiscLuaLib::clear_pings();
+    const std::string waitForResult = R"(
+        local deadline = misc.now_microseconds() + 30000000
+        local result = misc.end_ping('127.0.0.1')
+        while result == false and misc.now_microseconds() < deadline do misc.sleep(10) result = misc.end_ping('127.0.0.1') end
+        return math.type(result) == 'integer' and misc.end_ping('127.0.0.1') == nil)";
+    EXPECT_TRUE(game.check("return misc.begin_ping('127.0.0.1', 200, true) == true"));
+    EXPECT_TRUE(client.check("return misc.end_ping('127.0.0.1') == nil"));
+    EXPECT_TRUE(client.check("return misc.begin_ping('127.0.0.1', 200, true) == true"));
+    EXPECT_TRUE(game.check(waitForResult));
+    EXPECT_TRUE(client.check(waitForResult));
 }
 
 TEST(MiscRuntime, CrushNeverReturnsToTheScript)

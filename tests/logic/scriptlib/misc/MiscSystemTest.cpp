@@ -236,29 +236,59 @@ TEST(MiscSystem, MemoryCountersAndCodePages)
 
 // Each watch and each shared memory holds a descriptor: a script's loop stops at the bound rather
 // than take every one the process may open (and every watch instance the user's programs share).
-// What goes makes room again.
+// A state opens at most its share of the shared memories, so that another (the client's own
+// beside a game) still opens its own, and a third finds the process's bound. What goes makes
+// room again.
 TEST(MiscSystem, WatchesAndSharedMemoriesStopAtTheirBounds)
 {
     TempGameFolder folder("bounds");
     MiscLuaState state;
-    const std::string bounds = "watchBound, memoryBound = " + std::to_string(QUADRON::ScriptHandles::MostWatches) +
-                               ", " + std::to_string(QUADRON::ShareMemoryObject::MostOpen);
+    const std::string bounds = "watchBound, memoryShare = " + std::to_string(QUADRON::ScriptHandles::MostWatches) +
+                               ", " + std::to_string(QUADRON::ShareMemoryObject::MostOpenOfAState);
     ASSERT_EQ(state.run(bounds), "");
     const std::string watch = "misc.win_filewatch_start('" + folder.path() + "')";
     EXPECT_TRUE(state.check("watches = {} for i = 1, watchBound + 2 do watches[i] = " + watch + " end"
                             " return #watches == watchBound"));
     EXPECT_TRUE(state.check("misc.win_filewatch_stop(watches[1]) watches[1] = " + watch + " return watches[1] ~= nil"));
     const std::string name = memoryName("bound");
-    EXPECT_TRUE(state.check("memories = {} for i = 1, memoryBound do memories[i] = misc.win_create_sharememory('" +
-                            name + "' .. i, 16) end return #memories == memoryBound"));
-    for (const std::string& over : {"misc.win_create_sharememory('" + name + "_over', 16)",
-                                     "misc.win_open_sharememory('" + name + "1')"})
+    const std::string fill = "memories = {} for i = 1, memoryShare do memories[i] = misc.win_create_sharememory('" +
+                             name + "' .. prefix .. i, 16) end return #memories == memoryShare";
+    EXPECT_TRUE(state.check("prefix = 'a' " + fill));
+    const std::string over[] = {"misc.win_create_sharememory('" + name + "_over', 16)",
+                                "misc.win_open_sharememory('" + name + "a1')"};
+    for (const std::string& call : over)
     {
-        SCOPED_TRACE(over);
-        EXPECT_NE(state.run(over).find("64 are open, the most scripts may"), std::string::npos);
+        SCOPED_TRACE(call);
+        EXPECT_NE(state.run(call).find("this state's scripts hold 32 open, their share of the 64"), std::string::npos);
+    }
+    MiscLuaState other;
+    ASSERT_EQ(other.run(bounds), "");
+    EXPECT_TRUE(other.check("prefix = 'b' " + fill));
+    MiscLuaState third;
+    for (const std::string& call : over)
+    {
+        SCOPED_TRACE(call);
+        EXPECT_NE(third.run(call).find("64 are open, the most scripts may"), std::string::npos);
     }
     EXPECT_TRUE(state.check("memories[1] = nil collectgarbage() collectgarbage()"
-                            " return misc.win_open_sharememory('" + name + "2') ~= nil"));
+                            " return misc.win_open_sharememory('" + name + "a2') ~= nil"));
+}
+
+// A script that calls a shared memory's finaliser itself, even twice, ends it once: its methods
+// then refuse it, the collector leaves it, and its room is given back once.
+TEST(MiscSystem, ASharedMemoryFinalisedByItsScriptEndsOnce)
+{
+    MiscLuaState state;
+    const std::string name = memoryName("finalised");
+    ASSERT_EQ(state.run("shm = misc.win_create_sharememory('" + name + "', 16) local gc = getmetatable(shm).__gc"
+                        " gc(shm) assert(not pcall(gc, shm))"),
+              "");
+    EXPECT_NE(state.run("shm:write('x')"), "");
+    EXPECT_NE(state.run("getmetatable(misc.win_create_sharememory('" + name + "_other', 16)).__index.read(shm)"), "");
+    EXPECT_EQ(state.run("shm = nil collectgarbage() collectgarbage()"), "");
+    EXPECT_TRUE(state.check("memories = {} for i = 1, " + std::to_string(QUADRON::ShareMemoryObject::MostOpenOfAState) +
+                            " do memories[i] = misc.win_create_sharememory('" + name + "' .. i, 16) end"
+                            " memories = nil collectgarbage() collectgarbage() return true"));
 }
 
 // What a script writes into a shared memory stays in the system's memory until the block goes:
