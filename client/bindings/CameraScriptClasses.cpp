@@ -104,21 +104,35 @@ Camera* createCameraMain(CameraManager& manager, const std::string& name, bool o
     return manager.createCameraMain(name, projectionMode(orthographic), fixedYaw);
 }
 
-// (self, name, ...): a camera stands until the manager goes, so a new one, of the kind Made, is
-// charged to the script's state until then, past its limit refused before it is made. A name that
-// finds a camera makes nothing and costs nothing.
-template <lua_CFunction Create, typename Made>
+// Where a camera a script made keeps its charge: the manager's cameras stand until it goes, the
+// brain's each until the last holder of it lets go.
+bool ownsCamera(const CameraManager& manager, const std::string& name) { return manager.findCamera(name) != nullptr; }
+bool ownsCamera(const Brain& brain, const std::string& name) { return brain.getVirtualCamera(name) != nullptr; }
+void keepCharge(CameraManager& manager, const std::string& name, LUA_REGISTER::NativeCharge charge)
+{
+    if (ownsCamera(manager, name))
+        manager.keepScriptCharge(std::move(charge));
+}
+void keepCharge(const Brain& brain, const std::string& name, LUA_REGISTER::NativeCharge charge)
+{
+    if (const std::shared_ptr<VirtualCamera> camera = brain.getVirtualCamera(name))
+        camera->keepScriptCharge(std::move(charge));
+}
+
+// (self, name, ...): a new camera of the kind Made, made by an Owner that keeps it by name, is
+// charged to the script's state while it stands, past its limit refused before it is made. A name
+// that finds a camera makes nothing and costs nothing.
+template <typename Owner, lua_CFunction Create, typename Made>
 int chargingCreate(lua_State* L)
 {
-    CameraManager* manager = LUA_REGISTER::readSelf<CameraManager>(L);
+    Owner* owner = LUA_REGISTER::readSelf<Owner>(L);
     const std::string name = LUA_REGISTER::LuaValue<std::string>::read(L, 2);
-    if (manager == nullptr || manager->findCamera(name) != nullptr)
+    if (owner == nullptr || ownsCamera(*owner, name))
         return Create(L);
     LUA_REGISTER::NativeCharge charge =
         LUA_REGISTER::NativeCharge::take(L, sizeof(Made) + name.size(), LUA_REGISTER::NativeCharge::EndedBy::Owner);
     const int results = Create(L);
-    if (manager->findCamera(name) != nullptr)
-        manager->keepScriptCharge(std::move(charge));
+    keepCharge(*owner, name, std::move(charge));
     return results;
 }
 
@@ -215,8 +229,8 @@ void openCameraManagerScriptClass(lua_State* L)
     LUA_REGISTER::class_def<CameraManager>("CameraManager", L)
         .staticFunction<&CameraManager::Instance>("Instance")
         .method("getMainCamera", &CameraManager::getMainCamera)
-        .function("createCamera", chargingCreate<objectFirst<&createCamera>, Camera>)
-        .function("createCameraMain", chargingCreate<objectFirst<&createCameraMain>, CameraMain>)
+        .function("createCamera", chargingCreate<CameraManager, objectFirst<&createCamera>, Camera>)
+        .function("createCameraMain", chargingCreate<CameraManager, objectFirst<&createCameraMain>, CameraMain>)
         .method("findCamera", &CameraManager::findCamera);
 }
 
@@ -225,7 +239,7 @@ void openCinemachineBrainScriptClass(lua_State* L)
     LUA_REGISTER::class_def<Brain>("CinemachineBrain", L)
         .staticFunction<&Brain::Instance>("Instance")
         .method("enable", &Brain::enable)
-        .function("createVirtualCamera", objectFirst<&createVirtualCamera>)
+        .function("createVirtualCamera", chargingCreate<Brain, objectFirst<&createVirtualCamera>, VirtualCamera>)
         .function("destroyVirtualCamera", objectFirst<&destroyVirtualCamera>)
         .function("getVirtualCamera", objectFirst<&getVirtualCamera>)
         .method("zoom", &Brain::zoom)

@@ -2,11 +2,13 @@
 
 #include "client/cinemachine/CameraState.h"
 #include "client/cinemachine/MutatorBase.h"
+#include "engine/script/NativeCharge.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace Cinemachine
 {
@@ -22,6 +24,8 @@ public:
     VirtualCamera& operator=(const VirtualCamera&) = delete;
 
     const std::string& getName() const { return m_name; }
+    // The charge of a camera a script made, which goes with the camera.
+    void keepScriptCharge(LUA_REGISTER::NativeCharge charge) { m_scriptCharge = std::move(charge); }
 
     // Installs the mutator (or clears the slot for an empty one). A Body that needs the aim
     // first exchanges Body and Aim in the running order; nothing exchanges them back but
@@ -58,5 +62,6 @@ private:
     std::array<int, StageCount> m_order{Body, Aim, Noise, Avoider, Postprocessor};
     std::array<MutatorBase*, StageCount> m_running{};
     int m_nRunning = 0;
+    LUA_REGISTER::NativeCharge m_scriptCharge;
 };
 }

@@ -261,10 +261,11 @@ void GUIManager::injectTimePulse(float elapsed)
     for (const ZEPH::String& name : sceneWindowNames)
         if (const SceneWindow* window = getSceneWindow(name))
             window->getContext()->injectTimePulse(elapsed);
-    for (const auto& [id, sceneUI] : m_sceneUIs)
-        if (sceneUI->getLayoutWindow() != nullptr)
-            if (CEGUI::GUIContext* context = sceneUI->getLayoutContext())
+    forEachSceneUI([elapsed](RegisteredSceneUI& sceneUI) {
+        if (sceneUI.getLayoutWindow() != nullptr)
+            if (CEGUI::GUIContext* context = sceneUI.getLayoutContext())
                 context->injectTimePulse(elapsed);
+    });
     checkLongTouches();
     // The package's font manager queues no font for destruction.
 }
@@ -315,8 +316,7 @@ void GUIManager::onSize(int width, int height)
     }
     for (const auto& [name, window] : m_sceneWindows)
         window->onResize();
-    for (const auto& [id, sceneUI] : m_sceneUIs)
-        sceneUI->onUISize();
+    forEachSceneUI([](RegisteredSceneUI& sceneUI) { sceneUI.onUISize(); });
 }
 
 ZEPH::Matrix4 GUIManager::uiViewProjection(float logicWidth, float logicHeight)

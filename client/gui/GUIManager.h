@@ -336,6 +336,9 @@ private:
     // Asked for inside a scene walk, run when it ends.
     std::vector<std::function<void()>> m_afterSceneWalk;
     std::map<std::int64_t, RegisteredSceneUI*> m_sceneUIs;
+    // Visits the scene UIs registered when it starts that are still registered when their turn
+    // comes: the visit may run scripts, which may delete scene UIs (a released scene's) or make some.
+    void forEachSceneUI(const std::function<void(RegisteredSceneUI&)>& visit);
     bool m_bRedrawRequested = false;
     CEGUI::Sizef m_designSize{0.0f, 0.0f};
     CEGUI::Sizef m_logicSize{0.0f, 0.0f};

@@ -227,9 +227,10 @@ void GUIManager::saveLayout(const ZEPH::String& layoutName)
     LUA_REGISTER::LuaEngine* engine = eventEngine();
     if (engine == nullptr)
         return;
-    for (const auto& [id, sceneUI] : m_sceneUIs)
-        if (sceneUI->getLayoutFile() == layoutName)
-            engine->callFunction(WindowEvent, ReloadLayout, sceneUI->getLayoutWindow());
+    forEachSceneUI([&](RegisteredSceneUI& sceneUI) {
+        if (sceneUI.getLayoutFile() == layoutName)
+            engine->callFunction(WindowEvent, ReloadLayout, sceneUI.getLayoutWindow());
+    });
 }
 
 void GUIManager::forgetWindow(const CEGUI::WindowEventArgs& args)

@@ -105,6 +105,17 @@ void GUIManager::unregisterSceneUI(std::int64_t runtimeId)
     m_sceneUIs.erase(found);
 }
 
+void GUIManager::forEachSceneUI(const std::function<void(RegisteredSceneUI&)>& visit)
+{
+    std::vector<std::int64_t> ids;
+    ids.reserve(m_sceneUIs.size());
+    for (const auto& [id, sceneUI] : m_sceneUIs)
+        ids.push_back(id);
+    for (const std::int64_t id : ids)
+        if (const auto found = m_sceneUIs.find(id); found != m_sceneUIs.end())
+            visit(*found->second);
+}
+
 bool GUIManager::setSceneUILayoutWindow(std::int64_t runtimeId, CEGUI::Window* window)
 {
     const auto found = m_sceneUIs.find(runtimeId);

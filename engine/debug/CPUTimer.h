@@ -42,7 +42,8 @@ public:
 
     // The process-wide copy of the name's text (up to its first zero byte): equal texts give one
     // pointer, valid until the process ends, so a record may keep it past the caller's buffer.
-    // The table only grows and has no lock: main-loop thread only.
+    // The table holds a bound of names (SectionNameTable), past which new names share one. No
+    // lock: main-loop thread only.
     static const char* internName(const char*& name);
     // The name of the open frame's record at index: null for an end record or past the end.
     static const char* GetRecordName(std::size_t index);

@@ -1,34 +1,27 @@
 #include "engine/debug/CPUTimer.h"
+#include "engine/debug/SectionNameTable.h"
 
-#include <string>
 #include <string_view>
-#include <unordered_set>
 
 namespace ZEPH
 {
 namespace
 {
-// Never shrinks: the characters of an entry stay where they are for the whole run.
-struct NameHash
+// Well above the sections the timer's tree holds (1024 nodes): the names the engine and a game's
+// scripts time in a session fit, while a script's loop of new names stops growing the table.
+constexpr std::size_t MaxSectionNames = 4096;
+constexpr std::size_t MaxSectionNameBytes = std::size_t(1) << 20;
+
+SectionNameTable& internedNames()
 {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-};
-using NameSet = std::unordered_set<std::string, NameHash, std::equal_to<>>;
-NameSet& internedNames()
-{
-    static auto* names = new NameSet();
+    // Never freed: records keep the names until the process ends.
+    static auto* names = new SectionNameTable(MaxSectionNames, MaxSectionNameBytes);
     return *names;
 }
 }
 
 const char* CPUTimer::internName(const char*& name)
 {
-    const std::string_view text = name != nullptr ? name : "";
-    NameSet& names = internedNames();
-    auto found = names.find(text);
-    if (found == names.end())
-        found = names.emplace(text).first;
-    return found->c_str();
+    return internedNames().intern(name != nullptr ? name : "");
 }
 }

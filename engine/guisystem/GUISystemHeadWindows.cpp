@@ -40,24 +40,23 @@ bool GUISystem::CreateHeadWindow(std::int32_t id, GUIWindow* window, float width
     record.renderTargetId = GUIRenderTargetManager::Instance()->CreateRenderTarget(
         static_cast<float>(textureWidth), static_cast<float>(textureHeight), 1, false);
     record.offset = offset;
-    if (record.renderTargetId == -1)
-    {
-        ZEPH_LOG_ERROR("GUIRenderTargetManager CreateRenderTarget failed");
+    // A record without its target or quad would be updated every frame and never drawn: it goes,
+    // with what it holds, and the window stays the caller's, as with a size refused.
+    const auto refuse = [this, id, &record](const char* failure) {
+        ZEPH_LOG_ERROR("GUISystem CreateHeadWindow %d: %s", id, failure);
+        releaseRecordTarget(record.renderable, record.renderTargetId);
+        m_headWindows.erase(id);
         return false;
-    }
+    };
+    if (record.renderTargetId == -1)
+        return refuse("the GUI render target manager made no target");
     Texture* texture = GUIRenderTargetTexture(record.renderTargetId);
     if (texture == nullptr)
-    {
-        ZEPH_LOG_ERROR("RenderTargetManager getRenderTargetByID failed");
-        return false;
-    }
+        return refuse("the target has no texture");
     TessManager* tess = TessManager::Instance();
     record.renderable = tess != nullptr ? tess->createStandardRenderable(texture, 2) : nullptr;
     if (record.renderable == nullptr)
-    {
-        ZEPH_LOG_ERROR("TessManager createStandardRenderable failed");
-        return false;
-    }
+        return refuse("the quad was not made");
     return true;
 }
 

@@ -110,13 +110,33 @@ void GUIWindow::OnSized()
     InvalidateRects();
     // Each child's subtree is invalidated just before the child lays itself out, so that a large
     // tree is walked while its windows are still in cache.
-    for (GUIWindow* each : m_children)
-    {
-        each->InvalidateRectsBelow();
-        if (each->m_bBaseHooks)
-            each->GUIWindow::OnParentSized();
+    VisitChildrenThroughHandlers([](GUIWindow& each) {
+        each.InvalidateRectsBelow();
+        if (each.m_bBaseHooks)
+            each.GUIWindow::OnParentSized();
         else
-            each->OnParentSized();
+            each.OnParentSized();
+    });
+}
+
+// The visit fires the children's handlers, which may destroy this window or clean the dead pool
+// (it stays readable until the walk is done), and add, destroy, move or re-parent its children:
+// the walk goes on after wherever the child visited is now, or at its place if it left.
+void GUIWindow::VisitChildrenThroughHandlers(void (*visit)(GUIWindow&))
+{
+    const GUIWindowManager::WalkScope walk(GUIWindowManager::Instance());
+    for (std::size_t i = 0; i < m_children.size();)
+    {
+        GUIWindow* each = m_children[i];
+        visit(*each);
+        if (i < m_children.size() && m_children[i] == each)
+        {
+            ++i;
+            continue;
+        }
+        const auto found = std::find(m_children.begin(), m_children.end(), each);
+        i = found != m_children.end() ? static_cast<std::size_t>(found - m_children.begin()) + 1
+                                      : std::min(i, m_children.size());
     }
 }
 
@@ -225,6 +245,8 @@ void GUIWindow::AddChild(GUIWindow* child, std::int32_t index)
 {
     if (RefusedAsDestroyed(*child))
         return;
+    // A child joining a parent of another size lays itself out, firing its subtree's size handlers.
+    const GUIWindowManager::WalkScope walk(GUIWindowManager::Instance());
     GUIWindow* previousParent = child->m_pListParent;
     if (previousParent != nullptr)
     {
@@ -274,6 +296,8 @@ bool GUIWindow::AddChildWindow(GUIWindow* child, const GUIString& newName, std::
     }
     if (RefusedAsDestroyed(*child))
         return false;
+    // The child is renamed after its size handlers ran.
+    const GUIWindowManager::WalkScope walk(GUIWindowManager::Instance());
     AddChild(child, index);
     OnChildAdd();
     if (!newName.empty())

@@ -535,6 +535,7 @@ private:
     // The font by name (null for none), as a window without one looks it up.
     GUIFont* FindFontAgain();
     static bool EraseFrom(WindowList& list, GUIWindow* window);
+    void VisitChildrenThroughHandlers(void (*visit)(GUIWindow&));
     static void SwapWithNeighbour(WindowList& list, GUIWindow* window, int step);
     // Logged: this window or the child is destroyed and waits in the dead pool.
     bool RefusedAsDestroyed(const GUIWindow& child) const;

@@ -269,16 +269,16 @@ void GUIWindow::ToReletive()
 
 void GUIWindow::ChangeAllChildToAbsolute()
 {
+    const GUIWindowManager::WalkScope walk(GUIWindowManager::Instance());
     ToAbsolute();
-    for (GUIWindow* each : m_children)
-        each->ChangeAllChildToAbsolute();
+    VisitChildrenThroughHandlers([](GUIWindow& each) { each.ChangeAllChildToAbsolute(); });
 }
 
 void GUIWindow::ChangeAllChildToReletive()
 {
+    const GUIWindowManager::WalkScope walk(GUIWindowManager::Instance());
     ToReletive();
-    for (GUIWindow* each : m_children)
-        each->ChangeAllChildToReletive();
+    VisitChildrenThroughHandlers([](GUIWindow& each) { each.ChangeAllChildToReletive(); });
 }
 
 void GUIWindow::LayoutMiddleChildren()

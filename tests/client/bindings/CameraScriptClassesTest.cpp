@@ -332,6 +332,24 @@ TEST_F(CameraScriptClasses, AMemberCalledWithADotRaisesTheNoClassError)
 }
 
 // Under the sanitizer a use of the freed camera would show here.
+// Virtual cameras stand while the brain or a script holds them: those a script makes, names and
+// all, count against its state's memory limit until they go, so a loop of new names stops there.
+TEST_F(CameraScriptClasses, VirtualCamerasAScriptMakesAreChargedToItsStateWhileTheyStand)
+{
+    lua_State* L = lua.getState();
+    ASSERT_EQ(run("brain = CinemachineBrain.Instance()"), "");
+    const std::size_t chargedBefore =
+        TestSupport::expectCallLoopRefusedAtTheLimit(L, lua.bounds(), "brain:createVirtualCamera(s .. i)");
+    const std::size_t charged = lua.bounds().nativeBytesInUse();
+    EXPECT_GT(charged, chargedBefore);
+    EXPECT_EQ(TestSupport::runLuaInCall(L, "for i = 1, 100 do brain:createVirtualCamera('a') end"), "");
+    EXPECT_LE(lua.bounds().nativeBytesInUse(), charged + sizeof(VirtualCamera) + 1);
+    ASSERT_EQ(run("brain = nil"), "");
+    ZEPH::Singleton<Brain>::destroy();
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(lua.bounds().nativeBytesInUse(), chargedBefore);
+}
+
 TEST_F(CameraScriptClasses, AVirtualCameraHeldByAScriptOutlivesItsRemovalUntilCollected)
 {
     ASSERT_EQ(run("held = CinemachineBrain.Instance():createVirtualCamera('held')"), "");

@@ -502,4 +502,30 @@ TEST_F(SceneUIClientTest, AWindowTakenByASecondSceneUIIsLetGoByTheFirst)
                 (*ui)->markRemoved();
     }
 }
+
+// A script's handler that the scene UIs' pulse runs (a layout's update) may delete scene UIs, as a
+// scene it releases deletes its panels: the pulse reaches none of the deleted panels after.
+TEST_F(SceneUIClientTest, PanelsDeletedByAHandlerOfThePulseAreNotPulsed)
+{
+    std::vector<CEGUI::Window*> shown;
+    int pulses = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        m_uis.push_back(std::make_unique<SceneUIClient>());
+        shown.push_back(layout(("Pulsed" + std::to_string(i)).c_str(), 200, 100));
+        ASSERT_TRUE(m_pManager->setSceneUILayoutWindow(m_uis.back()->getRuntimeID(), shown.back()));
+        shown.back()->subscribeEvent(CEGUI::Window::EventUpdated, [this, &pulses](const CEGUI::EventArgs&) {
+            ++pulses;
+            for (const std::unique_ptr<SceneUIClient>& ui : m_uis)
+                ui->markRemoved();
+            m_uis.clear();
+            return true;
+        });
+    }
+    m_pManager->injectTimePulse(0.1f);
+    EXPECT_EQ(pulses, 1);
+    EXPECT_TRUE(m_pManager->getSceneUIs().empty());
+    for (CEGUI::Window* window : shown)
+        CEGUI::WindowManager::getSingleton().destroyWindow(window);
+}
 }

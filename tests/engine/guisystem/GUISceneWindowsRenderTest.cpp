@@ -174,6 +174,24 @@ TEST_F(GUISceneWindowsRenderTest, HeadWindowsGetPowerOfTwoTargetsAndQuadsAndRefu
     EXPECT_EQ(m_pSystem->GetHeadWindows().count(1), 0u);
 }
 
+// A head window whose quad cannot be made (as one whose target the device refuses) is refused like
+// a size no texture holds: no record is left updated and never drawn, and its target is given back.
+TEST_F(GUISceneWindowsRenderTest, AHeadWindowWithoutItsQuadIsRefusedAndLeavesNoRecord)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    const std::int32_t before = usedSlots();
+    GUIWindow* window = m_pWindows->CreateGUIWindow1("DefaultWindow", "unquadded");
+    Singleton<TessManager>::destroy();
+    EXPECT_FALSE(m_pSystem->CreateHeadWindow(6, window, 1.0f, 1.0f, Vector3::ZERO));
+    m_pTess = Singleton<TessManager>::create();
+    EXPECT_EQ(m_pSystem->GetHeadWindows().count(6), 0u);
+    EXPECT_EQ(usedSlots(), before);
+    EXPECT_TRUE(m_pWindows->IsLive(window)) << "the window stays the caller's";
+    EXPECT_TRUE(logged("GUISystem CreateHeadWindow 6: the quad was not made"));
+    m_pWindows->DestroyGUIWindow(window);
+}
+
 TEST_F(GUISceneWindowsRenderTest, SceneWindowsPickTheirQuadKindAndTheirRemovalsWaitForTheFrame)
 {
     if (m_pRenderer == nullptr)

@@ -1,9 +1,12 @@
 #include "GUIWindowFixture.h"
 
+#include "engine/gui/EventArgs.h"
 #include "engine/guiwindow/CoordConverter.h"
 #include "engine/guiwindow/GUIWindowFactory.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace ZEPH;
 
@@ -435,4 +438,71 @@ TEST_F(GUIWindowArea, CachedRectanglesFollowMovesWhateverWasReadBetween)
                 << step.moved->GetName().c_str() << " to " << step.x;
         }
     }
+}
+
+// A script's SizeChanged handler, heard as its parent's resize walks the children, changes the
+// parent's children: the walk reads no freed list and still sizes every child that stays.
+TEST_F(GUIWindowArea, AResizeWalksOnWhenAChildsHandlerChangesItsSiblings)
+{
+    enum class Change
+    {
+        AddsSiblings,
+        FreesAnEarlierSibling,
+        MovesAnEarlierSiblingAway,
+    };
+    for (const Change change : {Change::AddsSiblings, Change::FreesAnEarlierSibling, Change::MovesAnEarlierSiblingAway})
+    {
+        SCOPED_TRACE(static_cast<int>(change));
+        GUIWindow* other = make("other");
+        GUIWindow* parent = make("parent");
+        parent->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, 200), UDim(0, 200));
+        std::vector<GUIWindow*> children;
+        for (const char* name : {"first", "second", "third"})
+        {
+            children.push_back(make(name));
+            parent->AddChildWindow(children.back(), "", -1);
+            children.back()->SetArea(UDim(0, 0), UDim(0, 0), UDim(0.5f, 0), UDim(0.5f, 0));
+        }
+        children[1]->subscribeEvent("SizeChanged", [&, done = false](EventArgs&) mutable {
+            if (std::exchange(done, true))
+                return true;
+            if (change == Change::AddsSiblings)
+                for (int i = 0; i < 64; ++i)
+                    parent->AddChildWindow(make("added"), "", -1);
+            else if (change == Change::FreesAnEarlierSibling)
+            {
+                m_pManager->DestroyGUIWindow(children[0]);
+                m_pManager->CleanDeadPool();
+            }
+            else
+                other->AddChildWindow(children[0], "", -1);
+            return true;
+        });
+        parent->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, 300), UDim(0, 300));
+        for (std::size_t i = 1; i < children.size(); ++i)
+            EXPECT_EQ(children[i]->GetPixelSize().x, 150.0f) << children[i]->GetName().c_str();
+        m_pManager->DestroyGUIWindow(parent);
+        m_pManager->DestroyGUIWindow(other);
+        m_pManager->CleanDeadPool();
+    }
+}
+
+// A window joining a parent of another size lays out its children outside any resize of the
+// parent's: a grandchild's handler that destroys the window and cleans the dead pool leaves it
+// readable until its children are walked.
+TEST_F(GUIWindowArea, AWindowJoiningAParentStaysReadableWhileItsChildrenAreSized)
+{
+    GUIWindow* parent = make("parent");
+    parent->SetArea(UDim(0, 0), UDim(0, 0), UDim(0, 300), UDim(0, 300));
+    GUIWindow* branch = make("branch");
+    branch->SetArea(UDim(0, 0), UDim(0, 0), UDim(0.5f, 0), UDim(0.5f, 0));
+    GUIWindow* first = makeChild(branch, "first", 0, 0, 10, 10);
+    first->SetArea(UDim(0, 0), UDim(0, 0), UDim(0.5f, 0), UDim(0.5f, 0));
+    makeChild(branch, "second", 0, 0, 10, 10)->SetArea(UDim(0, 0), UDim(0, 0), UDim(0.5f, 0), UDim(0.5f, 0));
+    freeOn(*first, "SizeChanged", *branch);
+    parent->AddChildWindow(branch, "", -1);
+    EXPECT_EQ(parent->GetChildCount(), 0);
+    EXPECT_TRUE(m_pManager->GetDeadPool().empty());
+    m_pManager->DestroyGUIWindow(parent);
+    m_pManager->CleanDeadPool();
 }
