@@ -11,12 +11,14 @@ ClientHttpAnswers::ClientHttpAnswers(UAsyncCall& mainThreadQueue, Receiver recei
 {
 }
 
-void ClientHttpAnswers::post(std::int32_t id, ZEPH::String answer)
+void ClientHttpAnswers::post(std::int32_t id, ZEPH::String answer, std::shared_ptr<LUA_REGISTER::NativeCharge> charge)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_bOpen.load(std::memory_order_relaxed))
         return;
-    m_pQueue->noblockCall([self = shared_from_this(), id, answer = std::move(answer)] { self->deliver(id, answer); });
+    m_pQueue->noblockCall([self = shared_from_this(), id, answer = std::move(answer), charge = std::move(charge)] {
+        self->deliver(id, answer);
+    });
 }
 
 void ClientHttpAnswers::close()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/memory/String.h"
+#include "engine/script/NativeCharge.h"
 
 #include <atomic>
 #include <cstdint>
@@ -22,8 +23,8 @@ public:
 
     ClientHttpAnswers(UAsyncCall& mainThreadQueue, Receiver receiver);
 
-    // Any thread.
-    void post(std::int32_t id, ZEPH::String answer);
+    // Any thread. The charge of what the answer holds goes once it is delivered or dropped.
+    void post(std::int32_t id, ZEPH::String answer, std::shared_ptr<LUA_REGISTER::NativeCharge> charge = nullptr);
 
     // Main thread. After it returns no task touches the queue and the receiver is never called.
     void close();

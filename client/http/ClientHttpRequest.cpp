@@ -1,6 +1,7 @@
 #include "client/http/ClientHttpRequest.h"
 
 #include "client/http/ErrorReportForm.h"
+#include "client/http/ScriptRequestCharge.h"
 #include "client/http/ScriptRequestSlots.h"
 #include "client/httpapi/HttpApiPaths.h"
 #include "client/start/StartParameter.h"
@@ -143,10 +144,11 @@ ZEPH::String downloadCodeAnswer(int code)
     return ZEPH::String(text);
 }
 
-void answerClientHttp(const std::shared_ptr<ClientHttpAnswers>& answers, std::int32_t id, ZEPH::String answer)
+void answerClientHttp(const std::shared_ptr<ClientHttpAnswers>& answers, std::int32_t id, ZEPH::String answer,
+                      ScriptRequestCharge::Held charge = nullptr)
 {
     if (id > 0 && answers)
-        answers->post(id, std::move(answer));
+        answers->post(id, std::move(answer), std::move(charge));
 }
 
 // The body as the scripts see it: up to its first zero byte.
@@ -178,8 +180,8 @@ bool isClientHost(const ClientHttpContext& context, const std::string& url)
 // transfer.
 using ClientHttpFinish = std::function<ZEPH::String(const Platform::HttpResponse& response)>;
 
-void startClientHttp(ClientHttpKind kind, std::int32_t id, const ZEPH::String& url, Platform::HttpRequest request,
-                     const ClientHttpContext& context, ClientHttpFinish finish = nullptr)
+void startClientHttp(lua_State* chargedTo, ClientHttpKind kind, std::int32_t id, const ZEPH::String& url,
+                     Platform::HttpRequest request, const ClientHttpContext& context, ClientHttpFinish finish = nullptr)
 {
     std::shared_ptr<ClientHttpAnswers> answers = context.answers;
     if (const auto* unsafe = request.headers.firstUnsafe())
@@ -199,19 +201,30 @@ void startClientHttp(ClientHttpKind kind, std::int32_t id, const ZEPH::String& u
     if (!isClientHost(context, request.url))
         request.headers.remove(kAccessTokenHeader);
     request.originBoundHeaders.push_back(kAccessTokenHeader);
+    ScriptRequestCharge::Held held = ScriptRequestCharge::attach(chargedTo, request, loggedAddress(url));
+    if (!held)
+    {
+        answerClientHttp(answers, id, statusCodeAnswer(0));
+        return;
+    }
     Platform::TaskFuture future = currentClientHttpTransfers().start(
         std::move(request), [kind, id, url, answers = std::move(answers), finish = std::move(finish),
-                             slot = std::move(slot)](Platform::HttpResponse&& response) mutable {
+                             slot = std::move(slot),
+                             held = std::move(held)](Platform::HttpResponse&& response) mutable {
             slot.reset();
+            // The answer's holders take the charge on; the transfer keeps none of it.
+            ScriptRequestCharge::Held charge = std::move(held);
             if (finish && response.status == 200)
             {
                 ZEPH::PendingHttpFutures::addToCurrent(Platform::TaskPool::shared().start(
-                    [id, answers, finish, response = std::move(response)] { answerClientHttp(answers, id, finish(response)); }));
+                    [id, answers, finish, response = std::move(response), charge = std::move(charge)]() mutable {
+                        answerClientHttp(answers, id, finish(response), std::move(charge));
+                    }));
                 return;
             }
             if (response.status == 200)
             {
-                answerClientHttp(answers, id, bodyAnswer(response.body));
+                answerClientHttp(answers, id, bodyAnswer(response.body), std::move(charge));
                 return;
             }
             logClientHttpFailure(kind, url, response);
@@ -316,24 +329,25 @@ ZEPH::String ClientHttpRequest::makeUrlByKey(const ZEPH::String& key, const Args
     return getClientHttpHost() + GameClient::HttpApiPaths::fillPath(*path, args);
 }
 
-void ClientHttpRequest::asyncGet(std::int32_t id, const ZEPH::String& url, const List& params)
+void ClientHttpRequest::asyncGet(std::int32_t id, const ZEPH::String& url, const List& params, lua_State* chargedTo)
 {
     const auto context = currentClientHttpContext();
-    startClientHttp(ClientHttpKind::Get, id, url,
+    startClientHttp(chargedTo, ClientHttpKind::Get, id, url,
                     makeClientHttpRequest(Platform::HttpMethod::Get, url, params, JsonContentType, RequestTimeoutMs),
                     *context);
 }
 
-void ClientHttpRequest::asyncPost(std::int32_t id, const ZEPH::String& url, const ZEPH::String& body, const List& params)
+void ClientHttpRequest::asyncPost(std::int32_t id, const ZEPH::String& url, const ZEPH::String& body,
+                                  const List& params, lua_State* chargedTo)
 {
     const auto context = currentClientHttpContext();
     auto request = makeClientHttpRequest(Platform::HttpMethod::Post, url, params, JsonContentType, RequestTimeoutMs);
     request.body = toStdText(body);
-    startClientHttp(ClientHttpKind::Post, id, url, std::move(request), *context);
+    startClientHttp(chargedTo, ClientHttpKind::Post, id, url, std::move(request), *context);
 }
 
 void ClientHttpRequest::asyncPut(std::int32_t id, const ZEPH::String& url, const List& headers,
-                                 const ZEPH::String& body, const List& params)
+                                 const ZEPH::String& body, const List& params, lua_State* chargedTo)
 {
     const auto context = currentClientHttpContext();
     auto request = makeClientHttpRequest(Platform::HttpMethod::Put, url, params, JsonContentType, RequestTimeoutMs);
@@ -344,25 +358,25 @@ void ClientHttpRequest::asyncPut(std::int32_t id, const ZEPH::String& url, const
         request.headers.set(toStdText(entry[0]), entry.size() > 1 ? toStdText(entry[1]) : std::string());
     }
     request.body = toStdText(body);
-    startClientHttp(ClientHttpKind::Put, id, url, std::move(request), *context);
+    startClientHttp(chargedTo, ClientHttpKind::Put, id, url, std::move(request), *context);
 }
 
-void ClientHttpRequest::asyncDelete(std::int32_t id, const ZEPH::String& url, const List& params)
+void ClientHttpRequest::asyncDelete(std::int32_t id, const ZEPH::String& url, const List& params, lua_State* chargedTo)
 {
     const auto context = currentClientHttpContext();
-    startClientHttp(ClientHttpKind::Delete, id, url,
+    startClientHttp(chargedTo, ClientHttpKind::Delete, id, url,
                     makeClientHttpRequest(Platform::HttpMethod::Delete, url, params, JsonContentType, RequestTimeoutMs),
                     *context);
 }
 
 void ClientHttpRequest::asyncDownload(std::int32_t id, const ZEPH::String& url, const ZEPH::String& path,
-                                      const List& params)
+                                      const List& params, lua_State* chargedTo)
 {
     const auto context = currentClientHttpContext();
     std::string systemPath;
     if (!confineClientHttpPath(path, "ClientHttpRequest::asyncDownload", systemPath, *context, id))
         return;
-    startClientHttp(ClientHttpKind::Download, id, url,
+    startClientHttp(chargedTo, ClientHttpKind::Download, id, url,
                     makeClientHttpRequest(Platform::HttpMethod::Get, url, params, JsonContentType, RequestTimeoutMs),
                     *context, [systemPath](const Platform::HttpResponse& response) {
                         return downloadCodeAnswer(writeDownloadedFile(systemPath, response.body) ? 1 : 0);
@@ -370,7 +384,7 @@ void ClientHttpRequest::asyncDownload(std::int32_t id, const ZEPH::String& url, 
 }
 
 void ClientHttpRequest::asyncUpload(std::int32_t id, const ZEPH::String& url, const ZEPH::String& filePath,
-                                    const List& params)
+                                    const List& params, lua_State* chargedTo)
 {
     const auto context = currentClientHttpContext();
     std::string systemPath;
@@ -385,7 +399,7 @@ void ClientHttpRequest::asyncUpload(std::int32_t id, const ZEPH::String& url, co
     part.content = systemPath;
     part.contentType = "multipart/form-data";
     request.form.push_back(std::move(part));
-    startClientHttp(ClientHttpKind::Upload, id, url, std::move(request), *context);
+    startClientHttp(chargedTo, ClientHttpKind::Upload, id, url, std::move(request), *context);
 }
 
 void ClientHttpRequest::asyncReportError(std::int32_t id, const ZEPH::String& url, const ZEPH::String& fields,
@@ -400,47 +414,49 @@ void ClientHttpRequest::asyncReportError(std::int32_t id, const ZEPH::String& ur
                                 std::string_view(fileName.data(), fileName.size()), request.form))
         return;
     request.multipartForm = true;
-    startClientHttp(ClientHttpKind::ReportError, id, url, std::move(request), *context);
+    startClientHttp(nullptr, ClientHttpKind::ReportError, id, url, std::move(request), *context);
 }
 
-void ClientHttpRequest::asyncGetByKey(const ZEPH::String& key, const Args& args, std::int32_t id, const List& params)
+void ClientHttpRequest::asyncGetByKey(const ZEPH::String& key, const Args& args, std::int32_t id, const List& params,
+                                      lua_State* chargedTo)
 {
     if (!key.empty())
-        asyncGet(id, makeUrlByKey(key, args), params);
+        asyncGet(id, makeUrlByKey(key, args), params, chargedTo);
 }
 
 void ClientHttpRequest::asyncPostByKey(const ZEPH::String& key, const Args& args, std::int32_t id,
-                                       const ZEPH::String& body, const List& params)
+                                       const ZEPH::String& body, const List& params, lua_State* chargedTo)
 {
     if (!key.empty())
-        asyncPost(id, makeUrlByKey(key, args), body, params);
+        asyncPost(id, makeUrlByKey(key, args), body, params, chargedTo);
 }
 
 void ClientHttpRequest::asyncPutByKey(const ZEPH::String& key, const Args& args, std::int32_t id,
-                                      const List& headers, const ZEPH::String& body, const List& params)
+                                      const List& headers, const ZEPH::String& body, const List& params,
+                                      lua_State* chargedTo)
 {
     if (!key.empty())
-        asyncPut(id, makeUrlByKey(key, args), headers, body, params);
+        asyncPut(id, makeUrlByKey(key, args), headers, body, params, chargedTo);
 }
 
 void ClientHttpRequest::asyncDeleteByKey(const ZEPH::String& key, const Args& args, std::int32_t id,
-                                         const List& params)
+                                         const List& params, lua_State* chargedTo)
 {
     if (!key.empty())
-        asyncDelete(id, makeUrlByKey(key, args), params);
+        asyncDelete(id, makeUrlByKey(key, args), params, chargedTo);
 }
 
 void ClientHttpRequest::asyncDownloadByKey(const ZEPH::String& key, const Args& args, std::int32_t id,
-                                           const ZEPH::String& path, const List& params)
+                                           const ZEPH::String& path, const List& params, lua_State* chargedTo)
 {
     if (!key.empty())
-        asyncDownload(id, makeUrlByKey(key, args), path, params);
+        asyncDownload(id, makeUrlByKey(key, args), path, params, chargedTo);
 }
 
 void ClientHttpRequest::asyncUploadByKey(const ZEPH::String& key, const Args& args, std::int32_t id,
-                                         const ZEPH::String& filePath, const List& params)
+                                         const ZEPH::String& filePath, const List& params, lua_State* chargedTo)
 {
     if (!key.empty())
-        asyncUpload(id, makeUrlByKey(key, args), filePath, params);
+        asyncUpload(id, makeUrlByKey(key, args), filePath, params, chargedTo);
 }
 }

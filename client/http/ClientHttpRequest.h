@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+struct lua_State;
+
 namespace GameClient
 {
 struct StartParameter;
@@ -31,6 +33,10 @@ namespace QUADRON
 // and is dropped when a redirect leaves them. Paths that scripts give are confined to the game,
 // root and cache folders. Past ScriptRequestSlots::Most requests under way (the error report
 // aside) a request is answered {"status_code":0} at once and sent nowhere.
+//
+// chargedTo: the state of the script that asks, whose memory limit holds what the request and
+// its answer hold (ScriptRequestCharge); past it the request is answered as a failed one, and a
+// null state (the program's own request) is charged nothing.
 class ClientHttpRequest
 {
 public:
@@ -52,28 +58,34 @@ public:
     // The answers of the last install, null when none or after shutdown.
     static std::shared_ptr<ClientHttpAnswers> installedAnswers();
 
-    static void asyncGet(std::int32_t id, const ZEPH::String& url, const List& params);
-    static void asyncPost(std::int32_t id, const ZEPH::String& url, const ZEPH::String& body, const List& params);
+    static void asyncGet(std::int32_t id, const ZEPH::String& url, const List& params, lua_State* chargedTo = nullptr);
+    static void asyncPost(std::int32_t id, const ZEPH::String& url, const ZEPH::String& body, const List& params,
+                          lua_State* chargedTo = nullptr);
     static void asyncPut(std::int32_t id, const ZEPH::String& url, const List& headers, const ZEPH::String& body,
-                         const List& params);
-    static void asyncDelete(std::int32_t id, const ZEPH::String& url, const List& params);
-    static void asyncDownload(std::int32_t id, const ZEPH::String& url, const ZEPH::String& path, const List& params);
-    static void asyncUpload(std::int32_t id, const ZEPH::String& url, const ZEPH::String& filePath, const List& params);
+                         const List& params, lua_State* chargedTo = nullptr);
+    static void asyncDelete(std::int32_t id, const ZEPH::String& url, const List& params,
+                            lua_State* chargedTo = nullptr);
+    static void asyncDownload(std::int32_t id, const ZEPH::String& url, const ZEPH::String& path, const List& params,
+                              lua_State* chargedTo = nullptr);
+    static void asyncUpload(std::int32_t id, const ZEPH::String& url, const ZEPH::String& filePath, const List& params,
+                            lua_State* chargedTo = nullptr);
     // Any thread. A fields text that is not a JSON object sends nothing.
     static void asyncReportError(std::int32_t id, const ZEPH::String& url, const ZEPH::String& fields,
                                  const char* data, std::int32_t dataLength, const ZEPH::String& fileName,
                                  const List& params);
 
-    static void asyncGetByKey(const ZEPH::String& key, const Args& args, std::int32_t id, const List& params);
+    static void asyncGetByKey(const ZEPH::String& key, const Args& args, std::int32_t id, const List& params,
+                              lua_State* chargedTo = nullptr);
     static void asyncPostByKey(const ZEPH::String& key, const Args& args, std::int32_t id, const ZEPH::String& body,
-                               const List& params);
+                               const List& params, lua_State* chargedTo = nullptr);
     static void asyncPutByKey(const ZEPH::String& key, const Args& args, std::int32_t id, const List& headers,
-                              const ZEPH::String& body, const List& params);
-    static void asyncDeleteByKey(const ZEPH::String& key, const Args& args, std::int32_t id, const List& params);
+                              const ZEPH::String& body, const List& params, lua_State* chargedTo = nullptr);
+    static void asyncDeleteByKey(const ZEPH::String& key, const Args& args, std::int32_t id, const List& params,
+                                 lua_State* chargedTo = nullptr);
     static void asyncDownloadByKey(const ZEPH::String& key, const Args& args, std::int32_t id,
-                                   const ZEPH::String& path, const List& params);
+                                   const ZEPH::String& path, const List& params, lua_State* chargedTo = nullptr);
     static void asyncUploadByKey(const ZEPH::String& key, const Args& args, std::int32_t id,
-                                 const ZEPH::String& filePath, const List& params);
+                                 const ZEPH::String& filePath, const List& params, lua_State* chargedTo = nullptr);
 
     // "userId", "language", "Access-Token", "Content-Type", "Accept".
     static Platform::HttpHeaders makeHeaders(const ZEPH::String& contentType);

@@ -1,6 +1,8 @@
 #include "client/http/GameAnalyticsRequest.h"
 
+#include "client/http/ClientHttpAnswers.h"
 #include "client/http/ClientHttpRequest.h"
+#include "client/http/ScriptRequestCharge.h"
 #include "client/http/ScriptRequestSlots.h"
 #include "engine/http/AnalyticsRequest.h"
 #include "engine/http/PendingHttpFutures.h"
@@ -8,49 +10,50 @@
 #include "platform/http/HttpUrl.h"
 
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 namespace QUADRON
 {
 void GameAnalyticsRequest::post(std::int32_t id, const ZEPH::String& url, const ZEPH::String& body, bool gzip,
-                                const ZEPH::String& forwardedFor)
+                                const ZEPH::String& forwardedFor, lua_State* chargedTo)
 {
     std::shared_ptr<ClientHttpAnswers> answers = ClientHttpRequest::installedAnswers();
-    post(id, url, body, gzip, forwardedFor, [answers](std::int32_t replyId, ZEPH::String answer) {
+    const std::string address = Platform::HttpUrl::redacted(std::string_view(url.data(), url.size()));
+    auto reply = [answers, id](ZEPH::String answer, ScriptRequestCharge::Held charge) {
         if (answers)
-            answers->post(replyId, std::move(answer));
-    });
-}
-
-void GameAnalyticsRequest::post(std::int32_t id, const ZEPH::String& url, const ZEPH::String& body, bool gzip,
-                                const ZEPH::String& forwardedFor, Reply reply)
-{
-    ScriptRequestSlots::Slot slot =
-        ScriptRequestSlots::take(Platform::HttpUrl::redacted(std::string_view(url.data(), url.size())));
+            answers->post(id, std::move(answer), std::move(charge));
+    };
+    ScriptRequestSlots::Slot slot = ScriptRequestSlots::take(address);
     if (!slot)
     {
-        if (reply)
-            reply(id, "{\"status_code\":0}");
+        reply("{\"status_code\":0}", nullptr);
         return;
     }
-    auto callback = [reply = std::move(reply), url, id, slot = std::move(slot)](int status,
-                                                                                 const std::string& responseBody) mutable {
+    Platform::HttpRequest request = ZEPH::AnalyticsRequest::build(url, body, gzip, forwardedFor);
+    ScriptRequestCharge::Held held = ScriptRequestCharge::attach(chargedTo, request, address);
+    if (!held)
+    {
+        reply("{\"status_code\":0}", nullptr);
+        return;
+    }
+    auto completion = [reply, address, slot = std::move(slot),
+                       held = std::move(held)](Platform::HttpResponse&& response) mutable {
         slot.reset();
-        ZEPH::String answer;
-        if (status != 200)
+        // The answer's holders take the charge on; the transfer keeps none of it.
+        ScriptRequestCharge::Held charge = std::move(held);
+        if (response.status != 200)
         {
-            ZEPH_LOG_ERROR("post GameAnalytics request(%s) error, status code: %d",
-                           Platform::HttpUrl::redacted(std::string_view(url.data(), url.size())).c_str(), status);
+            ZEPH_LOG_ERROR("post GameAnalytics request(%s) error, status code: %d", address.c_str(),
+                           static_cast<int>(response.status));
             char text[48];
-            std::snprintf(text, sizeof(text), "{\"status_code\":%d}", status);
-            answer = text;
+            std::snprintf(text, sizeof(text), "{\"status_code\":%d}", static_cast<int>(response.status));
+            reply(text, nullptr);
+            return;
         }
-        else
-            answer = responseBody.c_str();
-        if (reply)
-            reply(id, std::move(answer));
+        reply(response.body.c_str(), std::move(charge));
     };
     ZEPH::PendingHttpFutures::addToCurrent(
-        ZEPH::AnalyticsRequest::send(std::move(callback), url, body, gzip, forwardedFor, ClientHttpRequest::transferThread()));
+        ClientHttpRequest::transferThread().start(std::move(request), std::move(completion)));
 }
 }

@@ -269,8 +269,8 @@ public:
     void emitNumberEvent(const char* name, float value);
     // The signed analytics request; its reply comes back as "http_response" in a later frame,
     // through the client's installed HTTP answers.
-    void postGameAnalyticsRequest(std::int32_t id, const ZEPH::String& address, const ZEPH::String& body,
-                                  bool compress, const ZEPH::String& forwardedFor);
+    void postGameAnalyticsRequest(lua_State* L, std::int32_t id, const ZEPH::String& address,
+                                  const ZEPH::String& body, bool compress, const ZEPH::String& forwardedFor);
     static void initGameAnalyticsSecretKey(const ZEPH::String& key);
 
     // Mouse-over picking and ray tests (QuadronMouseOver.cpp). Screen positions in pixels.
@@ -376,28 +376,28 @@ public:
     using HttpPairs = std::vector<std::vector<ZEPH::String>>;
     using HttpPathArgs = std::vector<ZEPH::String>;
     static ZEPH::String getClientHttpHost();
-    static void httpAsyncGet(std::int32_t id, const ZEPH::String& url, const HttpPairs& params);
-    static void httpAsyncPost(std::int32_t id, const ZEPH::String& url, const ZEPH::String& body,
+    static void httpAsyncGet(lua_State* L, std::int32_t id, const ZEPH::String& url, const HttpPairs& params);
+    static void httpAsyncPost(lua_State* L, std::int32_t id, const ZEPH::String& url, const ZEPH::String& body,
                               const HttpPairs& params);
-    static void httpAsyncPut(std::int32_t id, const ZEPH::String& url, const HttpPairs& headers,
+    static void httpAsyncPut(lua_State* L, std::int32_t id, const ZEPH::String& url, const HttpPairs& headers,
                              const ZEPH::String& body, const HttpPairs& params);
-    static void httpAsyncDelete(std::int32_t id, const ZEPH::String& url, const HttpPairs& params);
-    static void httpAsyncUpload(std::int32_t id, const ZEPH::String& url, const ZEPH::String& filePath,
+    static void httpAsyncDelete(lua_State* L, std::int32_t id, const ZEPH::String& url, const HttpPairs& params);
+    static void httpAsyncUpload(lua_State* L, std::int32_t id, const ZEPH::String& url, const ZEPH::String& filePath,
                                 const HttpPairs& params);
-    static void httpAsyncDownload(std::int32_t id, const ZEPH::String& url, const ZEPH::String& filePath,
+    static void httpAsyncDownload(lua_State* L, std::int32_t id, const ZEPH::String& url, const ZEPH::String& filePath,
                                   const HttpPairs& params);
     // An empty key sends nothing.
-    static void httpGetByKey(const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
+    static void httpGetByKey(lua_State* L, const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
                              const HttpPairs& params);
-    static void httpPostByKey(const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
+    static void httpPostByKey(lua_State* L, const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
                               const ZEPH::String& body, const HttpPairs& params);
-    static void httpPutByKey(const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
+    static void httpPutByKey(lua_State* L, const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
                              const HttpPairs& headers, const ZEPH::String& body, const HttpPairs& params);
-    static void httpDeleteByKey(const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
+    static void httpDeleteByKey(lua_State* L, const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
                                 const HttpPairs& params);
-    static void httpUploadByKey(const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
+    static void httpUploadByKey(lua_State* L, const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
                                 const ZEPH::String& filePath, const HttpPairs& params);
-    static void httpDownloadByKey(const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
+    static void httpDownloadByKey(lua_State* L, const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
                                   const ZEPH::String& filePath, const HttpPairs& params);
 
     // Effects, guide lines, follow windows and tweens (QuadronEffectScript.cpp).

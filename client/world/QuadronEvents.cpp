@@ -40,10 +40,10 @@ std::function<void(std::int32_t id, const ZEPH::String& body)> Quadron::httpResp
     };
 }
 
-void Quadron::postGameAnalyticsRequest(std::int32_t id, const ZEPH::String& address, const ZEPH::String& body,
-                                       bool compress, const ZEPH::String& forwardedFor)
+void Quadron::postGameAnalyticsRequest(lua_State* L, std::int32_t id, const ZEPH::String& address,
+                                       const ZEPH::String& body, bool compress, const ZEPH::String& forwardedFor)
 {
-    GameAnalyticsRequest::post(id, address, body, compress, forwardedFor);
+    GameAnalyticsRequest::post(id, address, body, compress, forwardedFor, L);
 }
 
 void Quadron::initGameAnalyticsSecretKey(const ZEPH::String& key) { ZEPH::AnalyticsRequest::setSecretKey(key); }

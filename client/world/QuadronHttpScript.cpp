@@ -6,72 +6,74 @@ namespace QUADRON
 // The requests run off the main thread; their answers reach onHttpResponse in a later frame.
 ZEPH::String Quadron::getClientHttpHost() { return ClientHttpRequest::getClientHttpHost(); }
 
-void Quadron::httpAsyncGet(std::int32_t id, const ZEPH::String& url, const HttpPairs& params)
+void Quadron::httpAsyncGet(lua_State* L, std::int32_t id, const ZEPH::String& url, const HttpPairs& params)
 {
-    ClientHttpRequest::asyncGet(id, url, params);
+    ClientHttpRequest::asyncGet(id, url, params, L);
 }
 
-void Quadron::httpAsyncPost(std::int32_t id, const ZEPH::String& url, const ZEPH::String& body, const HttpPairs& params)
+void Quadron::httpAsyncPost(lua_State* L, std::int32_t id, const ZEPH::String& url, const ZEPH::String& body,
+                            const HttpPairs& params)
 {
-    ClientHttpRequest::asyncPost(id, url, body, params);
+    ClientHttpRequest::asyncPost(id, url, body, params, L);
 }
 
-void Quadron::httpAsyncPut(std::int32_t id, const ZEPH::String& url, const HttpPairs& headers, const ZEPH::String& body,
-                           const HttpPairs& params)
+void Quadron::httpAsyncPut(lua_State* L, std::int32_t id, const ZEPH::String& url, const HttpPairs& headers,
+                           const ZEPH::String& body, const HttpPairs& params)
 {
-    ClientHttpRequest::asyncPut(id, url, headers, body, params);
+    ClientHttpRequest::asyncPut(id, url, headers, body, params, L);
 }
 
-void Quadron::httpAsyncDelete(std::int32_t id, const ZEPH::String& url, const HttpPairs& params)
+void Quadron::httpAsyncDelete(lua_State* L, std::int32_t id, const ZEPH::String& url, const HttpPairs& params)
 {
-    ClientHttpRequest::asyncDelete(id, url, params);
+    ClientHttpRequest::asyncDelete(id, url, params, L);
 }
 
-void Quadron::httpAsyncUpload(std::int32_t id, const ZEPH::String& url, const ZEPH::String& filePath,
+void Quadron::httpAsyncUpload(lua_State* L, std::int32_t id, const ZEPH::String& url, const ZEPH::String& filePath,
                               const HttpPairs& params)
 {
-    ClientHttpRequest::asyncUpload(id, url, filePath, params);
+    ClientHttpRequest::asyncUpload(id, url, filePath, params, L);
 }
 
-void Quadron::httpAsyncDownload(std::int32_t id, const ZEPH::String& url, const ZEPH::String& filePath,
+void Quadron::httpAsyncDownload(lua_State* L, std::int32_t id, const ZEPH::String& url, const ZEPH::String& filePath,
                                 const HttpPairs& params)
 {
-    ClientHttpRequest::asyncDownload(id, url, filePath, params);
+    ClientHttpRequest::asyncDownload(id, url, filePath, params, L);
 }
 
 // The by-key forms send nothing for an empty key (the request class checks it).
-void Quadron::httpGetByKey(const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id, const HttpPairs& params)
+void Quadron::httpGetByKey(lua_State* L, const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
+                           const HttpPairs& params)
 {
-    ClientHttpRequest::asyncGetByKey(key, args, id, params);
+    ClientHttpRequest::asyncGetByKey(key, args, id, params, L);
 }
 
-void Quadron::httpPostByKey(const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
+void Quadron::httpPostByKey(lua_State* L, const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
                             const ZEPH::String& body, const HttpPairs& params)
 {
-    ClientHttpRequest::asyncPostByKey(key, args, id, body, params);
+    ClientHttpRequest::asyncPostByKey(key, args, id, body, params, L);
 }
 
-void Quadron::httpPutByKey(const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id, const HttpPairs& headers,
-                           const ZEPH::String& body, const HttpPairs& params)
+void Quadron::httpPutByKey(lua_State* L, const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
+                           const HttpPairs& headers, const ZEPH::String& body, const HttpPairs& params)
 {
-    ClientHttpRequest::asyncPutByKey(key, args, id, headers, body, params);
+    ClientHttpRequest::asyncPutByKey(key, args, id, headers, body, params, L);
 }
 
-void Quadron::httpDeleteByKey(const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
+void Quadron::httpDeleteByKey(lua_State* L, const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
                               const HttpPairs& params)
 {
-    ClientHttpRequest::asyncDeleteByKey(key, args, id, params);
+    ClientHttpRequest::asyncDeleteByKey(key, args, id, params, L);
 }
 
-void Quadron::httpUploadByKey(const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
+void Quadron::httpUploadByKey(lua_State* L, const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
                               const ZEPH::String& filePath, const HttpPairs& params)
 {
-    ClientHttpRequest::asyncUploadByKey(key, args, id, filePath, params);
+    ClientHttpRequest::asyncUploadByKey(key, args, id, filePath, params, L);
 }
 
-void Quadron::httpDownloadByKey(const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
+void Quadron::httpDownloadByKey(lua_State* L, const ZEPH::String& key, const HttpPathArgs& args, std::int32_t id,
                                 const ZEPH::String& filePath, const HttpPairs& params)
 {
-    ClientHttpRequest::asyncDownloadByKey(key, args, id, filePath, params);
+    ClientHttpRequest::asyncDownloadByKey(key, args, id, filePath, params, L);
 }
 }

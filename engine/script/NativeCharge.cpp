@@ -74,13 +74,26 @@ bool NativeCharge::change(lua_State* L, std::size_t bytes, EndedBy endedBy, std:
     {
         // The state's own count: L's thread holds it.
         if (m_pCounter != nullptr)
-            m_pCounter->nHeldByState -= m_nBytes - bytes;
+            m_pCounter->changeHeldByState(0, m_nBytes - bytes);
         m_nBytes = bytes;
         return true;
     }
     if (!bounds->admitsNative(L, bytes - m_nBytes, endedBy == EndedBy::Collector, pacedByProxy))
         return false;
     m_pCounter = bounds->m_pNative;
+    m_nBytes = bytes;
+    return true;
+}
+
+bool NativeCharge::growElsewhere(std::size_t bytes)
+{
+    if (m_pCounter == nullptr || bytes <= m_nBytes)
+        return true;
+    std::lock_guard<std::mutex> guard(m_pCounter->elsewhereLock);
+    const ScriptBounds* bounds = m_pCounter->pCounting;
+    if (bounds == nullptr || !bounds->admitsElsewhere(*m_pCounter, bytes - m_nBytes))
+        return false;
+    m_pCounter->nTakenElsewhere.fetch_add(bytes - m_nBytes, std::memory_order_release);
     m_nBytes = bytes;
     return true;
 }
@@ -105,9 +118,9 @@ void NativeCharge::release()
     if (m_pCounter != nullptr)
     {
         if (heldHere(m_pCounter))
-            m_pCounter->nHeldByState -= m_nBytes;
+            m_pCounter->changeHeldByState(0, m_nBytes);
         else
-            m_pCounter->nReleasedElsewhere.fetch_add(m_nBytes, std::memory_order_relaxed);
+            m_pCounter->nReleasedElsewhere.fetch_add(m_nBytes, std::memory_order_release);
     }
     m_pCounter = nullptr;
     m_nBytes = 0;

@@ -53,6 +53,11 @@ public:
     // The charge made bytes, on L's state; false, with the refusal logged and the charge as it
     // was, past the limit.
     bool resize(lua_State* L, std::size_t bytes, EndedBy endedBy);
+    // On any thread, for what grows away from the state's scripts (an answer arriving for a
+    // request): the charge made bytes, never less. False, with nothing logged and the charge as
+    // it was, past the state's limit or once its bounds are gone or made afresh; a charge that
+    // counts on no state grows freely. The state's garbage is not collected first.
+    bool growElsewhere(std::size_t bytes);
     // A charge of up to bytes of this one, moved out of it.
     NativeCharge split(std::size_t bytes);
     void release();

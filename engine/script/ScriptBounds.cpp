@@ -38,7 +38,9 @@ lua_State* ScriptBounds::newState(ScriptBounds& bounds)
     if (L == nullptr)
         return nullptr;
     lua_atpanic(L, &reportPanic);
+    bounds.stopCountingElsewhere();
     bounds.m_pNative = newNativeBytes();
+    bounds.m_pNative->pCounting = &bounds;
     bounds.m_nDepth = 0;
     bounds.m_nPacingBytes = 0;
     bounds.m_pMainThread = L;
@@ -54,6 +56,27 @@ ScriptBounds::NativeBytes* ScriptBounds::newNativeBytes()
     return &s_counts->emplace_back();
 }
 
+ScriptBounds::~ScriptBounds()
+{
+    stopWatching();
+    stopCountingElsewhere();
+}
+
+void ScriptBounds::stopCountingElsewhere()
+{
+    std::lock_guard<std::mutex> guard(m_pNative->elsewhereLock);
+    m_pNative->pCounting = nullptr;
+}
+
+bool ScriptBounds::admitsElsewhere(const NativeBytes& native, std::size_t growth) const
+{
+    const std::size_t limit = memoryLimit();
+    if (limit == 0)
+        return true;
+    const std::size_t held = bytesInUse() + native.inUse();
+    return held <= limit && growth <= limit - held;
+}
+
 ScriptBounds* ScriptBounds::of(lua_State* L)
 {
     void* ud = nullptr;
@@ -62,10 +85,11 @@ ScriptBounds* ScriptBounds::of(lua_State* L)
 
 bool ScriptBounds::passesLimit(std::size_t growth) const
 {
-    if (m_nMemoryLimit == 0 || m_nDepth == 0)
+    const std::size_t limit = memoryLimit();
+    if (limit == 0 || m_nDepth == 0)
         return false;
-    const std::size_t held = m_nBytes + nativeBytesInUse();
-    return held > m_nMemoryLimit || growth > m_nMemoryLimit - held;
+    const std::size_t held = bytesInUse() + nativeBytesInUse();
+    return held > limit || growth > limit - held;
 }
 
 bool ScriptBounds::refusesGrowth(std::size_t growth)
@@ -76,7 +100,7 @@ bool ScriptBounds::refusesGrowth(std::size_t growth)
     {
         m_nRefusalLoggedEpoch = m_nEpoch;
         ZEPH_LOG_ERROR("A script's state reached its bound of %.0f MB: its growth is refused",
-                       static_cast<double>(m_nMemoryLimit) / BytesPerMegabyte);
+                       static_cast<double>(memoryLimit()) / BytesPerMegabyte);
     }
     return true;
 }
@@ -89,14 +113,14 @@ void* ScriptBounds::allocate(void* ud, void* block, std::size_t oldSize, std::si
     if (newSize == 0)
     {
         std::free(block);
-        bounds->m_nBytes -= held;
+        bounds->m_nBytes.store(bounds->bytesInUse() - held, std::memory_order_relaxed);
         return nullptr;
     }
     if (newSize > held && bounds->refusesGrowth(newSize - held))
         return nullptr;
     void* moved = std::realloc(block, newSize);
     if (moved != nullptr)
-        bounds->m_nBytes = bounds->m_nBytes - held + newSize;
+        bounds->m_nBytes.store(bounds->bytesInUse() - held + newSize, std::memory_order_relaxed);
     return moved;
 }
 
@@ -110,7 +134,7 @@ bool ScriptBounds::admitsNative(lua_State* L, std::size_t growth, bool collector
         if (refusesGrowth(growth))
             return false;
     }
-    m_pNative->nHeldByState += growth;
+    m_pNative->changeHeldByState(growth, 0);
     // The collector paces itself by what the state allocates: without this, objects whose
     // proxies are small would pile up between two cycles.
     if (collectorPaced)
@@ -125,7 +149,8 @@ void ScriptBounds::paceCollector(lua_State* L, std::size_t growth)
     // Lua's emergency collection runs no finalisers, so garbage objects must have gone before
     // the state's own growth meets the limit.
     m_nPacingBytes += growth;
-    const bool nearLimit = m_nMemoryLimit != 0 && m_nBytes + nativeBytesInUse() > m_nMemoryLimit / 2;
+    const std::size_t limit = memoryLimit();
+    const bool nearLimit = limit != 0 && bytesInUse() + nativeBytesInUse() > limit / 2;
     if (!nearLimit && m_nPacingBytes < 1024)
         return;
     const std::size_t kilobytes = std::min<std::size_t>(m_nPacingBytes / 1024, std::numeric_limits<int>::max());

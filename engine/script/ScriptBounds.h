@@ -31,7 +31,7 @@ class ScriptBounds
 {
 public:
     ScriptBounds() = default;
-    ~ScriptBounds() { stopWatching(); }
+    ~ScriptBounds();
     ScriptBounds(const ScriptBounds&) = delete;
     ScriptBounds& operator=(const ScriptBounds&) = delete;
 
@@ -44,9 +44,9 @@ public:
     // While a call runs, growth past the bytes is refused: Lua collects, then raises its "not
     // enough memory" in the script. The program's own pushes between calls are never refused, as
     // no protected call would catch that error. Zero: no bound.
-    void setMemoryLimit(std::size_t bytes) { m_nMemoryLimit = bytes; }
-    std::size_t memoryLimit() const { return m_nMemoryLimit; }
-    std::size_t bytesInUse() const { return m_nBytes; }
+    void setMemoryLimit(std::size_t bytes) { m_nMemoryLimit.store(bytes, std::memory_order_relaxed); }
+    std::size_t memoryLimit() const { return m_nMemoryLimit.load(std::memory_order_relaxed); }
+    std::size_t bytesInUse() const { return m_nBytes.load(std::memory_order_relaxed); }
     // On the state's thread, as the bytes its allocator holds.
     std::size_t nativeBytesInUse() const { return m_pNative->inUse(); }
     // Whether bytes more fit under the limit now, as the allocator would judge them inside a call
@@ -91,16 +91,36 @@ private:
     // closed, or after a new state took the bounds, changes a count that nobody reads.
     //
     // A thread that holds the state (it charges, or its collector finalises what a script let
-    // go) counts in a plain field, as the allocator does; a charge that goes on any other
-    // thread counts apart, atomically. A release elsewhere follows its own charge, so the
-    // difference never reads below the bytes still held.
+    // go) counts in a field only it writes, as the allocator does; a charge that grows or goes
+    // on any other thread counts apart, atomically. A release elsewhere follows its own charge
+    // and is read first, so the sum never reads below the bytes still held.
     struct NativeBytes
     {
-        std::size_t inUse() const { return nHeldByState - nReleasedElsewhere.load(std::memory_order_relaxed); }
+        std::size_t inUse() const
+        {
+            const std::size_t released = nReleasedElsewhere.load(std::memory_order_acquire);
+            return nHeldByState.load(std::memory_order_acquire) + nTakenElsewhere.load(std::memory_order_acquire) -
+                   released;
+        }
+        // On the thread that holds the state, its only writer.
+        void changeHeldByState(std::size_t added, std::size_t removed)
+        {
+            nHeldByState.store(nHeldByState.load(std::memory_order_relaxed) + added - removed,
+                               std::memory_order_release);
+        }
 
-        std::size_t nHeldByState = 0;
+        std::atomic<std::size_t> nHeldByState{0};
+        std::atomic<std::size_t> nTakenElsewhere{0};
         std::atomic<std::size_t> nReleasedElsewhere{0};
+        // The bounds that count here while they live and their state has not been made afresh:
+        // a charge growing elsewhere reads their limit and bytes under the lock.
+        std::mutex elsewhereLock;
+        const ScriptBounds* pCounting = nullptr;
     };
+    // Another thread's growth of a charge counted at native: within the limit whatever the call
+    // under way, as a refusal there only fails what grows. Under native's lock.
+    bool admitsElsewhere(const NativeBytes& native, std::size_t growth) const;
+    void stopCountingElsewhere();
     static NativeBytes* newNativeBytes();
     // On L's thread, while L's scripts run.
     // pacedAlready: bytes of the growth that the state's own bytes pace the collector for.
@@ -141,8 +161,9 @@ private:
             reportOverrun();
     }
 
-    std::size_t m_nBytes = 0;
-    std::size_t m_nMemoryLimit = 0;
+    // Written only on the state's threads; a charge growing elsewhere reads them.
+    std::atomic<std::size_t> m_nBytes{0};
+    std::atomic<std::size_t> m_nMemoryLimit{0};
     NativeBytes* m_pNative = newNativeBytes();
     // Charged bytes not yet handed to the collector's pace: it takes whole kilobytes.
     std::size_t m_nPacingBytes = 0;

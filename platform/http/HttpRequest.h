@@ -93,6 +93,11 @@ struct HttpRequest
     // logged and what arrived dropped.
     std::uint64_t maxBodyBytes = DefaultMaxBodyBytes;
     HttpBodyFile bodyFile;
+    // Asked on the transfer's thread before the body held in memory takes a larger block, with
+    // the bytes that block holds: false aborts the transfer as a body past maxBodyBytes does
+    // (CURLE_FILESIZE_EXCEEDED, status 0), so that the memory an answer takes can be charged to
+    // whoever asked for it. None: every block within maxBodyBytes is taken.
+    std::function<bool(std::uint64_t blockBytes)> admitBodyBlock;
     // Further libcurl settings, run on the handle of every hop before the client's own, which
     // also keep the redirects to this client (see HttpEasyOption.h).
     std::vector<HttpEasyOption> easyOptions;

@@ -37,6 +37,20 @@ bool startHttpBody(HttpTransfer::HopState& state)
     return state.file->open(continues);
 }
 
+// The block the body grows into, doubled as a string grows, taken only once its holder admits it.
+bool reserveHttpBody(HttpTransfer::HopState& state, std::size_t length)
+{
+    std::string& body = *state.body;
+    const std::size_t needed = body.size() + length;
+    if (state.admitBodyBlock == nullptr || !*state.admitBodyBlock || needed <= body.capacity())
+        return true;
+    const std::size_t block = std::max(needed, 2 * body.capacity());
+    if (!(*state.admitBodyBlock)(block))
+        return false;
+    body.reserve(block);
+    return true;
+}
+
 size_t appendHttpBody(char* data, size_t size, size_t count, void* user)
 {
     auto* state = static_cast<HttpTransfer::HopState*>(user);
@@ -52,6 +66,12 @@ size_t appendHttpBody(char* data, size_t size, size_t count, void* user)
     }
     if (toFile)
         return state->file->write(data, length) ? length : 0;
+    if (!reserveHttpBody(*state, length))
+    {
+        state->bPastBodyBound = true;
+        state->bBlockRefused = true;
+        return 0;
+    }
     state->body->append(data, length);
     return length;
 }
@@ -151,7 +171,8 @@ CurlEasy freshHttpHandle()
 HttpTransfer::HttpTransfer(const HttpRequest& request, const TaskPool* pool, bool keepConnection)
     : m_request(request), m_bKeepConnection(keepConnection), m_method(request.method)
 {
-    m_state = HopState{&m_response.body, &m_response.headers, &request.progress, pool, request.maxBodyBytes};
+    m_state = HopState{&m_response.body,      &m_response.headers, &request.progress,
+                       &request.admitBodyBlock, pool,               request.maxBodyBytes};
     if (!request.bodyFile.path.empty())
     {
         m_bodyFile.emplace(request.bodyFile);
@@ -193,6 +214,13 @@ void HttpTransfer::dropBodyPastBound()
     m_response.status = 0;
     m_response.brokenOffStatus = 0;
     m_response.curlCode = CURLE_FILESIZE_EXCEEDED;
+    if (m_state.bBlockRefused)
+    {
+        m_response.curlMessage = "the answer's holder had no room for its body";
+        AsyncLogger::capture(__FILE__, __LINE__, __func__, LogLevels::Error,
+                             "HTTP answer from %s aborted: its holder had no room for its body", hostForLog().c_str());
+        return;
+    }
     m_response.curlMessage = "the answer passed its bound of " + std::to_string(m_state.maxBodyBytes) + " bytes";
     AsyncLogger::capture(__FILE__, __LINE__, __func__, LogLevels::Error,
                          "HTTP answer from %s aborted: its body passed the bound of %llu bytes", hostForLog().c_str(),
@@ -257,6 +285,7 @@ bool HttpTransfer::startHop(CURL* easy)
     m_state.maxBodyBytes = m_request.maxBodyBytes;
     m_state.bBodyStarted = false;
     m_state.bRangeElsewhere = false;
+    m_state.bBlockRefused = false;
     for (const HttpEasyOption& option : m_request.easyOptions)
     {
         if (option)

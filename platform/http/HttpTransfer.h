@@ -62,9 +62,11 @@ public:
         std::string* body = nullptr;
         HttpHeaders* headers = nullptr;
         const HttpProgress* progress = nullptr;
+        const std::function<bool(std::uint64_t)>* admitBodyBlock = nullptr;
         const TaskPool* pool = nullptr;
         std::uint64_t maxBodyBytes = 0;
         bool bPastBodyBound = false; // the hop was aborted because its body passed maxBodyBytes
+        bool bBlockRefused = false;  // ... or because admitBodyBlock refused its next block
         CURL* easy = nullptr;
         HttpBodyFileWriter* file = nullptr; // the request's body file; null when it has none
         std::int64_t continueAt = -1;

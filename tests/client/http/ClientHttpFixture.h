@@ -93,6 +93,12 @@ protected:
     Platform::HttpTransferThread transfers;
 };
 
+// What a raw responder sends: the status line's text after the version, and the body.
+inline std::string rawAnswer(const std::string& status, const std::string& body)
+{
+    return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
 inline ZEPH::String zs(const std::string& text)
 {
     return ZEPH::String(text.data(), text.size());

@@ -28,11 +28,6 @@ std::string readWholeFile(const std::filesystem::path& path)
     return text.str();
 }
 
-std::string rawAnswer(const std::string& status, const std::string& body)
-{
-    return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
 class ClientHttpRequestTest : public ClientHttpFixture
 {
 };

@@ -89,7 +89,7 @@ TEST_F(QuadronEvents, AnalyticsRepliesArriveAsHttpResponseInALaterFrame)
     buildWorld();
     run(RecordClientEvents);
     HttpTest::RawHttpResponder ok(httpAnswer("200 OK", "ok"));
-    quadron->postGameAnalyticsRequest(7, ok.url("/collect").c_str(), "{\"e\":1}", false, "");
+    quadron->postGameAnalyticsRequest(nullptr, 7, ok.url("/collect").c_str(), "{\"e\":1}", false, "");
     ASSERT_TRUE(ok.waitForRequests(1));
     EXPECT_EQ(eval("#got"), "0") << "not in the frame that sent it";
     settle();
@@ -97,7 +97,7 @@ TEST_F(QuadronEvents, AnalyticsRepliesArriveAsHttpResponseInALaterFrame)
 
     HttpTest::RawHttpResponder missing(httpAnswer("404 Not Found", "gone"));
     const std::string address = missing.url("/collect");
-    quadron->postGameAnalyticsRequest(8, address.c_str(), "{\"e\":2}", true, "10.0.0.1");
+    quadron->postGameAnalyticsRequest(nullptr, 8, address.c_str(), "{\"e\":2}", true, "10.0.0.1");
     ASSERT_TRUE(missing.waitForRequests(1));
     settle();
     EXPECT_EQ(eval("got[2]"), "http_response|8|{\"status_code\":404}");
@@ -108,7 +108,7 @@ TEST_F(QuadronEvents, AReplyAfterTheObjectWasReplacedIsDropped)
 {
     buildWorld();
     HttpTest::RawHttpResponder ok(httpAnswer("200 OK", "late"));
-    quadron->postGameAnalyticsRequest(7, ok.url("/collect").c_str(), "{}", false, "");
+    quadron->postGameAnalyticsRequest(nullptr, 7, ok.url("/collect").c_str(), "{}", false, "");
     ASSERT_TRUE(ok.waitForRequests(1));
 
     // The game restarts: a new object with a world of its own takes the cell.

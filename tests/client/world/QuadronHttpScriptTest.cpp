@@ -56,30 +56,30 @@ TEST_F(QuadronHttpScript, EveryKindReachesTheServerAndItsAnswerALaterFrame)
         const char* body; // null: not compared (the forms)
     };
     const Case cases[] = {
-        {"get", [&](std::int32_t id) { Quadron::httpAsyncGet(id, zs(direct), Params); }, "GET", "/direct?page=2", ""},
-        {"post", [&](std::int32_t id) { Quadron::httpAsyncPost(id, zs(direct), "{\"p\":1}", Params); }, "POST",
+        {"get", [&](std::int32_t id) { Quadron::httpAsyncGet(nullptr, id, zs(direct), Params); }, "GET", "/direct?page=2", ""},
+        {"post", [&](std::int32_t id) { Quadron::httpAsyncPost(nullptr, id, zs(direct), "{\"p\":1}", Params); }, "POST",
          "/direct?page=2", "{\"p\":1}"},
-        {"put", [&](std::int32_t id) { Quadron::httpAsyncPut(id, zs(direct), {{"X-Extra", "e"}}, "{\"q\":2}", Params); },
+        {"put", [&](std::int32_t id) { Quadron::httpAsyncPut(nullptr, id, zs(direct), {{"X-Extra", "e"}}, "{\"q\":2}", Params); },
          "PUT", "/direct?page=2", "{\"q\":2}"},
-        {"delete", [&](std::int32_t id) { Quadron::httpAsyncDelete(id, zs(direct), {{"a", "1"}}); }, "DELETE",
+        {"delete", [&](std::int32_t id) { Quadron::httpAsyncDelete(nullptr, id, zs(direct), {{"a", "1"}}); }, "DELETE",
          "/direct?a=1", nullptr},
-        {"upload", [&](std::int32_t id) { Quadron::httpAsyncUpload(id, zs(direct), "up.txt", {}); }, "POST", "/direct",
+        {"upload", [&](std::int32_t id) { Quadron::httpAsyncUpload(nullptr, id, zs(direct), "up.txt", {}); }, "POST", "/direct",
          nullptr},
-        {"download", [&](std::int32_t id) { Quadron::httpAsyncDownload(id, zs(direct), "got.bin", {}); }, "GET",
+        {"download", [&](std::int32_t id) { Quadron::httpAsyncDownload(nullptr, id, zs(direct), "got.bin", {}); }, "GET",
          "/direct", ""},
-        {"get by key", [](std::int32_t id) { Quadron::httpGetByKey("GetUserDetail", {"42"}, id, Params); }, "GET",
+        {"get by key", [](std::int32_t id) { Quadron::httpGetByKey(nullptr, "GetUserDetail", {"42"}, id, Params); }, "GET",
          "/friend/api/v1/friends/42?page=2", ""},
         {"post by key",
-         [](std::int32_t id) { Quadron::httpPostByKey("FriendOperationAGREE", {"7"}, id, "{\"ok\":1}", {}); }, "POST",
+         [](std::int32_t id) { Quadron::httpPostByKey(nullptr, "FriendOperationAGREE", {"7"}, id, "{\"ok\":1}", {}); }, "POST",
          "/friend/api/v1/friends/7/agreement", "{\"ok\":1}"},
         {"put by key",
-         [](std::int32_t id) { Quadron::httpPutByKey("GetUserDecoration", {"9"}, id, {}, "{\"u\":3}", {}); }, "PUT",
+         [](std::int32_t id) { Quadron::httpPutByKey(nullptr, "GetUserDecoration", {"9"}, id, {}, "{\"u\":3}", {}); }, "PUT",
          "/decoration/api/v1/decorations/9/using", "{\"u\":3}"},
-        {"delete by key", [](std::int32_t id) { Quadron::httpDeleteByKey("FriendOperationREFUSE", {"5"}, id, {}); },
+        {"delete by key", [](std::int32_t id) { Quadron::httpDeleteByKey(nullptr, "FriendOperationREFUSE", {"5"}, id, {}); },
          "DELETE", "/friend/api/v1/friends/5/rejection", nullptr},
-        {"upload by key", [](std::int32_t id) { Quadron::httpUploadByKey("UploadFile", {}, id, "up.txt", {}); }, "POST",
+        {"upload by key", [](std::int32_t id) { Quadron::httpUploadByKey(nullptr, "UploadFile", {}, id, "up.txt", {}); }, "POST",
          "/user/api/v1/directory/file", nullptr},
-        {"download by key", [](std::int32_t id) { Quadron::httpDownloadByKey("LoadFriend", {"3"}, id, "got2.bin", {}); },
+        {"download by key", [](std::int32_t id) { Quadron::httpDownloadByKey(nullptr, "LoadFriend", {"3"}, id, "got2.bin", {}); },
          "GET", "/gameaide/api/v1/party/friends/3", ""},
     };
     std::int32_t id = 100;
@@ -113,9 +113,9 @@ TEST_F(QuadronHttpScript, EveryKindReachesTheServerAndItsAnswerALaterFrame)
 
 TEST_F(QuadronHttpScript, AnEmptyKeySendsNothingAndNoAnswerFollows)
 {
-    Quadron::httpGetByKey("", {"42"}, 7, Params);
-    Quadron::httpPostByKey("", {}, 8, "{}", {});
-    Quadron::httpDeleteByKey("", {}, 9, {});
+    Quadron::httpGetByKey(nullptr, "", {"42"}, 7, Params);
+    Quadron::httpPostByKey(nullptr, "", {}, 8, "{}", {});
+    Quadron::httpDeleteByKey(nullptr, "", {}, 9, {});
     settle();
     EXPECT_TRUE(server.requests().empty());
     EXPECT_EQ(eval("count"), "0");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace
@@ -125,5 +126,47 @@ TEST_F(NativeChargeTest, AChargeOutlivesItsState)
     EXPECT_EQ(fromGoneEngine.bytes(), 0u);
     // The fixture's state, its own again.
     L = engine.getState();
+}
+}
+
+namespace
+{
+// What grows away from the state's scripts (an answer arriving for a script's request) is held to
+// the same limit on its own thread, whether a call runs or not, and counts with the rest; once the
+// state is made afresh or its bounds are gone, nothing more grows on the old count.
+TEST_F(NativeChargeTest, AChargeGrowsElsewhereWithinTheLimit)
+{
+    ScriptBounds& bounds = engine.bounds();
+    lua_register(L, "keepMegabyte", &keepMegabyte);
+    ASSERT_EQ(run("function keepTwo() keepMegabyte() keepMegabyte() end"), "");
+    NativeCharge charge;
+    ASSERT_TRUE(charge.resize(L, 1024, NativeCharge::EndedBy::Owner));
+    bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + 4 * Megabyte);
+    bool grown = false;
+    bool pastLimit = true;
+    std::thread elsewhere([&] {
+        grown = charge.growElsewhere(7 * Megabyte / 2);
+        pastLimit = charge.growElsewhere(5 * Megabyte);
+    });
+    elsewhere.join();
+    EXPECT_TRUE(grown);
+    EXPECT_FALSE(pastLimit);
+    EXPECT_EQ(charge.bytes(), 7 * Megabyte / 2);
+    EXPECT_EQ(bounds.nativeBytesInUse(), 7 * Megabyte / 2);
+    // The state's own charges meet what grew elsewhere.
+    EXPECT_FALSE(engine.callFunction("keepTwo"));
+    EXPECT_EQ(kept().size(), 0u);
+    std::thread([&] { charge.release(); }).join();
+    EXPECT_TRUE(engine.callFunction("keepTwo"));
+    EXPECT_EQ(bounds.nativeBytesInUse(), kept().size() * Megabyte);
+    bounds.setMemoryLimit(0);
+
+    NativeCharge ofOldState;
+    ASSERT_TRUE(ofOldState.resize(L, 1024, NativeCharge::EndedBy::Owner));
+    engine.init();
+    L = engine.getState();
+    EXPECT_FALSE(ofOldState.growElsewhere(Megabyte));
+    EXPECT_EQ(ofOldState.bytes(), 1024u);
+    EXPECT_EQ(bounds.nativeBytesInUse(), 0u);
 }
 }

@@ -312,6 +312,42 @@ TEST_F(HttpClientTest, AnAnswerPastItsBoundIsAbortedLoggedAndDropped)
     }
 }
 
+// The holder of an answer is asked before its body takes each larger block, with every byte the
+// block holds; a refused block aborts the transfer as a body past its bound does, and drops it.
+TEST_F(HttpClientTest, ABodyBlockItsHolderRefusesAbortsTheTransfer)
+{
+    const std::string body(100000, 'x');
+    HttpTest::RawHttpResponder responder("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + body);
+    for (const std::uint64_t room : {std::uint64_t(1) << 20, std::uint64_t(50000)})
+    {
+        SCOPED_TRACE(room);
+        std::vector<std::uint64_t> asked;
+        HttpRequest request;
+        request.url = responder.url("/big?token=secret");
+        request.admitBodyBlock = [&](std::uint64_t blockBytes) {
+            asked.push_back(blockBytes);
+            return blockBytes <= room;
+        };
+        ::testing::internal::CaptureStderr();
+        const HttpResponse response = HttpClient::perform(request);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        ASSERT_FALSE(asked.empty());
+        EXPECT_TRUE(std::is_sorted(asked.begin(), asked.end()));
+        if (room >= body.size())
+        {
+            EXPECT_EQ(response.body, body);
+            EXPECT_LE(response.body.capacity(), asked.back());
+            continue;
+        }
+        EXPECT_GT(asked.back(), room);
+        EXPECT_EQ(response.curlCode, CURLE_FILESIZE_EXCEEDED);
+        EXPECT_EQ(response.status, 0);
+        EXPECT_TRUE(response.body.empty());
+        EXPECT_NE(log.find("its holder had no room for its body"), std::string::npos) << log;
+        EXPECT_EQ(log.find("secret"), std::string::npos) << log;
+    }
+}
+
 TEST_F(HttpClientTest, RedirectsTurnPostsIntoGetsOnlyWhereHttpSaysSo)
 {
     struct Case
