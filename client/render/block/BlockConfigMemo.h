@@ -33,16 +33,12 @@ public:
     {
         return !loadResources && &configs == m_pConfigs;
     }
-    const BlockConfigClient& of(std::uint32_t id)
+    // Inline where the id is known, the rest a call: every drawn cell of a build asks.
+    [[gnu::always_inline]] const BlockConfigClient& of(std::uint32_t id)
     {
-        if (id >= kMemoIds)
-            return ask(id);
-        if (id >= m_known.size())
-            m_known.resize(id + 1, nullptr);
-        const BlockConfigClient*& known = m_known[id];
-        if (known == nullptr)
-            known = &ask(id);
-        return *known;
+        if (id < m_known.size() && m_known[id] != nullptr)
+            return *m_known[id];
+        return learn(id);
     }
 
     // RenderBlock::isFaceVisible of the two ids' configurations.
@@ -90,6 +86,17 @@ private:
         Visible,
     };
 
+    [[gnu::noinline]] const BlockConfigClient& learn(std::uint32_t id)
+    {
+        if (id >= kMemoIds)
+            return ask(id);
+        if (id >= m_known.size())
+            m_known.resize(id + 1, nullptr);
+        const BlockConfigClient*& known = m_known[id];
+        if (known == nullptr)
+            known = &ask(id);
+        return *known;
+    }
     const BlockConfigClient& ask(std::uint32_t id) const
     {
         return BlockConfigClient::fromConfig(*m_pConfigs->getConfig(std::int32_t(id), false));

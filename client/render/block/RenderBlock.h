@@ -221,7 +221,8 @@ private:
                                         const LightSettings& light, const BlockPos& pos, MapInstance& map,
                                         const ConfigSource& configs, std::optional<std::uint32_t> knownFaces);
     // A section cell's preparation from the open scope's copy; memo null where it does not serve.
-    static void prepareFromSection(RenderBlock& context, const BlockPos& pos, MapInstance& map,
+    // Inline, defined where its two callers are.
+    static inline void prepareFromSection(RenderBlock& context, const BlockPos& pos, MapInstance& map,
                                    const ConfigSource& configs, const BlockConfigClient& block);
     // Every quad of the configuration kept, no override set.
     void resetQuads(const BlockConfigClient& config);

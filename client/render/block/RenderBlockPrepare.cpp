@@ -514,8 +514,11 @@ void RenderBlock::prepareSectionBlock(RenderBlock& context, const BlockPos& pos,
                      source, std::nullopt);
 }
 
-void RenderBlock::prepareFromSection(RenderBlock& context, const BlockPos& pos, MapInstance& map,
-                                     const ConfigSource& configs, const BlockConfigClient& block)
+// Inlined into prepareCell: the cell's coordinates within the section then fold into its
+// rows' look-up, instead of going through the stack and back out of the position.
+[[gnu::always_inline]] inline void RenderBlock::prepareFromSection(RenderBlock& context, const BlockPos& pos,
+                                                                   MapInstance& map, const ConfigSource& configs,
+                                                                   const BlockConfigClient& block)
 {
     const SectionCells& section = *context.m_sectionCells;
     std::optional<std::uint32_t> knownFaces;
