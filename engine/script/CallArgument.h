@@ -9,6 +9,7 @@
 #include <optional>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 namespace LUA_REGISTER
 {
@@ -78,22 +79,27 @@ private:
 };
 
 // A value of a bound type taken by value: a copy of what any proxy of the type holds, an owning
-// one included, since the callee never keeps a pointer into the proxy.
+// one included, since the callee never keeps a pointer into the proxy. The copy is made as the
+// argument is read: a later argument's conversion may run a script (a table's "__index") that
+// finalises the proxy, ending the object it held.
 template <typename P>
     requires(!std::is_reference_v<P> && std::is_class_v<P> && !ScriptReadable<P>)
 class CallArgument<P>
 {
 public:
-    CallArgument(lua_State* L, int idx)
-        : m_pValue(static_cast<const P*>(ProxyImpl::check(L, idx)->castTo(ClassInfo::of<P>())))
-    {
-        if (m_pValue == nullptr)
-            ProxyImpl::raiseTypeMismatch(L, idx);
-    }
-    P get() { return *m_pValue; }
+    CallArgument(lua_State* L, int idx) : m_value(read(L, idx)) {}
+    P get() { return std::move(m_value); }
 
 private:
-    const P* m_pValue;
+    static const P& read(lua_State* L, int idx)
+    {
+        const auto* value = static_cast<const P*>(ProxyImpl::check(L, idx)->castTo(ClassInfo::of<P>()));
+        if (value == nullptr)
+            ProxyImpl::raiseTypeMismatch(L, idx);
+        return *value;
+    }
+
+    P m_value;
 };
 
 // Whether an argument of the call was refused as it was read: the call is then not made.

@@ -528,3 +528,27 @@ TEST_F(ProxyTest, ProxyOfAClassWithoutTableIsStillFinalised)
     EXPECT_EQ(Counted::s_nAlive, before);
 }
 }
+
+namespace
+{
+struct Reading
+{
+    int m_nValue = 7;
+    int valueOf(Reading other, const ZEPH::Vector3& offset) const { return other.m_nValue + static_cast<int>(offset.x); }
+};
+}
+
+// An owned value taken by value is copied as it is read: a later argument's conversion that calls
+// its proxy's finaliser (a vector table's "__index") ends the object, not the copy.
+TEST_F(ProxyTest, AValueTakenByValueOutlivesItsProxyFinalisedByALaterArgument)
+{
+    class_def<Reading>("Reading", L).method("valueOf", &Reading::valueOf);
+    pushValProxy(L, Reading());
+    lua_setglobal(L, "reading");
+    pushValProxy(L, Reading());
+    lua_setglobal(L, "other");
+    EXPECT_EQ(run("local offset = setmetatable({}, {__index = function() getmetatable(other).__gc(other) return 1 end})"
+                  " assert(reading:valueOf(other, offset) == 8)"
+                  " assert(not pcall(reading.valueOf, reading, other, {x = 1, y = 0, z = 0}))"),
+              "");
+}
