@@ -32,10 +32,16 @@ TEST(SectionNameTable, NewNamesPastEitherBoundShareOneLoggedOnce)
             interned.push_back(table.intern("section_name_" + std::to_string(i)));
         EXPECT_EQ(table.size(), c.kept);
         for (std::size_t i = 0; i < interned.size(); ++i)
+        {
             if (i < c.kept)
+            {
                 EXPECT_EQ(interned[i], "section_name_" + std::to_string(i));
+            }
             else
+            {
                 EXPECT_EQ(interned[i], static_cast<const char*>(SectionNameTable::OverflowName));
+            }
+        }
         EXPECT_EQ(table.intern("section_name_0"), interned[0]);
         const std::vector<Platform::LogMessage> messages = recorder.messages();
         ASSERT_EQ(messages.size(), 1u);

@@ -371,16 +371,24 @@ TEST_F(GUISceneWindowsRenderTest, AHandlerThatEndsADrawnTreeOrItsRecordLeavesThe
         expectScreenSize();
         EXPECT_EQ(m_pRenderer->getRenderTargetManager()->getCurrentTarget(), TargetId);
         if (c.kind == Scene)
+        {
             EXPECT_FALSE(m_pSystem->GetSceneWindows().at("c").bNeedRedraw);
+        }
         if (c.kind == World)
+        {
             EXPECT_FALSE(m_pSystem->GetWorldWindows().at("c").bNeedRedraw);
+        }
         if (c.removeRecords)
+        {
             EXPECT_EQ(m_pWindows->GetDeadPool().size(), 0u) << "the removed trees went when the draw ended";
+        }
         const std::int32_t before = usedSlots();
         for (std::int32_t i = 0; i < 3; ++i)
             remove(i);
         if (c.kind != World)
+        {
             EXPECT_EQ(usedSlots(), before - (c.removeRecords ? 1 : 3)) << "every target given back once";
+        }
         m_pWindows->CleanDeadPool();
     }
 }
