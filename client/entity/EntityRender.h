@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace ZEPH
 {
@@ -95,10 +96,9 @@ public:
     static float headTurnDegrees(float bodyYaw, float headYaw, float limit);
 
     // The entity's actions played as skills on the holder's current actor
-    // (EntityRenderActions.cpp).
+    // (EntityRenderActions.cpp). Their script events are raised once the outermost draw step
+    // of the renderer is done with the holder.
     void updateActorActions(EntityClientHolder& holder);
-    void playBaseAction(EntityClientHolder& holder, const ZEPH::String& name, bool force, bool timed, bool value);
-    void playUpperAction(EntityClientHolder& holder, const ZEPH::String& name, bool force);
 
     // A child actor attached to an entity's actor plays the action again, on the whole body or
     // on the upper body (EntityRenderChildActions.cpp).
@@ -111,6 +111,32 @@ public:
     FirstPersonHand& hand() const { return *m_hand; }
 
 private:
+    // A script hearing an action event may give the entity another actor, which ends the holder
+    // and the actor the draw is working on: the events wait, in order, until the outermost hold
+    // of the renderer's draw steps ends.
+    class ActionEventHold
+    {
+    public:
+        explicit ActionEventHold(EntityRender& render) : m_render(render) { ++render.m_nActionEventHolds; }
+        ~ActionEventHold();
+        ActionEventHold(const ActionEventHold&) = delete;
+        ActionEventHold& operator=(const ActionEventHold&) = delete;
+
+    private:
+        EntityRender& m_render;
+    };
+    struct ActionEvent
+    {
+        // Entities are deleted only after the world's tick, never inside a frame's draw.
+        EntityClient* entity;
+        const char* name;
+        ZEPH::String previous;
+        ZEPH::String action;
+    };
+
+    // Under updateActorActions' hold: each queues its event.
+    void playBaseAction(EntityClientHolder& holder, const ZEPH::String& name, bool force, bool timed, bool value);
+    void playUpperAction(EntityClientHolder& holder, const ZEPH::String& name, bool force);
     // The actor made for the entity with the file or the configuration's name and the flags.
     ZEPH::ActorObject* makeActor(const ZEPH::String& fileName, bool mainPlayer, const EntityActorFlags& flags);
     void releaseActor(ZEPH::ActorObject*& actor);
@@ -126,6 +152,8 @@ private:
 
     std::map<const EntityClient*, std::unique_ptr<EntityClientHolder>> m_holders;
     std::unique_ptr<EntityActorSource> m_actors;
+    std::vector<ActionEvent> m_actionEvents;
+    std::int32_t m_nActionEventHolds = 0;
     // The bare hand, its animations and the held items' transforms; the hand is made on first use.
     std::unique_ptr<FirstPersonHand> m_hand = std::make_unique<FirstPersonHand>();
 };

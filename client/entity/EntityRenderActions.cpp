@@ -7,6 +7,7 @@
 #include "logic/world/World.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace QUADRON
 {
@@ -44,12 +45,25 @@ std::pair<ZEPH::String, bool> mapped(const EntityClient& entity, const ZEPH::Str
 }
 }
 
+EntityRender::ActionEventHold::~ActionEventHold()
+{
+    if (--m_render.m_nActionEventHolds != 0)
+        return;
+    // Nothing of the renderer is read once the handlers run: one of them may end it. An event
+    // a handler's own draw queues is raised by that draw's hold.
+    const std::vector<ActionEvent> events = std::move(m_render.m_actionEvents);
+    m_render.m_actionEvents.clear();
+    for (const ActionEvent& event : events)
+        event.entity->entityScriptEvent(event.name, event.previous, event.action);
+}
+
 void EntityRender::updateActorActions(EntityClientHolder& holder)
 {
     EntityClient& entity = *holder.entity;
     ZEPH::ActorObject* actor = entity.m_actor;
     if (entity.m_bFrozen || actor == nullptr)
         return;
+    const ActionEventHold hold(*this);
     // Named variables, not a structured binding: clang 14 cannot capture a binding.
     const std::pair<ZEPH::String, bool> upper = mapped(entity, entity.m_upperAction);
     const ZEPH::String& upperName = upper.first;
@@ -125,7 +139,7 @@ void EntityRender::playBaseAction(EntityClientHolder& holder, const ZEPH::String
     entity.m_prevBaseAction = name;
     entity.m_upperActionDirty = false;
     entity.m_baseActionDirty = false;
-    entity.entityScriptEvent("playBaseActionEvent", previous, name);
+    m_actionEvents.push_back({&entity, "playBaseActionEvent", previous, name});
 }
 
 void EntityRender::playUpperAction(EntityClientHolder& holder, const ZEPH::String& name, bool force)
@@ -155,6 +169,6 @@ void EntityRender::playUpperAction(EntityClientHolder& holder, const ZEPH::Strin
     const ZEPH::String previous = entity.m_prevUpperAction;
     entity.m_prevUpperAction = name;
     entity.m_upperActionDirty = false;
-    entity.entityScriptEvent("playUpperActionEvent", previous, name);
+    m_actionEvents.push_back({&entity, "playUpperActionEvent", previous, name});
 }
 }

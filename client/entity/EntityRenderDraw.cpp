@@ -105,6 +105,7 @@ EntityClientHolder* EntityRender::findMainPlayerHolder() const
 
 void EntityRender::renderEntity(EntityClient& entity, float frameSeconds, float partialTick, bool firstPerson)
 {
+    const ActionEventHold hold(*this);
     EntityClientHolder* holder = findHolder(entity);
     if (holder == nullptr || holder->actor == nullptr)
         return;

@@ -338,6 +338,44 @@ TEST_F(EntityRenders, ActionsPlayAsFullBodyOrUpperBodySkillsWithOneEventForEachC
     }
 }
 
+// A handler of an action event that gives its entity another actor ends the holder and the actor
+// the draw is using: the events are raised once the entity's draw has finished with both.
+TEST_F(EntityRenders, AnActionEventThatChangesTheActorIsRaisedAfterTheDrawIsDoneWithTheOldOne)
+{
+    struct Case
+    {
+        const char* name;
+        const char* base;
+        const char* upper;
+    };
+    const Case cases[] = {
+        {"whole body", "walk", "idle"},
+        {"base, then upper", "walk", "attack"},
+    };
+    lua_State* L = world->getLuaState();
+    ASSERT_EQ(BindingsTest::registerInstanceWriter(L, world.get()), "");
+    ASSERT_EQ(TestSupport::runLua(L, R"(
+        function entity_event(entity, name, previous, new)
+            events[#events + 1] = name .. " " .. tostring(previous) .. " " .. tostring(new)
+            if name == "playBaseActionEvent" then entity:doChangeActor("other" .. #events .. ".actor", false) end
+        end
+    )"),
+              "");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QUADRON::EntityClient* entity = make();
+        clearRecords();
+        entity->m_baseAction = c.base;
+        entity->m_upperAction = c.upper;
+        render->renderEntity(*entity, 0.02f, 0.0f, false);
+        EXPECT_EQ(events().rfind("playBaseActionEvent  walk", 0), 0u) << events();
+        ASSERT_NE(entity->m_actor, nullptr);
+        EXPECT_EQ(std::string(entity->m_actor->m_actorFileName.c_str()), "other1.actor");
+        EXPECT_EQ(render->getActor(*entity), entity->m_actor);
+    }
+}
+
 TEST_F(EntityRenders, ATimedUpperActionStartsFromWhatHasPassedOfIt)
 {
     QUADRON::EntityClient* entity = make();
