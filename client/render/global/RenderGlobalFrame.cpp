@@ -114,9 +114,14 @@ void RenderGlobal::renderObjects(const ZEPH::Vector3& eye, ZEPH::CameraMain* cam
     if (objectsUpdate && m_pOwner != nullptr && m_pOwner->curMap != nullptr)
     {
         ZEPH_PROFILE_NAMED("(GT-RW)renderObj");
+        // A copy: an entity's draw raises script events, whose handlers may bring objects into
+        // the map (growing its list) or take them out. Those taken out are not drawn; objects
+        // are deleted only after the world's tick, so each pointer still reads.
+        const MapInstance* map = m_pOwner->curMap;
+        const std::vector<Object*> objects = map->getObjects();
         // The map's first entry is always empty.
-        for (Object* object : m_pOwner->curMap->getObjects())
-            if (object != nullptr)
+        for (Object* object : objects)
+            if (object != nullptr && object->getMap() == map)
                 renderObject(*object, camera, frameSeconds, partialTick);
     }
     // The head texts close their frame here.

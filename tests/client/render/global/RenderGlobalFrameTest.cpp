@@ -200,6 +200,39 @@ TEST_F(RenderGlobalObjectPassTest, TheRootsObjectSwitchOrAMissingMapLeavesTheObj
     EXPECT_TRUE(changeActorPositions().empty());
 }
 
+// An entity's draw raises script events (its actions'), and a handler there may bring objects into
+// the map or take them out (setMapID): the pass draws the objects the map held when it began that
+// are still in it, each once.
+TEST_F(RenderGlobalObjectPassTest, ObjectsAHandlerMovesDuringThePassAreDrawnOnceOrNotAtAll)
+{
+    QUADRON::EntityClient* first = addEntity(Vector3(2.5f, 40.0f, 2.5f));
+    QUADRON::EntityClient* second = addEntity(Vector3(3.5f, 40.0f, 2.5f));
+    QUADRON::EntityClient* third = addEntity(Vector3(4.5f, 40.0f, 2.5f));
+    std::vector<QUADRON::EntityClient*> arrivals;
+    for (int i = 0; i < 64; ++i)
+    {
+        arrivals.push_back(addEntity(Vector3(5.5f, 40.0f, 2.5f)));
+        arrivals.back()->setMapID(0);
+    }
+    const std::int32_t mapId = map->getMapId();
+    const auto handler = global->objectDrawers.drawEntity;
+    global->objectDrawers.drawEntity = [&](QUADRON::EntityClient& entity, float seconds, float partial,
+                                           bool firstPerson) {
+        handler(entity, seconds, partial, firstPerson);
+        if (&entity != first)
+            return;
+        // The map's vector of objects grows past its room, and the second leaves it.
+        for (QUADRON::EntityClient* arrival : arrivals)
+            arrival->setMapID(mapId);
+        second->setMapID(0);
+    };
+    EXPECT_EQ(renderObjects(), (std::vector<Drawn>{{"entity", first->getObjID(), false},
+                                                   {"entity", third->getObjID(), false}}));
+    for (QUADRON::EntityClient* arrival : arrivals)
+        arrival->setMapID(0);
+    second->setMapID(mapId);
+}
+
 TEST_F(RenderGlobalObjectPassTest, WithoutDrawersOfItsOwnTheEntityRendererPlacesAndDrawsTheActors)
 {
     QUADRON::ObjectRenderManager::rendererCreators().entityRender = [] {
