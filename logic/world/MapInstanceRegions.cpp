@@ -7,12 +7,12 @@ namespace QUADRON
 {
 void MapInstance::setRegion(std::int32_t id, const BlockPos& min, const BlockPos& max, bool notify)
 {
-    const RegionManager::Region& region = m_regionManager.insert(id, min, max);
+    const RegionManager::Region& added = m_regionManager.insert(id, min, max);
     std::set<Entity*> inside;
     for (std::size_t i = 1; i < m_objects.size(); ++i)
     {
         Entity* entity = m_objects[i]->asEntity();
-        if (entity == nullptr || !region.contains(RegionManager::regionBlockPosOf(*entity)))
+        if (entity == nullptr || !added.contains(RegionManager::regionBlockPosOf(*entity)))
             continue;
         if (!notify)
             entity->recheckRegions = true;
@@ -21,8 +21,12 @@ void MapInstance::setRegion(std::int32_t id, const BlockPos& min, const BlockPos
     }
     for (Entity* entity : inside)
     {
-        // A script called from an earlier event may have moved or removed this one.
-        if (entity->isRemoved() || !region.contains(RegionManager::regionBlockPosOf(*entity)))
+        // A script called from an earlier event may have moved or removed this one, or deleted
+        // the region or set its id again elsewhere: the box is looked up again.
+        const RegionManager::Region* region = m_regionManager.find(id);
+        if (region == nullptr)
+            return;
+        if (entity->isRemoved() || !region->contains(RegionManager::regionBlockPosOf(*entity)))
             continue;
         if (entity->regions.insert(id).second)
             entity->entityScriptEvent("enterRegion", id);

@@ -178,6 +178,42 @@ TEST_F(RegionsAndQueries, EnterIsSentOncePerEntityAndLeaveFollowsTheSets)
     EXPECT_EQ(map->getRegionManager().find(3), nullptr);
 }
 
+// The region a notifying setRegion tells entities of is looked up again after each enter: a
+// handler may delete it, or delete it and set its id again elsewhere.
+TEST_F(RegionsAndQueries, AnEnterHandlerThatDeletesOrMovesTheRegionEntersNoFurtherEntity)
+{
+    struct Case
+    {
+        const char* name;
+        const char* handler;
+        const char* region; // the box left under the id, as "min.x max.x", or "" for none
+    };
+    const Case cases[] = {
+        {"deleted", "map:delRegion(3, false)", ""},
+        {"moved", "map:delRegion(3, false) map:setRegion(3, {x = 30, y = 0, z = 30}, {x = 31, y = 9, z = 31}, false)",
+         "30 31"},
+    };
+    std::int32_t nextId = 1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<QUADRON::Entity*> inside;
+        for (float x : {1.5f, 2.5f, 3.5f})
+            inside.push_back(add(nextId++, {x, 5.0f, 1.5f}));
+        run(std::string("events = {} function entity_event(entity, name, value) events[#events + 1] = name .. ':' .. "
+                        "value ") +
+            c.handler + " end");
+        run("map:setRegion(3, {x = 0, y = 0, z = 0}, {x = 4, y = 9, z = 4}, true)");
+        EXPECT_EQ(evaluate("table.concat(events, ',')"), "enterRegion:3");
+        const QUADRON::RegionManager::Region* region = map->getRegionManager().find(3);
+        EXPECT_EQ(region != nullptr ? std::to_string(region->min.x) + " " + std::to_string(region->max.x) : "",
+                  c.region);
+        for (const QUADRON::Entity* entity : inside)
+            EXPECT_TRUE(entity->regions.empty());
+        map->delRegion(3, false);
+    }
+}
+
 TEST_F(RegionsAndQueries, ComparingRegionsListsWhatWasLeftAndEntered)
 {
     QUADRON::Entity* entity = add(1, {1.5f, 1.0f, 1.5f});
