@@ -117,6 +117,12 @@ void MapInstance::resetMap()
 
 void MapInstance::close()
 {
+    if (m_bClosed)
+    {
+        ZEPH_LOG_ERROR("map[%d] is already closed", m_nMapId);
+        return;
+    }
+    m_bClosed = true;
     if (!m_objectIndexById.empty())
     {
         ZEPH_LOG_ERROR("map[%d] has %d objects left!", m_nMapId, static_cast<int>(m_objectIndexById.size()));

@@ -49,8 +49,9 @@ class World;
 
 // One loaded map of the world: its blocks (chunk cache, change registry and storage), the
 // objects in it, and its own physics world. Derived kinds say how chunks are made. Scripts hold
-// a map by handle: one kept past the map's close reaches nothing.
-class MapInstance : public LUA_REGISTER::ScriptHandled<MapInstance>
+// a map by handle: one kept past the map's close reaches nothing. The world's registry holds the
+// map's share; a walk over the map whose steps run scripts holds one too (heldForWalk).
+class MapInstance : public LUA_REGISTER::ScriptHandled<MapInstance>, public std::enable_shared_from_this<MapInstance>
 {
 public:
     // The side of the chunk window that the client's maps keep cached around the viewer.
@@ -91,8 +92,14 @@ public:
     virtual void addStaticColliders();
     virtual void removeMapCollider();
     virtual void addMapCollider();
-    // Clears the cache and unregisters the map from the world; nothing of it is used after.
+    // Clears the cache and unregisters the map from the world; nothing of it is used after. A
+    // second close (of a map a walk still holds) is refused.
     virtual void close();
+    bool isClosed() const { return m_bClosed; }
+    // A share of the map for a walk whose steps raise script events: a handler may close the map
+    // (map:close()), dropping the registry's share, and the walk then ends on isClosed. Empty for
+    // a map no shared pointer owns.
+    std::shared_ptr<MapInstance> heldForWalk() { return weak_from_this().lock(); }
     // One logic tick: staggered cache expiry, the budgeted object-sphere check, sphere events,
     // physics.
     virtual void tick();
@@ -339,6 +346,7 @@ private:
     void sendSphereEvents();
 
     std::int32_t m_nMapId;
+    bool m_bClosed = false;
     std::shared_ptr<MapStorage> m_pStorage;
     bool m_bExclusive;
     std::int32_t m_nCacheWindowSide;

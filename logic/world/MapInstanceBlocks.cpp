@@ -113,9 +113,11 @@ std::int64_t MapInstance::boxVolume(const BlockPos& min, const BlockPos& max, co
 template <typename Visit>
 void MapInstance::forEachInBox(const BlockPos& min, const BlockPos& max, Visit&& visit)
 {
+    // A cell's change raises the map's events, whose handler may close the map.
+    const std::shared_ptr<MapInstance> held = heldForWalk();
     for (std::int64_t x = min.x; x <= max.x; ++x)
         for (std::int64_t y = min.y; y <= max.y; ++y)
-            for (std::int64_t z = min.z; z <= max.z; ++z)
+            for (std::int64_t z = min.z; z <= max.z && !m_bClosed; ++z)
                 visit(BlockPos{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(z)});
 }
 

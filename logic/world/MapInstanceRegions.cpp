@@ -19,12 +19,13 @@ void MapInstance::setRegion(std::int32_t id, const BlockPos& min, const BlockPos
         else
             inside.insert(entity);
     }
+    const std::shared_ptr<MapInstance> held = heldForWalk();
     for (Entity* entity : inside)
     {
-        // A script called from an earlier event may have moved or removed this one, or deleted
-        // the region or set its id again elsewhere: the box is looked up again.
+        // A script called from an earlier event may have moved or removed this one, deleted the
+        // region or set its id again elsewhere, or closed the map: the box is looked up again.
         const RegionManager::Region* region = m_regionManager.find(id);
-        if (region == nullptr)
+        if (region == nullptr || m_bClosed)
             return;
         if (entity->isRemoved() || !region->contains(RegionManager::regionBlockPosOf(*entity)))
             continue;

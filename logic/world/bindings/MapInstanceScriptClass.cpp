@@ -62,15 +62,18 @@ int mapScriptBatchSetBlockConfigs(lua_State* L)
     MapInstance* map = mapSelf(L);
     if (!lua_istable(L, 2))
         return 0;
-    for (lua_Integer n = 1; lua_rawgeti(L, 2, n) == LUA_TTABLE; ++n)
+    // Each change raises the map's events, whose handler may close the map.
+    const std::shared_ptr<MapInstance> held = map->heldForWalk();
+    for (lua_Integer n = 1; !map->isClosed(); ++n)
     {
+        if (lua_rawgeti(L, 2, n) != LUA_TTABLE)
+            break;
         const BlockPos pos = lua_getfield(L, -1, "pos") == LUA_TNIL ? BlockPos() : readMapBlockPos(L, -1);
         lua_getfield(L, -2, "id");
         const std::uint32_t id = readMapScriptId(L, -1);
         lua_pop(L, 3);
         map->setBlockId(pos, id);
     }
-    lua_pop(L, 1);
     return 0;
 }
 

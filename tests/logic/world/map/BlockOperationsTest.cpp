@@ -198,3 +198,71 @@ TEST_F(BlockOperations, ScriptClassReachesTheBlockOperations)
 }
 }
 }
+
+namespace MapTest
+{
+namespace
+{
+// Makes the maps of the world's createMap, so that the world's registry holds their only share.
+class MakingMapManager : public NoMapManager
+{
+protected:
+    std::unique_ptr<QUADRON::MapInstance> newMapInstance(std::int32_t mapId, QUADRON::World* world,
+                                                         std::shared_ptr<QUADRON::MapStorage>, bool) override
+    {
+        return std::make_unique<TestMap>(mapId, world);
+    }
+};
+
+// A handler of the events a map's walk raises may close that map (map:close()), which drops the
+// world's share of it: the walk ends there, and the map goes once the walk is done with it.
+TEST_F(BlockOperations, AMapClosedByAHandlerOfItsOwnWalkEndsTheWalk)
+{
+    struct Case
+    {
+        const char* name;
+        const char* walk;
+        const char* events; // the handler's events, as "name,name"
+    };
+    const Case cases[] = {
+        {"fill", "closing:fillBlocksConfigId({x = 0, y = 1, z = 0}, {x = 2, y = 1, z = 0}, 5)", "mapBlockChange"},
+        {"batch", "closing:batchSetBlockConfigs({{pos = {x = 0, y = 1, z = 0}, id = 5}, {pos = {x = 1, y = 1, z = 0}, "
+                  "id = 5}})",
+         "mapBlockChange"},
+        {"load", "closing:loadBlocks({x = 0, y = 1, z = 0}, {x = 1, y = 1, z = 0}, '\\5\\0\\5\\0')", "mapBlockChange"},
+        {"region", "closing:setRegion(3, {x = 0, y = 0, z = 0}, {x = 4, y = 9, z = 4}, true)", "enterRegion"},
+    };
+    world->setMapManager(std::make_unique<MakingMapManager>());
+    world->enableMapEvent = true;
+    ASSERT_EQ(luaL_dostring(L, R"(
+        function map_event(map, name) heard[#heard + 1] = name closing:close() closing:close() end
+        function entity_event(entity, name) heard[#heard + 1] = name closing:close() end
+    )"), 0) << lua_tostring(L, -1);
+    const std::size_t refusedBefore = LogCapture::countContaining("map[40] is already closed");
+    std::int32_t nextId = 1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QUADRON::MapInstance* closing = world->createMap(40, "closing", false);
+        ASSERT_NE(closing, nullptr);
+        LUA_REGISTER::LuaValue<QUADRON::MapInstance*>::push(L, closing);
+        lua_setglobal(L, "closing");
+        std::vector<std::unique_ptr<ObjectTestKinds::TestEntity>> inside;
+        for (float x : {1.5f, 2.5f})
+        {
+            inside.push_back(std::make_unique<ObjectTestKinds::TestEntity>(world.get(), nextId++));
+            inside.back()->setPosition({x, 5.0f, 1.5f});
+            closing->joinObject(inside.back().get());
+        }
+        ASSERT_EQ(luaL_dostring(L, (std::string("heard = {} ") + c.walk).c_str()), 0) << lua_tostring(L, -1);
+        EXPECT_EQ(evaluate("table.concat(heard, ',')"), c.events);
+        EXPECT_EQ(world->findMapInstance(40), nullptr);
+        for (const auto& entity : inside)
+            EXPECT_EQ(entity->getMap(), nullptr);
+    }
+    // The map a walk still holds is closed once: a second close would unregister another map
+    // that took its id meanwhile.
+    EXPECT_EQ(LogCapture::countContaining("map[40] is already closed"), refusedBefore + 3);
+}
+}
+}
