@@ -124,7 +124,8 @@ void MessageQueue::flush()
     std::uint32_t dispatched = 0;
     while (m_nReadPos < m_nUsed.load(std::memory_order_relaxed))
     {
-        if (dispatched == m_nMsgNumPerFrame)
+        // At least: a handler may lower the number below what this flush has delivered.
+        if (dispatched >= m_nMsgNumPerFrame)
         {
             compact();
             m_bFlushing = false;

@@ -162,6 +162,28 @@ TEST_F(MessageQueueTest, HandlersMayQueueMoreButNotFlushAgain)
     EXPECT_EQ(queue->getUsed(), 0u);
 }
 
+// A handler that lowers the number per flush below what the running flush has delivered ends
+// that flush: it would otherwise never meet the number again and deliver all it finds, messages
+// its handlers keep queueing too.
+TEST_F(MessageQueueTest, ANumberLoweredDuringTheFlushEndsIt)
+{
+    Instance* target = make();
+    int calls = 0;
+    target->connect(QUADRON::Signals::name, [&](const ZEPH::String&, const Variant* const*, std::int32_t) {
+        ++calls;
+        if (calls == 5)
+            EXPECT_EQ(luaL_dostring(L, "MessageQueue.Instance():setMsgNumPerFrame(2)"), LUA_OK);
+        // Each message queues the next, as a handler that answers a change with another does.
+        if (calls < 200)
+            push(target);
+    });
+    push(target);
+    queue->flush();
+    EXPECT_EQ(calls, 5);
+    queue->flush();
+    EXPECT_EQ(calls, 7);
+}
+
 TEST_F(MessageQueueTest, WithoutAQueueDeferredEmissionsAreDropped)
 {
     Instance* target = listener();
