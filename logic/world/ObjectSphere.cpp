@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #include <lua.hpp>
 
 namespace QUADRON
@@ -151,27 +152,40 @@ void ObjectSphere::callSphereChange()
         m_changes.clear();
         return;
     }
+    // Taken whole first: each object is written for scripts as the list is built, and the game's
+    // instance writer may remove this sphere meanwhile; nothing of it is read after.
+    struct Change
+    {
+        Object* object;
+        bool inside;
+        std::int32_t count;
+    };
+    std::vector<Change> changes;
+    changes.reserve(m_changes.size());
+    for (const auto& [objId, count] : m_changes)
+        if (Object* object = world->getObject(objId))
+            changes.push_back({object, isInside(objId), count});
+    m_changes.clear();
+    Object* const owner = m_pOwner;
+    const std::int32_t id = m_nId;
+    if (changes.empty())
+        return;
     lua_State* L = engine->getState();
     lua_newtable(L);
     lua_Integer n = 0;
-    for (const auto& [objId, count] : m_changes)
+    for (const Change& change : changes)
     {
-        Object* object = world->getObject(objId);
-        if (object == nullptr)
-            continue;
         lua_createtable(L, 3, 0);
-        LUA_REGISTER::LuaValue<Object*>::push(L, object);
+        LUA_REGISTER::LuaValue<Object*>::push(L, change.object);
         lua_rawseti(L, -2, 1);
-        lua_pushboolean(L, isInside(objId));
+        lua_pushboolean(L, change.inside);
         lua_rawseti(L, -2, 2);
-        lua_pushinteger(L, count);
+        lua_pushinteger(L, change.count);
         lua_rawseti(L, -2, 3);
         lua_rawseti(L, -2, ++n);
     }
-    m_changes.clear();
     const LUA_REGISTER::TableVisitor list(L, -1, true);
-    if (n > 0)
-        engine->callFunction("object_call", m_pOwner, static_cast<const char*>("call_sphereChange"), m_nId, list);
+    engine->callFunction("object_call", owner, static_cast<const char*>("call_sphereChange"), id, list);
 }
 
 ObjectSphere::InsideIds::iterator ObjectSphere::insidePlace(std::int32_t objId)

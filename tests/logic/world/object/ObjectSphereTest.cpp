@@ -1,4 +1,5 @@
 #include "engine/script/LuaValue.h"
+#include "logic/instance/InstanceReference.h"
 #include "logic/world/DropItem.h"
 #include "logic/world/Entity.h"
 #include "logic/world/ObjectSphere.h"
@@ -328,6 +329,32 @@ TEST_F(ObjectSphereScripts, AHandlerRemovingAnotherSphereOfTheOwnerSkipsIt)
     map->tick();
     EXPECT_EQ(evaluate("table.concat(calls, ',')"), "call_sphereChange:1:1");
     EXPECT_EQ(owner->getObjectSphere(2), nullptr);
+}
+
+// The report's objects are written for scripts as it is built, and the game's instance writer is a
+// script: one that removes the reporting sphere when it first writes an object leaves the report
+// whole, sent as it was taken.
+TEST_F(ObjectSphereScripts, AnInstanceWriterThatRemovesTheSphereLeavesTheReportWhole)
+{
+    auto* first = spawn<ObjectTestKinds::TestEntity>(3, {1, 0, 1});
+    auto* second = spawn<ObjectTestKinds::TestEntity>(4, {0, 0, 1});
+    ASSERT_EQ(evaluate("tostring(owner:createObjectSphere(1, 5, 6, 2, {}))"), "true");
+    ASSERT_EQ(evaluate(R"(tostring(pcall(load([[
+        removing = {idKey = InstanceWriter.idKey, __objects = InstanceWriter.__objects}
+        function removing.writer(...)
+            if not removed then removed = owner:removeObjectSphere(1, false) end
+            return InstanceWriter.writer(...)
+        end]]))))"),
+              "true");
+    lua_getglobal(L, "removing");
+    LUA_REGISTER::registerInstanceWriter(L, -1, world.get());
+    lua_settop(L, 0);
+    map->tick();
+    EXPECT_EQ(evaluate("table.concat(calls, ',') .. ' ' .. table.concat(entries, ',')"),
+              "call_sphereChange:1:3 true/1,true/1,true/1");
+    EXPECT_EQ((std::vector<Object*>{reportedObject(1), reportedObject(2), reportedObject(3)}),
+              (std::vector<Object*>{walker, first, second}));
+    EXPECT_EQ(owner->getObjectSphereCount(), 0u);
 }
 
 TEST_F(ObjectSphereScripts, UpdateAllChecksBothWaysAndSendsItsOwnEventsAtOnce)
