@@ -12,11 +12,14 @@ namespace LUA_REGISTER
 template <>
 struct LuaValue<QUADRON::Instance::InstanceList>
 {
+    // From a copy: the list may be an instance's own (its children), and writing an instance for
+    // scripts the first time runs the game's instance writer, which may change that list.
     static void push(lua_State* L, const QUADRON::Instance::InstanceList& instances)
     {
-        lua_createtable(L, static_cast<int>(instances.size()), 0);
+        const QUADRON::Instance::InstanceList listed = instances;
+        lua_createtable(L, static_cast<int>(listed.size()), 0);
         lua_Integer index = 0;
-        for (QUADRON::Instance* instance : instances)
+        for (QUADRON::Instance* instance : listed)
         {
             LuaValue<QUADRON::Instance*>::push(L, instance);
             lua_rawseti(L, -2, ++index);

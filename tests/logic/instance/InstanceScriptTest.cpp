@@ -1,6 +1,7 @@
 #include "InstanceTestSupport.h"
 
 #include "engine/script/ScriptBounds.h"
+#include "logic/instance/InstanceReference.h"
 #include "tests/support/LuaEval.h"
 #include "tests/support/TempFolderRegistry.h"
 
@@ -55,6 +56,32 @@ protected:
     Instance* a = nullptr;
     Instance* c1 = nullptr;
 };
+}
+
+// A list of instances is written for scripts one instance at a time, and the game's instance writer
+// is a script: one that gives the parent more children as it writes the list leaves the list as
+// the call found it.
+TEST_F(InstanceScript, AChildListStaysWholeWhenTheInstanceWriterAddsChildren)
+{
+    named("E", a);
+    named("F", a);
+    ASSERT_EQ(run(R"(
+        growing = {idKey = InstanceWriter.idKey, __objects = InstanceWriter.__objects}
+        function growing.writer(...)
+            if not grown then
+                grown = true
+                for i = 1, 64 do d:clone():setParent(a) end
+            end
+            return InstanceWriter.writer(...)
+        end)"),
+              "");
+    lua_getglobal(L, "growing");
+    LUA_REGISTER::registerInstanceWriter(L, -1, world.get());
+    lua_settop(L, 0);
+    EXPECT_EQ(eval("(function() local n = {} for _, x in ipairs(a:getAllChild()) do n[#n + 1] = x:getName() end "
+                   "return table.concat(n, ',') end)()"),
+              "C1,C2,E,F");
+    EXPECT_EQ(a->getChildrenCount(), 68);
 }
 
 TEST_F(InstanceScript, LookupsAndTreeQueriesAnswerAsTheTreeDoes)
