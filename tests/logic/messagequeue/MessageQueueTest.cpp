@@ -172,7 +172,9 @@ TEST_F(MessageQueueTest, ANumberLoweredDuringTheFlushEndsIt)
     target->connect(QUADRON::Signals::name, [&](const ZEPH::String&, const Variant* const*, std::int32_t) {
         ++calls;
         if (calls == 5)
+        {
             EXPECT_EQ(luaL_dostring(L, "MessageQueue.Instance():setMsgNumPerFrame(2)"), LUA_OK);
+        }
         // Each message queues the next, as a handler that answers a change with another does.
         if (calls < 200)
             push(target);
