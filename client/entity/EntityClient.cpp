@@ -34,7 +34,9 @@ void EntityClientRenderable::renderBake() {}
 std::size_t CarriedBlockHash::operator()(const ZEPH::Vector3& cell) const
 {
     char text[64];
-    const int length = std::snprintf(text, sizeof(text), "%.1f, %.1f, %.1f", cell.x, cell.y, cell.z);
+    // Adding 0 makes -0 the +0 it equals, so that equal cells hash alike.
+    const int length =
+        std::snprintf(text, sizeof(text), "%.1f, %.1f, %.1f", cell.x + 0.0f, cell.y + 0.0f, cell.z + 0.0f);
     const std::size_t count = length > 0 ? std::min<std::size_t>(static_cast<std::size_t>(length), sizeof(text) - 1) : 0;
     return static_cast<std::size_t>(
         ZEPH::Fnv1aHash::hashBytes(reinterpret_cast<const unsigned char*>(text), count));

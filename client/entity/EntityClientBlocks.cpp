@@ -40,7 +40,14 @@ struct CellRange
 
 void EntityClient::setBlock(const ZEPH::Vector3& position, std::int32_t id, float offsetX, float offsetZ)
 {
-    m_blocks[ZEPH::Vector3(position.x - offsetX, position.y, position.z - offsetZ)] = id;
+    const ZEPH::Vector3 cell(position.x - offsetX, position.y, position.z - offsetZ);
+    // A NaN cell equals no key, so each call would add one the block could never be found by.
+    if (!std::isfinite(cell.x) || !std::isfinite(cell.y) || !std::isfinite(cell.z))
+    {
+        ZEPH_LOG_ERROR("setBlock refused: the cell (%g, %g, %g) is not a finite place", cell.x, cell.y, cell.z);
+        return;
+    }
+    m_blocks[cell] = id;
 }
 
 void EntityClient::fillBlock(std::int32_t sizeX, std::int32_t height, std::int32_t sizeZ, std::int32_t id)

@@ -932,6 +932,28 @@ TEST_F(EntityClientScript, FillBlockSetsTheShellOfACentredBox)
     EXPECT_EQ(entity->m_blocks.size(), 64u);
 }
 
+// A cell is one key however a script writes it: -0 is the 0 it equals, and a place that is not a
+// number is refused (it would equal no key, so each call would add a block nothing finds).
+TEST_F(EntityClientScript, SetBlockKeepsOneBlockACellAndRefusesCellsThatAreNotPlaces)
+{
+    ASSERT_EQ(run("entity:setBlock({x = 0.0, y = 1, z = 0.0}, 3, 0, 0) "
+                  "entity:setBlock({x = -0.0, y = 1, z = -0.0}, 4, 0, 0) "
+                  "entity:setBlock({x = 0.5, y = 1, z = 0.5}, 5, 0.5, 0.5)"),
+              "");
+    ASSERT_EQ(entity->m_blocks.size(), 1u);
+    EXPECT_EQ(entity->m_blocks.begin()->second, 5);
+    for (const char* bad : {"entity:setBlock({x = 0/0, y = 1, z = 0}, 6, 0, 0)",
+                            "entity:setBlock({x = 0, y = math.huge, z = 0}, 6, 0, 0)",
+                            "entity:setBlock({x = 0, y = 1, z = 0}, 6, 0, -math.huge)"})
+    {
+        SCOPED_TRACE(bad);
+        const std::size_t logged = LogCapture::countContaining("setBlock refused");
+        ASSERT_EQ(run(bad), "");
+        EXPECT_EQ(LogCapture::countContaining("setBlock refused"), logged + 1);
+        EXPECT_EQ(entity->m_blocks.size(), 1u);
+    }
+}
+
 // Each new socket makes a child actor, charged to the script with the entity's texts before the
 // call that makes it: a kept loop over new sockets stops at the limit with Lua's own message,
 // each child made charged, and dropping them gives it back.
