@@ -32,6 +32,7 @@
 #include "client/app/LightParamsFile.h"
 
 #include "engine/log/Log.h"
+#include "engine/math/Math.h"
 #include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/CameraManager.h"
@@ -336,7 +337,8 @@ void appendJsonLights(std::string& out, const std::unordered_map<std::int32_t, L
     }
 }
 
-int toByte(float channel) { return static_cast<int>(channel * 255.0f); }
+// Held inside the int range (NaN is 0): a script may set a light's colour to any number.
+int toByte(float channel) { return ZEPH::Math::TruncToInt(channel * 255.0f); }
 
 // ---- Writing ----
 

@@ -225,7 +225,8 @@ bool FrameWidgetRendererShared::writeBox(const ZEPH::Vector3& lo, const ZEPH::Ve
 
 bool FrameWidgetRendererShared::drawHeightMarks(const FrameWidget& frame, bool depth)
 {
-    const float span = frame.max.y - frame.min.y + 0.5f;
+    // A script's frame can be any height; the world has no more heights to mark than its own.
+    const float span = std::min(frame.max.y - frame.min.y + 0.5f, float(kMaxHeight + 1));
     const std::uint32_t count = span > 0.0f ? std::uint32_t(span) : 0;
     struct Edge
     {

@@ -4,10 +4,12 @@
 #include "client/entity/EntityClient.h"
 #include "client/entity/EntityClientHost.h"
 #include "engine/debug/SwitchableProfiler.h"
+#include "engine/math/Math.h"
 #include "engine/script/LuaEngine.h"
 #include "logic/world/GameSettings.h"
 #include "logic/world/World.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -50,7 +52,10 @@ EntityClientMainPlayer::EntityClientMainPlayer(std::shared_ptr<EntityConfig> con
 
 std::int32_t EntityClientMainPlayer::feetBlockHeight() const
 {
-    return static_cast<std::int32_t>(std::floor(getPosition().y + 0.001f));
+    // A script places the player at any finite height; held so that a fall between any two
+    // heights is a count too.
+    constexpr std::int32_t Highest = (1 << 30) - 1;
+    return std::clamp(ZEPH::Math::FloorToInt(getPosition().y + 0.001f), -Highest, Highest);
 }
 
 template <typename Value>

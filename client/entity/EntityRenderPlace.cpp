@@ -5,12 +5,14 @@
 #include "client/entity/EntityRender.h"
 #include "engine/actor/ActorObject.h"
 #include "engine/log/Log.h"
+#include "engine/math/Math.h"
 #include "logic/world/MapInstance.h"
 #include "logic/world/ObjectConfigs.h"
 #include "logic/world/World.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 namespace QUADRON
@@ -100,9 +102,11 @@ void EntityRender::lightActor(ZEPH::ActorObject& actor) const
         return;
     }
     const ZEPH::Vector3& at = actor.getPosition();
-    const auto x = static_cast<std::int32_t>(std::floor(at.x));
-    const auto y = static_cast<std::int32_t>(std::floor(at.y));
-    const auto z = static_cast<std::int32_t>(std::floor(at.z));
+    // A script places an entity at any finite position: its cell is held inside the int range,
+    // the height low enough that the cells above it are there too.
+    const std::int32_t x = ZEPH::Math::FloorToInt(at.x);
+    const std::int32_t y = std::min(ZEPH::Math::FloorToInt(at.y), std::numeric_limits<std::int32_t>::max() - 3);
+    const std::int32_t z = ZEPH::Math::FloorToInt(at.z);
     // Looked up under the map's chunk lock without creating one, and held while read: the
     // tessellation thread may be adding chunks to the cache meanwhile.
     ChunkHolder held;

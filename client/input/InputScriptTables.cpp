@@ -1,5 +1,7 @@
 #include "client/input/InputScriptTables.h"
 
+#include "engine/math/Math.h"
+
 #include <lua.hpp>
 
 #include <cmath>
@@ -11,23 +13,10 @@ namespace
 {
 constexpr float InvalidCoordinate = std::numeric_limits<float>::max();
 
-// A number truncated towards zero; 0 for no number or NaN, the nearest end for one outside the
-// 32-bit range (a cast would be undefined there).
-std::int32_t truncated(lua_Number value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value <= static_cast<lua_Number>(std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    if (value >= static_cast<lua_Number>(std::numeric_limits<std::int32_t>::max()))
-        return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(value);
-}
-
 std::int32_t readNumberField(lua_State* L, int idx, const char* name)
 {
     lua_getfield(L, idx, name);
-    const std::int32_t value = truncated(lua_tonumber(L, -1));
+    const std::int32_t value = ZEPH::Math::TruncToInt(lua_tonumber(L, -1));
     lua_pop(L, 1);
     return value;
 }

@@ -75,7 +75,10 @@ public:
     ~ActorManager() override;
 
     // Scales the milliseconds that UpdateActors gives the scene actors; 1 is real time. A scale
-    // that is negative or not a number is refused with an error.
+    // that is negative, above MaxTimeScale or not a number is refused with an error: a camera
+    // animation file's point can give any number, and a frame scaled past the int range would be
+    // no time the actors can count.
+    static constexpr float MaxTimeScale = 1000.0f;
     float getTimeScale() const override { return m_fTimeScale; }
     void setTimeScale(float scale) override;
 

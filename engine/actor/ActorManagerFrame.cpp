@@ -62,10 +62,10 @@ void ActorManager::preUpdateActors()
 
 void ActorManager::setTimeScale(float scale)
 {
-    if (!(scale >= 0.0f) || !std::isfinite(scale))
+    if (!(scale >= 0.0f && scale <= MaxTimeScale))
     {
-        ZEPH_LOG_ERROR("ActorManager: time scale %f refused, %f kept.", static_cast<double>(scale),
-                       static_cast<double>(m_fTimeScale));
+        ZEPH_LOG_ERROR("ActorManager: time scale %f refused (0 to %g), %f kept.", static_cast<double>(scale),
+                       static_cast<double>(MaxTimeScale), static_cast<double>(m_fTimeScale));
         return;
     }
     m_fTimeScale = scale;

@@ -42,7 +42,8 @@ std::int32_t ActorObject::TemplateSkillLength(const ActorTemplateData* data, con
     if (found == data->Skills.end())
         return 0;
     const ActorTemplateData::Skill& skill = *found->second;
-    // Held inside the int range, as the skill system holds it: the time comes with the file.
+    // Held inside the int range, as the skill system holds it: the times and scales come with the
+    // file (a time scale of 0 plays an animation endlessly slowly).
     if (skill.UserDefineTime > -1.5f)
         return Math::TruncToInt(skill.UserDefineTime * 1000.0f);
     std::int32_t length = 0;
@@ -52,7 +53,7 @@ std::int32_t ActorObject::TemplateSkillLength(const ActorTemplateData* data, con
             return kEndlessSkillLength;
         const float end = static_cast<float>(animation.BeginTime) +
                           static_cast<float>(animation.Length) * static_cast<float>(animation.Times) / animation.TimeScale;
-        length = std::max(length, static_cast<std::int32_t>(end));
+        length = std::max(length, Math::TruncToInt(end));
     }
     return length;
 }

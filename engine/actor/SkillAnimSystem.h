@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/animation/AnimState.h"
+#include "engine/math/Math.h"
 #include "engine/memory/String.h"
 #include "engine/resource/ResourceDownload.h"
 
@@ -117,12 +118,7 @@ private:
     // of it.
     static std::int32_t scaledStep(std::int32_t elapsedMs, float speed)
     {
-        const float step = float(elapsedMs) * speed;
-        if (std::fabs(step) < 2147483648.0f)
-            return static_cast<std::int32_t>(step);
-        if (std::isnan(step))
-            return 0;
-        return step > 0.0f ? std::numeric_limits<std::int32_t>::max() : std::numeric_limits<std::int32_t>::min();
+        return Math::TruncToInt(float(elapsedMs) * speed);
     }
     // The steps of Update.
     void updateWithActorOrStill(std::int32_t elapsedMs);

@@ -13,6 +13,7 @@
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/log/Log.h"
 #include "engine/math/Box.h"
+#include "engine/math/Math.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scenerender/SceneManager.h"
@@ -167,7 +168,8 @@ std::int32_t EffectLayerChild::update(std::int32_t delta)
     const std::int32_t result = EffectLayer::update(delta);
     if (m_pChildEffect == nullptr || !m_bActive)
         return result;
-    m_pChildEffect->update(static_cast<std::int32_t>(static_cast<float>(delta) * m_fSpeed));
+    // Held inside the int range (a NaN speed holds the child still): the speed comes with the file.
+    m_pChildEffect->update(Math::TruncToInt(static_cast<float>(delta) * m_fSpeed));
     if (m_pChildEffect->getState() == EffectSystem::ES_STOPPED && m_bLoop)
     {
         m_pChildEffect->start();

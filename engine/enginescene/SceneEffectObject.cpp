@@ -3,6 +3,7 @@
 #include "engine/actor/ActorEffectCameraSlot.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/effect/EffectSystemManager.h"
+#include "engine/math/Math.h"
 #include "engine/math/Sphere.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scenerender/SceneManager.h"
@@ -95,7 +96,8 @@ void SceneEffectObject::_unprepare_obj()
 void SceneEffectObject::update(std::int32_t elapsedMilliseconds)
 {
     if (m_pEffect != nullptr)
-        m_pEffect->update(std::int32_t(std::trunc(float(elapsedMilliseconds) * m_fTimeScale)));
+        // Held inside the int range: the scale comes with the scene file and can be anything.
+        m_pEffect->update(Math::TruncToInt(float(elapsedMilliseconds) * m_fTimeScale));
 }
 
 bool SceneEffectObject::render()

@@ -16,6 +16,7 @@
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/exception/Exception.h"
 #include "engine/log/Log.h"
+#include "engine/math/Math.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/resource/FileResourceManager.h"
 #include "engine/stream/DataStream.h"
@@ -84,13 +85,6 @@ bool hasAttribute(const Node* node, int position)
     return attr != nullptr;
 }
 
-// Truncated toward zero into the i32 range; NaN is 0.
-std::int32_t truncated(float value)
-{
-    if (!(value == value))
-        return 0;
-    return std::int32_t(std::clamp(std::trunc(double(value)), -2147483648.0, 2147483647.0));
-}
 }
 
 void Scene::loadSceneFromXml()
@@ -175,7 +169,7 @@ Scene::Node* Scene::readHeaderElements(Node* element)
     for (; element != nullptr && !named(element, "GameObjectRoot"); element = nextElement(element))
     {
         if (named(element, "BlockCount"))
-            buildZoneGrid(truncated(StringUtil::ParseVec2(text(element)).x));
+            buildZoneGrid(Math::TruncToInt(StringUtil::ParseVec2(text(element)).x));
         else if (named(element, "BlockSize"))
             m_fZoneSize = StringUtil::ParseVec2(text(element)).x;
         else if (named(element, "TerrainRoot"))
@@ -242,7 +236,7 @@ bool Scene::readTerrain(Node* element)
         ZEPH_LOG_ERROR("scene file [%s.scene] TerrainRoot has no LayerScale.", m_strName.c_str());
         return false;
     }
-    settings.zoneSize = truncated(m_fZoneSize);
+    settings.zoneSize = Math::TruncToInt(m_fZoneSize);
     settings.heightOffset = m_fHeightOffset;
     m_pTerrainRenderSet.reset();
     delete m_pTerrain;
@@ -304,7 +298,7 @@ void Scene::readZoneLists(Node* element)
         if (version == 2)
         {
             const Vector2 at = StringUtil::ParseVec2(attribute(entry, 1));
-            index = zoneIndex(truncated(at.x), truncated(at.y));
+            index = zoneIndex(Math::TruncToInt(at.x), Math::TruncToInt(at.y));
         }
         else if (k < std::int64_t(m_zones.size()))
             index = std::int32_t(k);

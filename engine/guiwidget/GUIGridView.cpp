@@ -212,12 +212,11 @@ void GUIGridView::OnSized()
     if (m_bAutoColumns && GetItemCount() > 0)
     {
         const float pitch = m_fHoriGap + GetItem(0)->GetPixelSize().x;
-        // A zero-wide first item without a gap gives no count: the columns stay.
-        if (pitch > 0.0f)
-        {
-            const float fit = std::trunc((m_fHoriGap + GetPixelSize().x) / pitch);
+        // A zero-wide first item without a gap gives no count: the columns stay. So does an endless
+        // gap a script gave (endless over endless is no number).
+        const float fit = pitch > 0.0f ? std::trunc((m_fHoriGap + GetPixelSize().x) / pitch) : NAN;
+        if (fit == fit)
             m_nColumns = fit < 2.0f ? 2 : static_cast<std::int64_t>(std::min(fit, 1.0e9f));
-        }
     }
     if (IsAutoSize())
         ApplyGapRatios();

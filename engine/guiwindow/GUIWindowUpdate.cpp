@@ -6,6 +6,7 @@
 #include "engine/effect/EffectSystem.h"
 #include "engine/guiwindow/GUIWindowFramePrefetch.h"
 #include "engine/guiwindow/GUIWindowManager.h"
+#include "engine/math/Math.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -41,11 +42,7 @@ std::int32_t shownNumber(const GUIString& text, bool percent)
     double value = std::strtod(numberUnits(text).c_str(), nullptr);
     if (percent)
         value *= 100.0;
-    constexpr double low = double(std::numeric_limits<std::int32_t>::min());
-    constexpr double high = double(std::numeric_limits<std::int32_t>::max());
-    if (!(value >= low))
-        return value != value ? 0 : std::numeric_limits<std::int32_t>::min();
-    return value > high ? std::numeric_limits<std::int32_t>::max() : std::int32_t(value);
+    return Math::TruncToInt(value);
 }
 
 std::int32_t clampToInt(std::int64_t value)

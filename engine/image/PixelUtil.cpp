@@ -6,11 +6,20 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace ZEPH
 {
 namespace
 {
+// Sides, depth and bits that a file or a script gives multiply past 64 bits: such a size is held
+// at the largest, which nothing can allocate, rather than wrapping to a small one that something can.
+std::uint64_t heldBytes(unsigned __int128 bytes)
+{
+    constexpr std::uint64_t Largest = std::numeric_limits<std::uint64_t>::max();
+    return bytes > Largest ? Largest : static_cast<std::uint64_t>(bytes);
+}
+
 const PixelFormatDescription& pixelRow(PixelFormat format) { return PixelFormatDescription::get(format); }
 
 // The packed path reads the pixel as one integer of 1 to 4 bytes. Every row with channel masks
@@ -194,9 +203,10 @@ std::uint64_t PixelUtil::getMemorySize(std::uint32_t width, std::uint32_t height
         default:
             return 0;
         }
-        return ((std::uint64_t{width} + 3) / 4) * ((std::uint64_t{height} + 3) / 4) * depth * blockBytes;
+        return heldBytes(static_cast<unsigned __int128>((std::uint64_t{width} + 3) / 4) *
+                         ((std::uint64_t{height} + 3) / 4) * depth * blockBytes);
     }
-    return (std::uint64_t{width} * getNumElemBits(format) * height * depth) >> 3;
+    return heldBytes(static_cast<unsigned __int128>(width) * getNumElemBits(format) * height * depth >> 3);
 }
 
 std::uint64_t PixelUtil::getMemorySizeShifted(std::uint32_t width, std::uint32_t height, std::uint32_t depth,

@@ -26,8 +26,8 @@ public:
     static bool isNormalized(PixelFormat format);
     static bool isStencil(PixelFormat format);
 
-    // Byte count of a block of pixels, exact in 64 bits: a caller that stores it in 32 bits
-    // checks fitsIn32Bits first.
+    // Byte count of a block of pixels, exact in 64 bits (beyond them, the largest 64-bit count): a
+    // caller that stores it in 32 bits checks fitsIn32Bits first.
     static std::uint64_t getMemorySize(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
                                        PixelFormat format);
     static std::uint64_t getMemorySizeShifted(std::uint32_t width, std::uint32_t height, std::uint32_t depth,

@@ -4,6 +4,7 @@
 #include "engine/image/PixelBox.h"
 #include "engine/image/PixelFormat.h"
 #include "engine/log/Log.h"
+#include "engine/math/Math.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SamplerState.h"
 #include "engine/stream/Buffer.h"
@@ -59,19 +60,6 @@ SamplerState::SamplerDesc fillColorSamplerDesc()
     desc.cmpFunc = SamplerState::CF_NEVER;
     desc.mipLODBias = 0.0f;
     return desc;
-}
-
-// Truncated toward zero; NaN counts as 0 and the far ends saturate.
-std::int32_t fillColorBound(float value)
-{
-    if (!(value == value))
-        return 0;
-    const float truncated = std::trunc(value);
-    if (truncated <= -2147483648.0f)
-        return INT32_MIN;
-    if (truncated >= 2147483647.0f)
-        return INT32_MAX;
-    return static_cast<std::int32_t>(truncated);
 }
 
 void decodeColorGridFile(const std::string& name, const String& path, const Color& defaultColor)
@@ -177,10 +165,10 @@ FillColorTexture::ClippedRect FillColorTexture::clip(float x0, float x1, float y
     // A fill of a refused size has no pixels to paint.
     if (pixelCount() == 0)
         return rect;
-    rect.left = std::max(fillColorBound(x0), 0);
-    rect.right = std::min(fillColorBound(x1), std::max(m_nWidth, 0));
-    rect.top = std::max(fillColorBound(y0), 0);
-    rect.bottom = std::min(fillColorBound(y1), std::max(m_nHeight, 0));
+    rect.left = std::max(Math::TruncToInt(x0), 0);
+    rect.right = std::min(Math::TruncToInt(x1), std::max(m_nWidth, 0));
+    rect.top = std::max(Math::TruncToInt(y0), 0);
+    rect.bottom = std::min(Math::TruncToInt(y1), std::max(m_nHeight, 0));
     return rect;
 }
 

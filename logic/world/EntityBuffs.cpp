@@ -1,4 +1,5 @@
 #include "engine/log/Log.h"
+#include "engine/math/Math.h"
 #include "engine/util/Any.h"
 #include "logic/world/Entity.h"
 #include "logic/world/ObjectConfigManagers.h"
@@ -23,18 +24,6 @@ std::int32_t wrappingAdd(std::int32_t a, std::int32_t b)
 std::int32_t wrappingSubtract(std::int32_t a, std::int32_t b)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
-
-// Toward zero; a script's NaN counts as 0 and a huge delta as the nearest integer that exists.
-std::int32_t truncatedDelta(float delta)
-{
-    if (std::isnan(delta))
-        return 0;
-    if (delta <= static_cast<float>(std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    if (delta >= static_cast<float>(std::numeric_limits<std::int32_t>::max()))
-        return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(delta);
 }
 
 std::string deltaKey(const std::string& name) { return name + "Delta"; }
@@ -94,7 +83,7 @@ void Entity::deltaEntityProp(const std::string& name, float delta, bool noRecord
     if (float EntityProp::*member = deltaFloat(name))
         prop.*member += delta;
     else if (name == "ignoreClickPenetrate")
-        prop.ignoreClickPenetrate = wrappingAdd(prop.ignoreClickPenetrate, truncatedDelta(delta));
+        prop.ignoreClickPenetrate = wrappingAdd(prop.ignoreClickPenetrate, ZEPH::Math::TruncToInt(delta));
     if (noRecord)
     {
         ZEPH_LOG_INFO("------------------no no no-------------------------");

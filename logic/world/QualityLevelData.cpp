@@ -1,5 +1,7 @@
 #include "logic/world/QualityLevelData.h"
 
+#include "engine/math/Math.h"
+
 #include <cmath>
 #include <limits>
 
@@ -7,18 +9,6 @@ namespace QUADRON
 {
 namespace
 {
-// Truncation towards zero that stays defined for NaN and values beyond the int range.
-std::int32_t qualityFieldToInt(float value)
-{
-    if (!(value == value))
-        return 0;
-    const double truncated = std::trunc(static_cast<double>(value));
-    if (truncated <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    if (truncated >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
-        return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(truncated);
-}
 }
 
 QualityLevelData QualityLevelData::makeDefault(std::int32_t level)
@@ -127,7 +117,7 @@ float QualityLevelData::getField(std::int32_t type) const
 
 void QualityLevelData::setField(std::int32_t type, float value)
 {
-    const std::int32_t whole = qualityFieldToInt(value);
+    const std::int32_t whole = ZEPH::Math::TruncToInt(value);
     const bool on = value != 0.0f;
     switch (type)
     {

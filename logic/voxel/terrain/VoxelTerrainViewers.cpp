@@ -3,6 +3,7 @@
 #include "logic/voxel/terrain/VoxelTerrain.h"
 
 #include "engine/debug/SwitchableProfiler.h"
+#include "engine/math/Math.h"
 #include "engine/scene/Camera.h"
 #include "logic/instance/Scene.h"
 
@@ -71,9 +72,10 @@ void VoxelTerrain::updateViewer(std::uint64_t viewerId, const VoxelServer::Viewe
     ViewerSnapshot& now = state.state;
     now.viewDistance = std::min(viewer.viewDistance, m_maxViewDistance);
     const std::uint32_t pow2 = m_dataMap->get_block_size_pow2();
-    now.blockPosition = ZEPH::Vector3i(static_cast<std::int32_t>(std::floor(viewer.position.x)),
-                                       static_cast<std::int32_t>(std::floor(viewer.position.y)),
-                                       static_cast<std::int32_t>(std::floor(viewer.position.z))) >>
+    // A viewer follows the camera, which a script may place at any finite position.
+    now.blockPosition = ZEPH::Vector3i(ZEPH::Math::FloorToInt(viewer.position.x),
+                                       ZEPH::Math::FloorToInt(viewer.position.y),
+                                       ZEPH::Math::FloorToInt(viewer.position.z)) >>
                         pow2;
     now.requiresVisuals = viewer.requiresVisuals;
     if (now.requiresVisuals)

@@ -1,5 +1,7 @@
 #include "logic/world/bindings/GameSettingsRenderForwarders.h"
 
+#include "engine/log/Log.h"
+
 namespace QUADRON::RenderForwarders
 {
 namespace
@@ -13,6 +15,18 @@ void setPositiveFactor(GameSettings* settings, float factor)
 {
     if (factor > 0.0f)
         SwitchField<Member>::set(settings, factor);
+}
+
+// The share of the section window kept out of view is held to 0..1 where it is used; a NaN has no
+// share, and the grid would convert it to a count of sections.
+void setFrustumFreePercent(GameSettings* settings, float percent)
+{
+    if (percent != percent)
+    {
+        ZEPH_LOG_ERROR("GameSettings:setSectionRenderViewFrustumFreePercent refuses a NaN; the percent stays");
+        return;
+    }
+    SwitchField<&RenderSwitches::sectionRenderViewFrustumFreePercent>::set(settings, percent);
 }
 
 void setWaterColor(GameSettings*, float r, float g, float b)
@@ -79,8 +93,7 @@ void bindWorldRenderScripts(Bindings& bindings)
         .method<&SwitchField<&RenderSwitches::enableRenderEdge>::set>("setEnableRenderEdge")
         .method<&SwitchField<&RenderSwitches::enableRnederBlockUVs>::set>("setEnableRnederBlockUVs")
         .method<&SwitchField<&RenderSwitches::enableRnederBlockUVs>::get>("getEnableRnederBlockUVs")
-        .method<&SwitchField<&RenderSwitches::sectionRenderViewFrustumFreePercent>::set>(
-            "setSectionRenderViewFrustumFreePercent")
+        .method<&setFrustumFreePercent>("setSectionRenderViewFrustumFreePercent")
         .method<&SwitchField<&RenderSwitches::sectionRenderViewFrustumFreePercent>::get>(
             "getSectionRenderViewFrustumFreePercent")
         .method<&SwitchField<&RenderSwitches::enableOceanBlock>::set>("setEnableOceanBlock")

@@ -13,6 +13,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -430,6 +431,16 @@ TEST_F(LightParamsSaveTest, WritesTheScriptTheCsvAndTheJsonByteForByte)
         ASSERT_FALSE(wanted.empty());
         EXPECT_EQ(readWhole(folder / name), wanted);
     }
+}
+
+// setDirLightColor takes any number; the CSV's truncated bytes stay inside the int range.
+TEST_F(LightParamsSaveTest, TheCsvHoldsColourChannelsFarOutsideTheirRange)
+{
+    setSavedScene();
+    const float colour[4] = {1e30f, -1e30f, std::nanf(""), 1.0f};
+    std::copy(colour, colour + 4, scene->lights().dirLightColor);
+    const std::string csv = QUADRON::LightParamsFile::csv();
+    EXPECT_NE(csv.find("\t127#63#31\t2147483647#-2147483648#0\t"), std::string::npos) << csv;
 }
 
 TEST_F(LightParamsSaveTest, KeepsAGamesOwnSettingsAndOverwritesItsOwnJson)

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -281,6 +282,28 @@ TEST_F(FrameWidgetTest, HeightAndCornerMarksOfAThreeBlockHighFrame)
     expectNear(cubes[0].position, {4, 3.006f, 3});
     expectNear(cubes[6].position, {5, 3.006f, 4});
     expectNear(cubes[16].position, {3, 3.006f, 3});
+}
+
+// new_widget_frame takes any height: the marks stop at the world's heights (two vertices each).
+TEST_F(FrameWidgetTest, AFrameOfAnyHeightHasAtMostAMarkForEachHeightOfTheWorld)
+{
+    struct Case
+    {
+        float top;
+        std::size_t vertices;
+    };
+    constexpr std::size_t WorldMarks = 4 * 2 * std::size_t(QUADRON::FrameWidgetRendererShared::kMaxHeight);
+    for (const Case& c : {Case{1e30f, WorldMarks}, Case{3e9f, WorldMarks}, Case{std::nanf(""), 0}, Case{-5.0f, 0}})
+    {
+        SCOPED_TRACE(c.top);
+        FrameWidgetRenderer& frames = FrameWidgetRenderer::instance();
+        FrameWidget frame;
+        frame.min = {0, 0, 0};
+        frame.max = {2, c.top, 2};
+        ASSERT_TRUE(frames.drawHeightMarks(frame, false));
+        EXPECT_EQ(allVertices(frames.getLineRenderables()).size(), c.vertices);
+        frames.clear();
+    }
 }
 
 TEST_F(FrameWidgetTest, TheFaceHighlightCoversTheSelectedFaceOnly)

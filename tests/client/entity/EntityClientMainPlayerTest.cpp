@@ -74,11 +74,16 @@ TEST_F(MainPlayers, LeavingAndTouchingTheGroundReportTheHeightsAndTheFall)
     {
         float left;
         float landed;
+        std::int32_t leftHeight;
         const char* events;
     };
+    // A script places the player at any finite height: the heights are held to +-(2^30 - 1), so
+    // that any fall between them is a count too.
     const Case cases[] = {
-        {10.0f, 7.0f, "leaveGround 10;fallGround 3"},
-        {5.0f, 5.0f, "leaveGround 5;fallGround 0"},
+        {10.0f, 7.0f, 10, "leaveGround 10;fallGround 3"},
+        {5.0f, 5.0f, 5, "leaveGround 5;fallGround 0"},
+        {1e30f, -1e30f, 1073741823, "leaveGround 1073741823;fallGround 2147483646"},
+        {0.0f, 3e9f, 0, "leaveGround 0;fallGround -1073741823"},
     };
     // The first late tick on the ground lands from no jump.
     lateTickAt(2.0f, true);
@@ -87,7 +92,7 @@ TEST_F(MainPlayers, LeavingAndTouchingTheGroundReportTheHeightsAndTheFall)
     {
         SCOPED_TRACE(c.events);
         lateTickAt(c.left, false);
-        EXPECT_EQ(player->getLastJumpHeight(), static_cast<std::int32_t>(c.left));
+        EXPECT_EQ(player->getLastJumpHeight(), c.leftHeight);
         lateTickAt(c.landed, true);
         EXPECT_EQ(events(), c.events);
         EXPECT_EQ(player->getLastJumpHeight(), -1);

@@ -106,6 +106,21 @@ TEST_F(EntityRenders, ActorsAreLitFromTheVoxelLightOfTheirCellAndTheTwoAbove)
     expectColour(actor.GetVoxelLightColor(), {1.0f, 1.0f, 1.0f, 1.0f});
     expectColour(actor.GetBlockLightColor(), {0.0f, 0.0f, 0.0f, 1.0f});
 
+    // Far past the int range, as a script's setPosition may place it: no chunk there either, and
+    // far above or below the world, as just outside its heights.
+    placeAt(*entity, {1e30f, 10.0f, -1e30f});
+    expectColour(actor.GetVoxelLightColor(), {1.0f, 1.0f, 1.0f, 1.0f});
+    expectColour(actor.GetBlockLightColor(), {0.0f, 0.0f, 0.0f, 1.0f});
+    for (const float height : {300.0f, -300.0f})
+    {
+        SCOPED_TRACE(height);
+        placeAt(*entity, {1.5f, height, 1.5f});
+        const ZEPH::Color outside = actor.GetVoxelLightColor();
+        placeAt(*entity, {1.5f, height * 1e7f, 1.5f});
+        expectColour(actor.GetVoxelLightColor(), outside);
+        expectColour(actor.GetBlockLightColor(), {0.0f, 0.0f, 0.0f, 1.0f});
+    }
+
     map.maxLightMode = true;
     placeAt(*entity, {1.5f, 10.2f, 1.5f});
     expectColour(actor.GetVoxelLightColor(), {1.0f, 1.0f, 1.0f, 1.0f});

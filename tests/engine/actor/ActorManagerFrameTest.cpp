@@ -155,6 +155,8 @@ TEST_F(ActorFrame, TheTimeScaleSlowsSceneActorsButNeverUIActorsAndRefusesNonsens
         {0.1f, {1, 2}},
         {0.0f, {0, 0}},
         {1.0f, {16, 16}},
+        {ActorManager::MaxTimeScale, {16000, 16000}},
+        {1.0f, {16, 16}},
     };
     for (const Case& c : cases)
     {
@@ -169,7 +171,9 @@ TEST_F(ActorFrame, TheTimeScaleSlowsSceneActorsButNeverUIActorsAndRefusesNonsens
         EXPECT_EQ(given, c.expected);
         EXPECT_TRUE(ui->m_bUpdatedThisFrame);
     }
-    for (const float nonsense : {-1.0f, std::nanf(""), HUGE_VALF})
+    // A point of a camera animation file can give any finite scale.
+    const float past = std::nextafter(ActorManager::MaxTimeScale, 2e3f);
+    for (const float nonsense : {-1.0f, std::nanf(""), HUGE_VALF, 1e30f, past})
     {
         manager().setTimeScale(nonsense);
         EXPECT_EQ(manager().getTimeScale(), 1.0f) << nonsense;

@@ -183,11 +183,15 @@ TEST(ActorObject, SkillLengthsAsTheTemplateGivesThem)
         SCOPED_TRACE(c.skill);
         EXPECT_EQ(ActorObject::TemplateSkillLength(figure, c.skill), c.length);
     }
-    // A downloaded actor's own length past the int range of milliseconds is held at its end.
+    // A downloaded actor's own length past the int range of milliseconds is held at its end, as is
+    // one its animations' times and scales make.
     world.write("far.actor", R"(<Actor Skeleton="figure.skel"><Skills>
-        <Skill Name="far" UserDefineTime="1e30"/><Skill Name="long" UserDefineTime="2147484"/></Skills></Actor>)");
+        <Skill Name="far" UserDefineTime="1e30"/><Skill Name="long" UserDefineTime="2147484"/>
+        <Skill Name="still"><Animation Name="walk.anim" Times="1" Length="0.5" TimeScale="0"/></Skill>
+        <Skill Name="slow"><Animation Name="walk.anim" Times="2000" Length="2000" TimeScale="1e-6"/></Skill>
+        </Skills></Actor>)");
     const ActorTemplateData* far = world.templateOf("far.actor");
-    for (const char* skill : {"far", "long"})
+    for (const char* skill : {"far", "long", "still", "slow"})
     {
         SCOPED_TRACE(skill);
         EXPECT_EQ(ActorObject::TemplateSkillLength(far, skill), std::numeric_limits<std::int32_t>::max());

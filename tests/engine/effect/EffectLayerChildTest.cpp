@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -118,7 +119,10 @@ TEST_F(EffectChildLayer, TheChildRunsOnTheLayersClockTimesItsSpeedTruncated)
         float speed;
         std::int32_t advanced;
     };
-    for (const Case& c : {Case{0.5f, 16}, Case{0.0f, 0}, Case{1.0f, 33}, Case{2.0f, 66}})
+    // A file's speed can be anything. No number, like a negative one, holds the child still; a huge
+    // one plays the looping child to its end every step, where it starts again.
+    for (const Case& c : {Case{0.5f, 16}, Case{0.0f, 0}, Case{1.0f, 33}, Case{2.0f, 66}, Case{std::nanf(""), 0},
+                          Case{-1e30f, 0}, Case{1e30f, 0}})
     {
         SCOPED_TRACE(c.speed);
         EffectLayerChild* layer = addChild("fx.effect");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace ZEPH
@@ -59,6 +60,32 @@ TEST(SceneEffectObject, ScaledFrameTimeReachesTheEffect)
     auto* effect = static_cast<RecordingEffect*>(object.getEffect());
     EXPECT_EQ(effect->deltas, (std::vector<std::int32_t>{8, 1}));
     EXPECT_TRUE(object.render());
+}
+
+// A scene file's scale can be anything: a frame's time stays inside the int range.
+TEST(SceneEffectObject, AnyTimeScaleAFileGivesKeepsTheFramesTimeInItsRange)
+{
+    struct Case
+    {
+        const char* scale;
+        std::int32_t expected;
+    } cases[] = {
+        {"1e30", INT32_MAX},
+        {"-1e30", INT32_MIN},
+        {"134217728", INT32_MAX},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.scale);
+        RecordingEffectObject object(nullptr);
+        object.setName("fire");
+        object.setResource("effect/fire.eff");
+        ASSERT_TRUE(object.setProperty("ef_scaletime", c.scale));
+        object.prepare();
+        ASSERT_TRUE(object.isPrepared());
+        object.update(16);
+        EXPECT_EQ(static_cast<RecordingEffect*>(object.getEffect())->deltas, std::vector<std::int32_t>{c.expected});
+    }
 }
 
 TEST(SceneEffectObject, ColourTakesFourNumbersOrBecomesOpaqueBlack)

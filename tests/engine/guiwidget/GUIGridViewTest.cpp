@@ -4,6 +4,7 @@
 #include "tests/engine/guiwidget/GUIWidgetFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,15 @@ TEST_F(GUIGridViewTest, AutoColumnsFollowTheWidthButNeverDropBelowTwo)
     grid->SetAutoColumnCount(false);
     grid->SetWidth(UDim(0, 150));
     EXPECT_EQ(grid->GetRowSize(), 6);
+}
+
+// InitConfig takes any gap: an endless one gives no count, and the columns stay.
+TEST_F(GUIGridViewTest, AnEndlessGapLeavesTheAutoColumnsAsTheyAre)
+{
+    fill(4);
+    grid->InitConfig(INFINITY, 10, 4);
+    grid->SetWidth(UDim(0, 650));
+    EXPECT_EQ(grid->GetRowSize(), 4);
 }
 
 TEST_F(GUIGridViewTest, OffsetsMoveTheEnabledDirectionAndTheLastScrollStopsAtTheEnd)

@@ -190,7 +190,9 @@ TEST(Image, ResizesThatCannotBeHeldAreRefused)
 {
     LogCapture::install();
     Image image(nullptr, 2, 2, 1, PF_RGBA8_UNORM);
-    EXPECT_FALSE(image.resize(65536, 65536));
+    // 2^31 a side: four bytes a pixel are 2^64 bytes, which 64 bits wrapped to none.
+    for (const std::uint32_t side : {65536u, 1u << 31})
+        EXPECT_FALSE(image.resize(side, side)) << side;
     EXPECT_EQ(image.getWidth(), 2u);
     EXPECT_EQ(image.getSize(), 16u);
     EXPECT_NE(image.getData(), nullptr);

@@ -150,6 +150,11 @@ TEST(PixelUtil, MemorySizes)
         // The shadow bake's depth map: its bit count passes 32 bits on the way.
         {16384, 16384, 1, PF_D32_FLOAT, 1ull << 30},
         {65536, 65536, 1, PF_RGBA8_UNORM, 1ull << 34},
+        // Past 64 bits (a sky box size a script gives, 2^31 a side) the largest count, not a wrap.
+        {1u << 31, 1u << 31, 1, PF_RGBA8_UNORM, UINT64_MAX},
+        {1u << 30, 1u << 30, 1, PF_RGBA8_UNORM, 1ull << 62},
+        {1u << 31, 1u << 31, 2, PF_RGBA8_UNORM, UINT64_MAX},
+        {UINT32_MAX, UINT32_MAX, UINT32_MAX, PF_BC5_UNORM, UINT64_MAX},
     };
     for (const Case& c : cases)
     {

@@ -117,6 +117,11 @@ TEST_F(GameSettingsRenderScripts, SettersReachTheirTargets)
         {"gs:setBlock3FaceRenderRangeMulti(0.6) gs:setBlock3FaceRenderRangeMulti(-1)",
          [&] { return switches().block3FaceRenderRangeMulti; }, 0.6},
         {"gs:setBlock3FaceRenderRangeMulti(2)", [&] { return switches().block3FaceRenderRangeMulti; }, 2},
+        // The section window's free share: any number but a NaN (it is held to 0..1 where used).
+        {"gs:setSectionRenderViewFrustumFreePercent(0.25) gs:setSectionRenderViewFrustumFreePercent(0/0)",
+         [&] { return switches().sectionRenderViewFrustumFreePercent; }, 0.25},
+        {"gs:setSectionRenderViewFrustumFreePercent(3)", [&] { return switches().sectionRenderViewFrustumFreePercent; },
+         3},
         {"gs:setEnableBlockPBRLightType(3)", [&] { return switches().pbrMode; }, 3},
         {"gs:setWaterColor(0.1, 0.2, 0.3)", [&] { return switches().waterColor[2]; }, 0.3},
         {"gs:setFogColorInLiquidG(0.7)", [&] { return switches().fogColorInLiquid[1]; }, 0.7},

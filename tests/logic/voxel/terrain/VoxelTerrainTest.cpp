@@ -145,6 +145,8 @@ TEST_F(TerrainFixture, ViewerBoxesFollowTheViewDistance)
         {80, {0, 0, 0}, {{-6, -6, -6}, {12, 12, 12}}},
         {300, {0, 0, 0}, {{-17, -17, -17}, {34, 34, 34}}},
         {16, {40.5f, -0.5f, 16}, {{0, -3, -1}, {4, 4, 4}}},
+        // A camera a script placed far out: the block of the int range's end.
+        {128, {1e30f, -1e30f, 0}, {{134217718, -134217737, -9}, {18, 18, 18}}},
     };
     QUADRON::Scene* scene = newScene();
     VoxelTerrain* terrain = addTerrain(scene);
