@@ -18,12 +18,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace QUADRON
 {
 namespace
 {
 constexpr float QuadronDegreesToRadians = 0.01745329f;
+// The frame, its step loop and the step start on a cache line. Left at whatever 16-byte offset the
+// link gives them, the same instructions took 4-7 % more or less of a frame as unrelated code moved.
+constexpr std::size_t FrameCodeAlignment = 64;
 
 std::int32_t& frameBlockQuads()
 {
@@ -85,7 +89,7 @@ void Quadron::recentreChunkCache(float partial)
     curMap->setChunkCentre(centre);
 }
 
-void Quadron::tick(float frameSeconds)
+[[gnu::aligned(FrameCodeAlignment)]] void Quadron::tick(float frameSeconds)
 {
     ZEPH_PROFILE_NAMED("QUADRON::Quadron::tick");
     prevFrameBlockQuads() = frameBlockQuads();
@@ -121,7 +125,7 @@ void Quadron::tickCameraIndicator()
         cameraIndicator->update();
 }
 
-void Quadron::runPendingSteps()
+[[gnu::aligned(FrameCodeAlignment)]] void Quadron::runPendingSteps()
 {
     const WorldTickClock* clock = world->getTickClock();
     if (clock == nullptr)
@@ -175,7 +179,7 @@ void Quadron::runPendingSteps()
     tickTimeLeft = static_cast<float>(now - tickCount * stepMs) * 0.001f;
 }
 
-void Quadron::runTick()
+[[gnu::aligned(FrameCodeAlignment)]] void Quadron::runTick()
 {
     ZEPH_PROFILE_NAMED("QUADRON::Quadron::runTick");
     if (world != nullptr && !world->isTimeStopped())
