@@ -281,8 +281,9 @@ private:
 // RenderBlock::smoothCornerSum of a face's four corners at once, corner k's four light types
 // in bytes 4k..4k+3 of each argument: corners 0 and 1, then 2 and 3. Light bytes are 0..255, so
 // a clamp to centre +- 14 that saturates at the byte's ends clamps as the int steps do, and the
-// selects and sums are theirs; only the sums are widened.
-std::array<CornerPair, 2> smoothedCorners(__m128i a, __m128i b, __m128i c, __m128i d)
+// selects and sums are theirs; only the sums are widened. Inline: returned through memory,
+// every corner's store waits on the reload.
+[[gnu::always_inline]] inline std::array<CornerPair, 2> smoothedCorners(__m128i a, __m128i b, __m128i c, __m128i d)
 {
     const __m128i fourteen = _mm_set1_epi8(14);
     const auto clamped = [&fourteen](__m128i value, __m128i centre) {
