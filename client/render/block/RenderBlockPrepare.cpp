@@ -352,13 +352,17 @@ template <int Slot, class Samples>
     const Words d = __builtin_shufflevector(before, after, dLaneOf(layout, 0), dLaneOf(layout, 1),
                                             dLaneOf(layout, 2), dLaneOf(layout, 3));
     const std::array<CornerPair, 2> pairs = smoothedCorners(__m128i(a), __m128i(b), __m128i(c), __m128i(d));
-    for (int corner = 0; corner < 4; ++corner)
-    {
-        const CornerPair& pair = pairs[std::size_t(corner / 2)];
-        sums[std::size_t(Slot * 4 + corner)] = pair.sums(corner % 2);
+    // Written out, each corner's pair and half constants: as a loop the pairs went through the
+    // stack.
+    const auto keep = [&](int corner, const CornerPair& pair, int half) {
+        sums[std::size_t(Slot * 4 + corner)] = pair.sums(half);
         if (table != nullptr)
-            (*table)[std::size_t(Slot * 4 + corner)] = cornerLightOf(pair.light(corner % 2, layout.factor));
-    }
+            (*table)[std::size_t(Slot * 4 + corner)] = cornerLightOf(pair.light(half, layout.factor));
+    };
+    keep(0, pairs[0], 0);
+    keep(1, pairs[0], 1);
+    keep(2, pairs[1], 0);
+    keep(3, pairs[1], 1);
 }
 
 template <class Samples>
