@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace QUADRON
 {
@@ -37,7 +38,14 @@ public:
     class Colour
     {
     public:
-        explicit Colour(const float (&colour)[4]);
+        explicit Colour(const float (&colour)[4])
+        {
+            std::memcpy(&m_bits, colour, sizeof m_bits);
+            // Blocks of a few colours alternate: each keeps its own table of a slot (a face's turn
+            // is the same for every block of a build).
+            const std::uint32_t hash = (m_bits[0] ^ m_bits[1] * 3u ^ m_bits[2] * 5u ^ m_bits[3] * 7u) * 0x9E3779B1u;
+            m_nWay = (hash >> 30) % kWays;
+        }
 
     private:
         friend class LitCornerTables;
@@ -83,6 +91,8 @@ public:
 
     private:
         friend class LitCornerTables;
+        // For another colour or pass: every kept corner forgotten.
+        void restart(Words colour, const SceneLightPass::WriteKey& write);
         static constexpr std::size_t kLitOffset = offsetof(BlockVertex, red);
         static constexpr std::size_t kLitBytes = offsetof(BlockVertex, tail) - kLitOffset;
         static constexpr int kSumsWayBits = 6;
@@ -120,10 +130,25 @@ public:
     };
 
     // The table of the corner slot for a block's colour and the pass as it is turned now.
-    Table& tableFor(int slot, const Colour& colour, const SceneLightPass& pass);
+    // Inline: asked for every face, and the pass's words are then compared in registers.
+    Table& tableFor(int slot, const Colour& colour, const SceneLightPass& pass)
+    {
+        Table& table = m_tables[std::size_t(slot) * kWays + colour.m_nWay];
+        const SceneLightPass::WriteKey write = pass.writeKey();
+        const Words differs = (table.m_colour ^ colour.m_bits) | (table.m_write.factor ^ write.factor) |
+                              (table.m_write.blockWeight ^ write.blockWeight);
+        if (!table.m_bUsed || !allZero(differs) || table.m_write.clearBlockLight != write.clearBlockLight)
+            table.restart(colour.m_bits, write);
+        return table;
+    }
 
 private:
     static constexpr std::size_t kWays = 4;
+    // One compare and mask for the four words.
+    static bool allZero(Words words)
+    {
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(__m128i(words), _mm_setzero_si128())) == 0xFFFF;
+    }
     std::array<Table, 6 * kWays> m_tables;
 };
 }

@@ -13,8 +13,10 @@
 #include "engine/config/WorldConfig.h"
 #include "engine/log/Log.h"
 
+#include <bit>
 #include <cstring>
 #include <functional>
+#include <iterator>
 
 namespace QUADRON
 {
@@ -493,12 +495,16 @@ std::size_t RenderBlock::renderBlockTo(BlockQuad* quads, const BlockConfigClient
         return getFaceSprite(config, face.faceIndex);
     };
     std::size_t written = 0;
-    for (const CubeFace& face : kCubeFaces)
-    {
-        if ((context.faceFlags & face.flag) == 0)
-            continue;
-        writeCubeFace(quads[written++], config, context, face, layout, spriteOf, codes);
-    }
+    // The drawn faces' bits in writing order: a terrain cube draws one or two faces of six, and
+    // a test of each would mispredict.
+    static_assert([] {
+        for (std::size_t face = 0; face < std::size(kCubeFaces); ++face)
+            if (kCubeFaces[face].flag != 1u << face)
+                return false;
+        return true;
+    }());
+    for (std::uint32_t faces = context.faceFlags & AllFaces; faces != 0; faces &= faces - 1)
+        writeCubeFace(quads[written++], config, context, kCubeFaces[std::countr_zero(faces)], layout, spriteOf, codes);
     return written;
 }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <emmintrin.h>
 #include <optional>
 #include <utility>
 
@@ -178,6 +179,8 @@ const std::uint8_t* scaledSky(float multiplier)
     return table.scaled;
 }
 
+using Words = std::uint32_t __attribute__((vector_size(16)));
+
 // The light of a cell as one word of its four bytes (sky, R, G, B, low byte first): sky as
 // trunc(L * multiplier), or 15 where full light counts; block light as stored.
 class CellSamples
@@ -194,6 +197,8 @@ public:
         std::memcpy(&word, m_cells.light + offset * 4, sizeof word);
         return (word & ~0xFFu) | m_pSky[m_bFullSky ? 15 : word & 0xFF];
     }
+    // The words of the three cells from the offset on, stride apart, as the first three lanes.
+    Words row(int offset, int stride) const { return Words{at(offset), at(offset + stride), at(offset + 2 * stride), 0}; }
     int stride(int axis) const { return axis == 0 ? 1 : axis == 1 ? m_cells.strideY : m_cells.strideZ; }
 
 private:
@@ -213,6 +218,15 @@ public:
     {
     }
     std::uint32_t at(int offset) const { return m_pWords[offset]; }
+    // As CellSamples::row; along x one load (the copy keeps a spare word past its last cell).
+    Words row(int offset, int stride) const
+    {
+        if (stride != 1)
+            return Words{at(offset), at(offset + stride), at(offset + 2 * stride), 0};
+        Words words;
+        std::memcpy(&words, m_pWords + offset, sizeof words);
+        return words;
+    }
     static constexpr int stride(int axis)
     {
         return axis == 0 ? 1 : axis == 1 ? SectionCells::kSide * SectionCells::kSide : SectionCells::kSide;
@@ -222,37 +236,15 @@ private:
     const std::uint32_t* m_pWords;
 };
 
-// The four light types of two cells as the eight lanes of one vector, the first cell's below.
-Short8 lanesOf(std::uint32_t first, std::uint32_t second)
-{
-    using Byte16 = std::uint8_t __attribute__((vector_size(16)));
-    using Long2 = std::uint64_t __attribute__((vector_size(16)));
-    const Long2 packed{first | std::uint64_t(second) << 32, 0};
-    // Bytes interleaved with zeros: each widened to its lane.
-    return Short8(__builtin_shufflevector(Byte16(packed), Byte16{},
-                                          0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
-}
-
-// RenderBlock::smoothCornerSum on every lane at once, then smoothCorner(..) * factor / 15 of
-// the lanes of one corner (half 0 or 1): the same integer steps (no sum of light bytes leaves
-// 0..1100) and the same float operations in the same order, so the same floats.
+// Two corners' smoothed light as the eight lanes of a vector, the first corner's four types
+// below: then smoothCorner(..) * factor / 15 of the lanes of one corner (half 0 or 1) with the
+// same float operations in the same order, so the same floats.
 class CornerPair
 {
 public:
-    CornerPair(Short8 a, Short8 b, Short8 c, Short8 d)
+    CornerPair(Short8 sum, Short8 four)
+        : m_sum(sum), m_four(four)
     {
-        const auto clamped = [](Short8 value, Short8 centre) {
-            const Short8 low = centre - 14;
-            const Short8 high = centre + 14;
-            return value < low ? low : value > high ? high : value;
-        };
-        const Short8 bc = clamped(b, a);
-        const Short8 cc = clamped(c, a);
-        const Short8 besideB = bc == b;
-        const Short8 besideC = cc == c;
-        const Short8 diagonal = besideB != 0 ? clamped(d, b) : besideC != 0 ? clamped(d, c) : Short8{};
-        m_sum = a + bc + cc + diagonal;
-        m_four = besideB | besideC;
     }
     CornerSums sums(int half) const
     {
@@ -286,16 +278,55 @@ private:
     Short8 m_four;
 };
 
+// RenderBlock::smoothCornerSum of a face's four corners at once, corner k's four light types
+// in bytes 4k..4k+3 of each argument: corners 0 and 1, then 2 and 3. Light bytes are 0..255, so
+// a clamp to centre +- 14 that saturates at the byte's ends clamps as the int steps do, and the
+// selects and sums are theirs; only the sums are widened. Inline: returned through memory,
+// every corner's store waits on the reload.
+[[gnu::always_inline]] inline std::array<CornerPair, 2> smoothedCorners(__m128i a, __m128i b, __m128i c, __m128i d)
+{
+    const __m128i fourteen = _mm_set1_epi8(14);
+    const auto clamped = [&fourteen](__m128i value, __m128i centre) {
+        return _mm_min_epu8(_mm_max_epu8(value, _mm_subs_epu8(centre, fourteen)), _mm_adds_epu8(centre, fourteen));
+    };
+    const __m128i bc = clamped(b, a);
+    const __m128i cc = clamped(c, a);
+    const __m128i besideB = _mm_cmpeq_epi8(bc, b);
+    const __m128i besideC = _mm_cmpeq_epi8(cc, c);
+    // A neighbour far darker or brighter than the front cell is a wall: the diagonal behind it
+    // must not leak through.
+    const __m128i diagonal = _mm_or_si128(_mm_and_si128(besideB, clamped(d, b)),
+                                          _mm_andnot_si128(besideB, _mm_and_si128(besideC, clamped(d, c))));
+    const __m128i four = _mm_or_si128(besideB, besideC);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(bc, zero)),
+                                      _mm_add_epi16(_mm_unpacklo_epi8(cc, zero), _mm_unpacklo_epi8(diagonal, zero)));
+    const __m128i high = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(bc, zero)),
+                                       _mm_add_epi16(_mm_unpackhi_epi8(cc, zero), _mm_unpackhi_epi8(diagonal, zero)));
+    return {CornerPair(Short8(low), Short8(_mm_unpacklo_epi8(four, four))),
+            CornerPair(Short8(high), Short8(_mm_unpackhi_epi8(four, four)))};
+}
+
 RenderBlock::CornerLight cornerLightOf(Float4 light)
 {
     return {light[int(ChunkClient::LightR)], light[int(ChunkClient::LightG)], light[int(ChunkClient::LightB)],
             light[int(ChunkClient::SkyLight)]};
 }
 
+// Lanes of a corner's samples in the rows of the plane in front of a face (rows along the
+// slot's c axis, one a step along its b axis): b and d from the first and last row (lanes 4
+// on in the second of a shuffle's two), c from the middle row.
+constexpr int bLaneOf(const CornerSlotLayout& layout, int corner) { return (layout.signB[corner] > 0 ? 4 : 0) + 1; }
+constexpr int cLaneOf(const CornerSlotLayout& layout, int corner) { return 1 + layout.signC[corner]; }
+constexpr int dLaneOf(const CornerSlotLayout& layout, int corner)
+{
+    return (layout.signB[corner] > 0 ? 4 : 0) + 1 + layout.signC[corner];
+}
+
 // The smoothed light of every type into the corner entries of the slots in the mask (bit
 // 1 << slot). A corner reads the cell in front of its face (a), the next along each tangent
-// (b, c) and the diagonal (d): all in the 3 x 3 cells of the plane in front, read once a face,
-// and the corners go two at a time.
+// (b, c) and the diagonal (d): all in the 3 x 3 cells of the plane in front, read once a face
+// as three rows, and the four corners go at once.
 // Without a table only the sums are kept. Each slot is its own copy: its layout is constants,
 // and with a section's strides so is every sample's offset.
 template <int Slot, class Samples>
@@ -303,29 +334,35 @@ template <int Slot, class Samples>
                                               const Samples& samples)
 {
     constexpr CornerSlotLayout layout = kCornerSlots[Slot];
+    static_assert(layout.signB[0] * layout.signB[0] == 1 && layout.signB[1] * layout.signB[1] == 1 &&
+                  layout.signB[2] * layout.signB[2] == 1 && layout.signB[3] * layout.signB[3] == 1);
     const int front = samples.stride(0) * layout.front.x + samples.stride(1) * layout.front.y +
                       samples.stride(2) * layout.front.z;
     const int strideB = samples.stride(layout.axisB);
     const int strideC = samples.stride(layout.axisC);
-    std::uint32_t plane[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            plane[i][j] = samples.at(front + (i - 1) * strideB + (j - 1) * strideC);
-    for (int corner = 0; corner < 4; corner += 2)
-    {
-        const int b0 = 1 + layout.signB[corner];
-        const int c0 = 1 + layout.signC[corner];
-        const int b1 = 1 + layout.signB[corner + 1];
-        const int c1 = 1 + layout.signC[corner + 1];
-        const CornerPair pair(lanesOf(plane[1][1], plane[1][1]), lanesOf(plane[b0][1], plane[b1][1]),
-                              lanesOf(plane[1][c0], plane[1][c1]), lanesOf(plane[b0][c0], plane[b1][c1]));
-        for (int half = 0; half < 2; ++half)
-        {
-            sums[std::size_t(Slot * 4 + corner + half)] = pair.sums(half);
-            if (table != nullptr)
-                (*table)[std::size_t(Slot * 4 + corner + half)] = cornerLightOf(pair.light(half, layout.factor));
-        }
-    }
+    const int first = front - strideB - strideC;
+    const Words before = samples.row(first, strideC);
+    const Words middle = samples.row(first + strideB, strideC);
+    const Words after = samples.row(first + 2 * strideB, strideC);
+    const Words a = __builtin_shufflevector(middle, middle, 1, 1, 1, 1);
+    const Words b = __builtin_shufflevector(before, after, bLaneOf(layout, 0), bLaneOf(layout, 1),
+                                            bLaneOf(layout, 2), bLaneOf(layout, 3));
+    const Words c = __builtin_shufflevector(middle, middle, cLaneOf(layout, 0), cLaneOf(layout, 1),
+                                            cLaneOf(layout, 2), cLaneOf(layout, 3));
+    const Words d = __builtin_shufflevector(before, after, dLaneOf(layout, 0), dLaneOf(layout, 1),
+                                            dLaneOf(layout, 2), dLaneOf(layout, 3));
+    const std::array<CornerPair, 2> pairs = smoothedCorners(__m128i(a), __m128i(b), __m128i(c), __m128i(d));
+    // Written out, each corner's pair and half constants: as a loop the pairs went through the
+    // stack.
+    const auto keep = [&](int corner, const CornerPair& pair, int half) {
+        sums[std::size_t(Slot * 4 + corner)] = pair.sums(half);
+        if (table != nullptr)
+            (*table)[std::size_t(Slot * 4 + corner)] = cornerLightOf(pair.light(half, layout.factor));
+    };
+    keep(0, pairs[0], 0);
+    keep(1, pairs[0], 1);
+    keep(2, pairs[1], 0);
+    keep(3, pairs[1], 1);
 }
 
 template <class Samples>

@@ -176,7 +176,7 @@ void SectionCells::scaleSky(float multiplier, bool fullSky, const std::uint8_t* 
         m_pScaled = m_light.data();
         return;
     }
-    for (std::size_t cell = 0; cell < m_light.size(); ++cell)
+    for (std::size_t cell = 0; cell < std::size_t(kCells); ++cell)
     {
         const std::uint32_t word = m_light[cell];
         m_scaled[cell] = (word & ~0xFFu) | sky[fullSky ? 15 : word & 0xFF];

@@ -85,9 +85,10 @@ private:
     const ChunkClientMap* m_pClientMap = nullptr;
     BlockPos m_origin{0, 0, 0};
     std::array<std::uint32_t, kCells> m_ids{};
-    // Each cell's four light bytes as one word (sky, R, G, B, low byte first).
-    std::array<std::uint32_t, kCells> m_light{};
-    std::array<std::uint32_t, kCells> m_scaled{};
+    // Each cell's four light bytes as one word (sky, R, G, B, low byte first), and one word
+    // past the last cell: a row of three samples is read as one four-word load.
+    std::array<std::uint32_t, kCells + 1> m_light{};
+    std::array<std::uint32_t, kCells + 1> m_scaled{};
     // The scaled words: m_scaled, or m_light itself where the sky table changes no byte.
     const std::uint32_t* m_pScaled = m_light.data();
     float m_scaledMultiplier = 0.0f;
