@@ -1,5 +1,6 @@
 #include "client/bindings/CEGUIWindowCharges.h"
 
+#include "client/bindings/CEGUIValues.h"
 #include "engine/script/CallWrapper.h"
 #include "engine/script/NativeCharge.h"
 

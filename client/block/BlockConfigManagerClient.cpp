@@ -11,6 +11,7 @@
 #include "engine/script/ContainerTables.h"
 #include "engine/script/LuaEngine.h"
 #include "logic/asynccall/MainThreadId.h"
+#include "logic/configtable/ConfigTableReader.h"
 #include "logic/world/World.h"
 
 #include <lua.hpp>

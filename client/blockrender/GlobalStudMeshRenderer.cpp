@@ -6,6 +6,7 @@
 #include "engine/log/Log.h"
 #include "engine/math/Matrix4.h"
 #include "engine/math/Vector4.h"
+#include "engine/rendercore/Material.h"
 
 #include <cmath>
 

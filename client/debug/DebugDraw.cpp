@@ -1,6 +1,7 @@
 #include "client/debug/DebugDraw.h"
 
 #include "client/debug/BulletDebugDraw.h"
+#include "engine/log/Log.h"
 #include "engine/math/Box.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scenerender/SceneManager.h"

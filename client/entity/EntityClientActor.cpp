@@ -4,6 +4,7 @@
 #include "client/entity/EntityRender.h"
 #include "engine/actor/ActorObject.h"
 #include "engine/log/Log.h"
+#include "logic/world/ObjectConfigs.h"
 
 #include <vector>
 

@@ -6,6 +6,7 @@
 #include "engine/gui/GUISystem.h"
 #include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
+#include "logic/world/ObjectConfigs.h"
 
 namespace QUADRON
 {

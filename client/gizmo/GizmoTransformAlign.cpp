@@ -2,6 +2,7 @@
 
 #include "client/debug/DebugDraw.h"
 #include "engine/gizmo/GizmoMeshParts.h"
+#include "engine/gizmo/GizmoTransformRenderable.h"
 #include "engine/log/Log.h"
 #include "engine/math/OrientedBox.h"
 #include "logic/instance/Scene.h"

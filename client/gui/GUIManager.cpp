@@ -22,6 +22,7 @@
 #include "engine/gui/TouchManager.h"
 #include "engine/guirender/GUIRenderManager.h"
 #include "engine/guisystem/GUIManualRender.h"
+#include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderTarget.h"
 #include "engine/resource/ResourceRootPaths.h"
 #include "engine/root/Root.h"

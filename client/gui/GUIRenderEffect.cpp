@@ -13,6 +13,7 @@
 #include "engine/guiwindow/MakeEffectPtr.h"
 #include "engine/log/Log.h"
 #include "engine/math/Rect.h"
+#include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneNode.h"

@@ -3,6 +3,7 @@
 #include "client/gui/GUIGeometryBuffer.h"
 
 #include "engine/guirender/GUIRenderManager.h"
+#include "engine/rendercore/Material.h"
 #include "engine/rendercore/RenderTarget.h"
 #include "engine/rendercore/RenderTargetIds.h"
 #include "engine/rendercore/RenderTargetManager.h"

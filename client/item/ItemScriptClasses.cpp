@@ -5,6 +5,7 @@
 #include "engine/script/ChargingCall.h"
 #include "logic/classdb/InstanceBinder.h"
 #include "logic/instance/ScriptMadeInstance.h"
+#include "logic/world/World.h"
 
 #include <lua.hpp>
 

@@ -1,4 +1,5 @@
 #include "client/chunk/ChunkClient.h"
+#include "client/mapstorage/MapStorageClient.h"
 #include "client/world/MapInstanceClient.h"
 #include "engine/util/PathUtil.h"
 #include "engine/log/Log.h"

@@ -11,6 +11,7 @@
 #include "engine/resource/FileResourceManager.h"
 #include "engine/root/Root.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/stream/DataStream.h"
 
 #include <cstdio>
 

@@ -10,6 +10,7 @@
 
 #include "engine/effect/EffectBillBoardQuad.h"
 #include "engine/effect/EffectMaterial.h"
+#include "engine/effect/EffectRenderable.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/math/Box.h"
 #include "engine/math/Matrix4.h"

@@ -415,7 +415,7 @@ void EffectSystem::advanceTime(std::int32_t milliseconds)
         return;
     for (std::int32_t step = 0; step < milliseconds / kAdvanceStep; ++step)
     {
-        if (updateLayers(static_cast<std::int32_t>(m_fTimeScale * static_cast<float>(kAdvanceStep))) != 0)
+        if (updateLayers(Math::TruncToInt(static_cast<float>(kAdvanceStep) * m_fTimeScale)) != 0)
             continue;
         if (m_bIsPreparing)
         {

@@ -3,6 +3,7 @@
 #include "engine/enginescene/Scene.h"
 #include "engine/log/Log.h"
 #include "engine/math/Sphere.h"
+#include "engine/rendercore/Material.h"
 #include "engine/root/Root.h"
 #include "engine/scene/CameraMain.h"
 #include "engine/scene/SceneNode.h"

@@ -5,6 +5,7 @@
 #include "engine/stream/Buffer.h"
 
 #include <new>
+#include <utility>
 
 namespace ZEPH
 {

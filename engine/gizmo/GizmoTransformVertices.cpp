@@ -4,6 +4,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/stream/Buffer.h"
 
+#include <utility>
+
 namespace ZEPH
 {
 namespace

@@ -330,6 +330,12 @@ private:
     // Gives back a record's target and quad: at once under the frame mutex, or, while the records
     // are drawn (inside the frame, whose target may be the one bound), when the draw ends.
     void releaseRecordTarget(StandardRenderable*& renderable, std::int32_t& renderTargetId);
+    // Makes a record's target of the texture size and its quad of the kind. False, with an error
+    // naming the operation and the record, when either was not made: what was made is given back,
+    // and the caller drops the record, which would be updated every frame and never drawn.
+    bool makeRecordTarget(const char* operation, const char* record, std::uint32_t textureWidth,
+                          std::uint32_t textureHeight, std::int32_t quadKind, StandardRenderable*& renderable,
+                          std::int32_t& renderTargetId);
     // Marks the records being drawn for its life. Their trees' events run scripts inside the
     // frame the drawing thread holds, which may remove records: those give their targets back
     // when the outermost draw ends.

@@ -1,6 +1,7 @@
 #include "engine/guiimage/GUIImageGeometry.h"
 #include "engine/guiimage/GUIImageset.h"
 #include "engine/guirender/GUIRenderManager.h"
+#include "engine/rendercore/Material.h"
 
 namespace ZEPH
 {

@@ -1,5 +1,6 @@
 #include "engine/guirender/DynamicBoxTree.h"
 #include "engine/guirender/GUIRenderManager.h"
+#include "engine/rendercore/Material.h"
 
 #include <algorithm>
 #include <vector>

@@ -10,6 +10,7 @@
 #include "engine/scene/CameraManager.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/stream/Buffer.h"
+#include "engine/thread/WorkerThread.h"
 
 namespace ZEPH
 {

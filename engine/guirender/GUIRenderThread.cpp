@@ -2,6 +2,7 @@
 
 #include "engine/debug/CPUTimerScope.h"
 #include "engine/log/Log.h"
+#include "engine/rendercore/Material.h"
 #include "engine/thread/WorkerThread.h"
 
 #include <utility>

@@ -3,14 +3,15 @@
 #include "engine/guirender/GUIRenderTargetManager.h"
 #include "engine/guisystem/GUISceneTargets.h"
 #include "engine/guisystem/GUITextureSide.h"
-#include "engine/log/Log.h"
-#include "engine/tess/TessManager.h"
+
+#include <string>
 
 namespace ZEPH
 {
 namespace
 {
 constexpr float HeadPixelsPerUnit = 100.0f;
+constexpr std::int32_t HeadQuadKind = 2;
 }
 
 bool GUISystem::CanCreateHeadWindow() const
@@ -37,26 +38,14 @@ bool GUISystem::CreateHeadWindow(std::int32_t id, GUIWindow* window, float width
     record.height = height;
     record.textureWidth = textureWidth;
     record.textureHeight = textureHeight;
-    record.renderTargetId = GUIRenderTargetManager::Instance()->CreateRenderTarget(
-        static_cast<float>(textureWidth), static_cast<float>(textureHeight), 1, false);
     record.offset = offset;
-    // A record without its target or quad would be updated every frame and never drawn: it goes,
-    // with what it holds, and the window stays the caller's, as with a size refused.
-    const auto refuse = [this, id, &record](const char* failure) {
-        ZEPH_LOG_ERROR("GUISystem CreateHeadWindow %d: %s", id, failure);
-        releaseRecordTarget(record.renderable, record.renderTargetId);
+    if (!makeRecordTarget("CreateHeadWindow", std::to_string(id).c_str(), textureWidth, textureHeight, HeadQuadKind,
+                          record.renderable, record.renderTargetId))
+    {
+        // The window stays the caller's, as with a size refused.
         m_headWindows.erase(id);
         return false;
-    };
-    if (record.renderTargetId == -1)
-        return refuse("the GUI render target manager made no target");
-    Texture* texture = GUIRenderTargetTexture(record.renderTargetId);
-    if (texture == nullptr)
-        return refuse("the target has no texture");
-    TessManager* tess = TessManager::Instance();
-    record.renderable = tess != nullptr ? tess->createStandardRenderable(texture, 2) : nullptr;
-    if (record.renderable == nullptr)
-        return refuse("the quad was not made");
+    }
     return true;
 }
 

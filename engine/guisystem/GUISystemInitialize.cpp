@@ -11,6 +11,7 @@
 #include "engine/guiwidget/GUIAnimatMgr.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
 #include "engine/guiwindow/GUIWindowManager.h"
+#include "engine/rendercore/Material.h"
 #include "engine/scenerender/SceneManager.h"
 
 namespace ZEPH

@@ -7,7 +7,9 @@
 #include "engine/guisystem/GUISceneTargets.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowManager.h"
+#include "engine/log/Log.h"
 #include "engine/root/Root.h"
+#include "engine/tess/TessManager.h"
 
 #include <utility>
 #include <vector>
@@ -92,6 +94,33 @@ void GUISystem::releaseRecordTarget(StandardRenderable*& renderable, std::int32_
     }
     const GUIFrameLock lock;
     ReleaseGUISceneTarget(renderable, renderTargetId);
+}
+
+bool GUISystem::makeRecordTarget(const char* operation, const char* record, std::uint32_t textureWidth,
+                                 std::uint32_t textureHeight, std::int32_t quadKind, StandardRenderable*& renderable,
+                                 std::int32_t& renderTargetId)
+{
+    GUIRenderTargetManager* targets = GUIRenderTargetManager::Instance();
+    renderTargetId = targets != nullptr ? targets->CreateRenderTarget(static_cast<float>(textureWidth),
+                                                                      static_cast<float>(textureHeight), 1, false)
+                                        : -1;
+    const char* failure = nullptr;
+    if (renderTargetId == -1)
+        failure = "the GUI render target manager made no target";
+    else if (Texture* texture = GUIRenderTargetTexture(renderTargetId); texture == nullptr)
+        failure = "the target has no texture";
+    else
+    {
+        TessManager* tess = TessManager::Instance();
+        renderable = tess != nullptr ? tess->createStandardRenderable(texture, quadKind) : nullptr;
+        if (renderable == nullptr)
+            failure = "the quad was not made";
+    }
+    if (failure == nullptr)
+        return true;
+    ZEPH_LOG_ERROR("GUISystem %s %s: %s", operation, record, failure);
+    releaseRecordTarget(renderable, renderTargetId);
+    return false;
 }
 
 void GUISystem::updateSceneRecordWindows(std::uint32_t elapsed)

@@ -6,7 +6,6 @@
 #include "engine/guisystem/GUISceneWindowPlacement.h"
 #include "engine/guisystem/GUITextureSide.h"
 #include "engine/guiwindow/GUIWindow.h"
-#include "engine/tess/TessManager.h"
 
 namespace ZEPH
 {
@@ -32,28 +31,28 @@ bool GUISystem::CreateSceneWindow(const String& name, GUIWindow* window, float w
     if (window == nullptr ||
         !GUITextureSize("CreateSceneWindow", width, height, ScenePixelsPerUnit, textureWidth, textureHeight))
         return false;
-    window->SetSceneRootKind(1);
     GUISceneWindow& record = m_sceneWindows[name];
     // A record made again gives back the target and quad it held, which nothing else frees.
     if (record.renderable != nullptr || record.renderTargetId >= GUIRenderTargetManager::FirstId)
         releaseRecordTarget(record.renderable, record.renderTargetId);
+    // Without a renderer the record still places, lays out and takes input for its window.
+    if (GUIRenderTargetManager::Instance() != nullptr &&
+        !makeRecordTarget("CreateSceneWindow", name.c_str(), textureWidth, textureHeight, quadKindOf(*window),
+                          record.renderable, record.renderTargetId))
+    {
+        // The window stays the caller's, as with a size refused.
+        m_sceneWindows.erase(name);
+        return false;
+    }
+    window->SetSceneRootKind(1);
     record.window = window;
     record.pixelWidth = width * ScenePixelsPerUnit;
     record.pixelHeight = height * ScenePixelsPerUnit;
     record.textureWidth = textureWidth;
     record.textureHeight = textureHeight;
-    GUIRenderTargetManager* targets = GUIRenderTargetManager::Instance();
-    record.renderTargetId = targets != nullptr ? targets->CreateRenderTarget(static_cast<float>(textureWidth),
-                                                                             static_cast<float>(textureHeight), 1, false)
-                                               : -1;
     PlaceSceneRecord(record, rotation, position, boundId);
     const Vector3 extent(record.pixelWidth, record.pixelWidth, record.pixelWidth);
     record.bounds = Box(position, position + extent);
-    if (Texture* texture = GUIRenderTargetTexture(record.renderTargetId))
-    {
-        if (TessManager* tess = TessManager::Instance())
-            record.renderable = tess->createStandardRenderable(texture, quadKindOf(*window));
-    }
     return true;
 }
 

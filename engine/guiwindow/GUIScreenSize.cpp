@@ -1,6 +1,7 @@
 #include "engine/guiwindow/GUIScreenSize.h"
 
 #include "engine/guirender/GUIRenderManager.h"
+#include "engine/rendercore/Material.h"
 
 namespace ZEPH
 {

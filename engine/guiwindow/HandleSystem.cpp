@@ -1,6 +1,7 @@
 #include "engine/guiwindow/HandleSystem.h"
 
 #include "engine/log/Log.h"
+#include "engine/script/RestrictedHandleProxy.h"
 
 #include <array>
 
@@ -40,9 +41,12 @@ void HandleSystem::release(std::uint32_t handle)
         return;
     const auto index = static_cast<std::uint16_t>(handle & 0xFFFFu);
     Slot& slot = s_slots[index];
+    slot.object = nullptr;
+    // A retired slot stays out of the chain.
+    if (!LUA_REGISTER::raiseHandleGeneration(slot.generation))
+        return;
     slot.nextFree = static_cast<std::int16_t>(static_cast<std::uint16_t>(s_freeHead - index - 1));
     s_freeHead = index;
-    ++slot.generation;
 }
 
 GUIWindow* HandleSystem::resolve(std::uint32_t handle)

@@ -35,7 +35,7 @@ void ScriptHandleTable::release(std::uint32_t handle)
         return;
     Slot& slot = m_slots[index];
     slot.object = nullptr;
-    ++slot.generation;
-    m_freeSlots.push_back(static_cast<std::uint16_t>(index));
+    if (raiseHandleGeneration(slot.generation))
+        m_freeSlots.push_back(static_cast<std::uint16_t>(index));
 }
 }

@@ -11,13 +11,14 @@ namespace LUA_REGISTER
 {
 // Slots of one class's script handles, the windows' scheme for objects that need no handle until
 // a script sees them: a handle is the slot's generation above its index, and freeing a slot
-// raises its generation, so an old handle stops resolving. Main thread only.
+// raises its generation, so an old handle stops resolving; a slot whose generation is spent
+// retires. Main thread only.
 class ScriptHandleTable
 {
 public:
     static constexpr std::uint32_t InvalidHandle = InvalidScriptHandle;
 
-    // InvalidHandle, with an error logged, once 65535 objects hold slots.
+    // InvalidHandle, with an error logged, once 65535 slots are held or retired.
     std::uint32_t acquire(void* object);
     void release(std::uint32_t handle);
     // Null for InvalidHandle and for a handle whose slot was freed since.

@@ -21,6 +21,7 @@
 #include "engine/tesspass/TessStateDescs.h"
 #include "engine/tesspass/TessVertexLayouts.h"
 #include "engine/tesspass/WaterRenderQueue.h"
+#include "engine/tesspass/WidgetRenderQueue.h"
 
 #include <optional>
 #include <string>

@@ -3,6 +3,7 @@
 #include "engine/config/WorldConfig.h"
 #include "engine/log/Log.h"
 #include "engine/math/Quaternion.h"
+#include "logic/instance/Scene.h"
 #include "logic/nodes/BulletRayCasts.h"
 
 #include <cmath>

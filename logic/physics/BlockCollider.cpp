@@ -6,6 +6,8 @@
 #include "logic/physics/CollisionFilter.h"
 #include "logic/physics/CollisionKinds.h"
 
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
+
 namespace QUADRON
 {
 namespace

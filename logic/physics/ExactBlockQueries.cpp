@@ -5,6 +5,7 @@
 #include "logic/physics/TreeOnDemandMeshShape.h"
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
+#include <BulletCollision/CollisionShapes/btConvexShape.h>
 #include <LinearMath/btTransformUtil.h>
 
 namespace QUADRON

@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/script/TableVisitor.h"
 #include "engine/script/VectorTables.h"
+#include "logic/instance/Instance.h"
 #include "logic/physics/BlockCollider.h"
 #include "logic/physics/BlockColliderSource.h"
 #include "logic/physics/BroadphaseCollisionDetector.h"

@@ -1,70 +1,29 @@
 #include "logic/world/TileMapHandles.h"
 
-#include <vector>
+#include "engine/script/ScriptHandled.h"
 
 namespace QUADRON
 {
 namespace
 {
-struct TileMapSlot
-{
-    TileMap2d* map = nullptr;
-    std::uint16_t generation = 0;
-};
-
-constexpr std::size_t kTileMapSlotLimit = 0xFFFF;
-
-struct TileMapSlotTable
-{
-    std::vector<TileMapSlot> slots;
-    std::vector<std::uint16_t> freeSlots;
-};
-
 // Never destroyed: maps that static objects own may go after the function-local statics.
-TileMapSlotTable& tileMapSlots()
+LUA_REGISTER::ScriptHandleTable& tileMapSlots()
 {
-    static auto* table = new TileMapSlotTable;
+    static auto* table = new LUA_REGISTER::ScriptHandleTable;
     return *table;
 }
 }
 
-std::uint32_t TileMapHandles::add(TileMap2d* map)
-{
-    TileMapSlotTable& table = tileMapSlots();
-    std::uint16_t index;
-    if (!table.freeSlots.empty())
-    {
-        index = table.freeSlots.back();
-        table.freeSlots.pop_back();
-    }
-    else
-    {
-        if (table.slots.size() >= kTileMapSlotLimit)
-            return InvalidHandle;
-        index = static_cast<std::uint16_t>(table.slots.size());
-        table.slots.emplace_back();
-    }
-    table.slots[index].map = map;
-    return index | (std::uint32_t(table.slots[index].generation) << 16);
-}
+std::uint32_t TileMapHandles::add(TileMap2d* map) { return tileMapSlots().acquire(map); }
 
 void TileMapHandles::remove(std::uint32_t handle)
 {
-    if (resolve(handle) == nullptr)
-        return;
-    TileMapSlotTable& table = tileMapSlots();
-    TileMapSlot& slot = table.slots[handle & 0xFFFFu];
-    slot.map = nullptr;
-    ++slot.generation;
-    table.freeSlots.push_back(static_cast<std::uint16_t>(handle & 0xFFFFu));
+    if (resolve(handle) != nullptr)
+        tileMapSlots().release(handle);
 }
 
 TileMap2d* TileMapHandles::resolve(std::uint32_t handle)
 {
-    const TileMapSlotTable& table = tileMapSlots();
-    const std::size_t index = handle & 0xFFFFu;
-    if (index >= table.slots.size() || table.slots[index].generation != (handle >> 16))
-        return nullptr;
-    return table.slots[index].map;
+    return static_cast<TileMap2d*>(tileMapSlots().resolve(handle));
 }
 }

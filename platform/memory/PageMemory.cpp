@@ -22,7 +22,9 @@ void* PageMemory::allocate(std::uint64_t size)
 void* PageMemory::allocateAligned(std::uint64_t size, std::uint64_t alignment)
 {
     const std::uint64_t page = pageSize();
-    if (alignment <= page)
+    // A size allocate refuses is refused before the rounding, which would wrap one near the top
+    // to none and hand back a block of no pages.
+    if (alignment <= page || size == 0 || size > static_cast<std::uint64_t>(PTRDIFF_MAX))
         return allocate(size);
     size = (size + page - 1) & ~(page - 1);
     const std::uint64_t reserved = size + alignment - page;

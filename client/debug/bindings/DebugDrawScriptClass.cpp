@@ -5,6 +5,7 @@
 #include "engine/script/LuaClassName.h"
 #include "engine/script/VectorTables.h"
 #include "engine/script/class_def.h"
+#include "logic/movable/MovableNode.h"
 #include "logic/world/bindings/TileMap2dHandle.h"
 
 #include <lua.hpp>

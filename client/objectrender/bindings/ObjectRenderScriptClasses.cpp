@@ -8,6 +8,7 @@
 #include "client/objectrender/model/MeshModel.h"
 #include "client/objectrender/model/PictureModel.h"
 #include "engine/resource/FileResourceManager.h"
+#include "engine/scene/Camera.h"
 #include "engine/script/AutoRunner.h"
 #include "engine/script/ChargingCall.h"
 #include "engine/script/LuaClassName.h"

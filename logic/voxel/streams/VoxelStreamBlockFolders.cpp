@@ -6,6 +6,7 @@
 #include "engine/resource/FileResourceManager.h"
 #include "engine/resource/ResourceRootPaths.h"
 #include "engine/resource/ZipResourceManager.h"
+#include "engine/stream/DataStream.h"
 #include "engine/util/PathUtil.h"
 #include "logic/voxel/VoxelFatalError.h"
 #include "logic/voxel/streams/VoxelFileUtility.h"

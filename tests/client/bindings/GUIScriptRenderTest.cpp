@@ -9,6 +9,7 @@
 #include "engine/guiwindow/GUIWindowManager.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/script/LuaEngine.h"
+#include "engine/tess/TessManager.h"
 #include "tests/support/LuaEval.h"
 
 #include <GLES3/gl3.h>
@@ -31,6 +32,8 @@ protected:
         if (m_pRenderer == nullptr)
             return;
         SceneManager::Instance()->initRenderQueueGroup();
+        // A scene window's quad: a window without one is refused.
+        Singleton<TessManager>::create();
         GameClient::registerGUIScriptClasses();
         lua.init();
         ASSERT_EQ(failure("sys = GUISystem.Instance() sys:Initialize(32, 32, sys)"), "");
@@ -40,6 +43,7 @@ protected:
     {
         if (m_pSystem != nullptr)
             m_pSystem->Destroy();
+        Singleton<TessManager>::destroy();
         GUIRenderTest::TearDown();
     }
 

@@ -221,8 +221,9 @@ TEST_F(EffectSystemStates, EveryLayerTakesEachStepOnceWhateverTheirNumber)
     }
 }
 
-// A script's EffectSystem:setScaleTime takes any number: the steps it makes of the frame's time,
-// and the effect's own elapsed time, stop at the ends of the int range, frame after frame.
+// A script's EffectSystem:setScaleTime takes any number: the steps it makes of the frame's time
+// (and of a time advanced at once), and the effect's own elapsed time, stop at the ends of the int
+// range, frame after frame.
 TEST_F(EffectSystemStates, AnyTimeScaleAScriptGivesKeepsTheElapsedTimeInItsRange)
 {
     struct Case
@@ -245,6 +246,7 @@ TEST_F(EffectSystemStates, AnyTimeScaleAScriptGivesKeepsTheElapsedTimeInItsRange
         effect.setScaleTime(c.scale);
         for (int frame = 0; frame < 3; ++frame)
             effect.update(16);
+        effect.advanceTime(250);
         EXPECT_EQ(effect.getElapsed(), c.elapsed);
         EXPECT_EQ(effect.getState(), EffectSystem::ES_PLAYING);
     }

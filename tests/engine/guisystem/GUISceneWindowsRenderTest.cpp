@@ -174,22 +174,31 @@ TEST_F(GUISceneWindowsRenderTest, HeadWindowsGetPowerOfTwoTargetsAndQuadsAndRefu
     EXPECT_EQ(m_pSystem->GetHeadWindows().count(1), 0u);
 }
 
-// A head window whose quad cannot be made (as one whose target the device refuses) is refused like
-// a size no texture holds: no record is left updated and never drawn, and its target is given back.
-TEST_F(GUISceneWindowsRenderTest, AHeadWindowWithoutItsQuadIsRefusedAndLeavesNoRecord)
+// A head or scene window whose quad cannot be made (as one whose target the device refuses) is
+// refused like a size no texture holds: no record is left updated and never drawn, and its target
+// is given back.
+TEST_F(GUISceneWindowsRenderTest, AHeadOrSceneWindowWithoutItsQuadIsRefusedAndLeavesNoRecord)
 {
     if (m_pRenderer == nullptr)
         GTEST_FAIL();
     const std::int32_t before = usedSlots();
-    GUIWindow* window = m_pWindows->CreateGUIWindow1("DefaultWindow", "unquadded");
+    GUIWindow* head = m_pWindows->CreateGUIWindow1("DefaultWindow", "unquadded_head");
+    GUIWindow* scene = m_pWindows->CreateGUIWindow1("DefaultWindow", "unquadded_scene");
     Singleton<TessManager>::destroy();
-    EXPECT_FALSE(m_pSystem->CreateHeadWindow(6, window, 1.0f, 1.0f, Vector3::ZERO));
+    EXPECT_FALSE(m_pSystem->CreateHeadWindow(6, head, 1.0f, 1.0f, Vector3::ZERO));
+    EXPECT_FALSE(m_pSystem->CreateSceneWindow("unquadded", scene, 1.0f, 1.0f, Vector3::ZERO, Vector3::ZERO, -1));
     m_pTess = Singleton<TessManager>::create();
     EXPECT_EQ(m_pSystem->GetHeadWindows().count(6), 0u);
+    EXPECT_EQ(m_pSystem->GetSceneWindows().count("unquadded"), 0u);
     EXPECT_EQ(usedSlots(), before);
-    EXPECT_TRUE(m_pWindows->IsLive(window)) << "the window stays the caller's";
     EXPECT_TRUE(logged("GUISystem CreateHeadWindow 6: the quad was not made"));
-    m_pWindows->DestroyGUIWindow(window);
+    EXPECT_TRUE(logged("GUISystem CreateSceneWindow unquadded: the quad was not made"));
+    for (GUIWindow* window : {head, scene})
+    {
+        EXPECT_TRUE(m_pWindows->IsLive(window)) << "the window stays the caller's";
+        EXPECT_EQ(window->GetSceneRootKind(), 0) << "and as it was";
+        m_pWindows->DestroyGUIWindow(window);
+    }
 }
 
 TEST_F(GUISceneWindowsRenderTest, SceneWindowsPickTheirQuadKindAndTheirRemovalsWaitForTheFrame)

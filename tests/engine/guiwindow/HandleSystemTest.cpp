@@ -69,3 +69,24 @@ TEST(HandleSystem, FromTheFirstWindowToEverySlotTaken)
 {
     EXPECT_IN_FRESH_PROCESS(fromTheFirstWindowToEverySlotTaken());
 }
+
+// A script keeps a window's handle while windows are made and destroyed one at a time, each taking
+// the slot the last freed: the slot retires before its generation wraps, so the kept handle never
+// finds a later window.
+TEST(HandleSystem, AKeptHandleNeverFindsALaterWindowOfItsReusedSlot)
+{
+    auto* window = new GUIWindow(GUIWindowTypes::DefaultWindow, "reused");
+    const std::uint32_t kept = HandleSystem::alloc(window);
+    std::uint32_t handle = kept;
+    for (std::uint32_t made = 0; made <= 0xFFFFu && (handle & 0xFFFFu) == (kept & 0xFFFFu); ++made)
+    {
+        HandleSystem::release(handle);
+        handle = HandleSystem::alloc(window);
+        ASSERT_NE(handle, kept);
+    }
+    EXPECT_NE(handle & 0xFFFFu, kept & 0xFFFFu) << "the spent slot retired";
+    EXPECT_EQ(HandleSystem::resolve(kept), nullptr);
+    EXPECT_EQ(HandleSystem::resolve(handle), window);
+    HandleSystem::release(handle);
+    delete window;
+}

@@ -201,4 +201,27 @@ TEST(ScriptHandleTable, SlotsRunOutWithAnErrorAndComeBackWhenFreed)
     EXPECT_EQ(table.resolve(again), &object);
     EXPECT_EQ(table.resolve(handles[3]), nullptr);
 }
+
+// One object made and ended again and again takes the one free slot under each generation; once
+// they are spent the slot retires, so a handle a script kept from the first never finds a later one.
+TEST(ScriptHandleTable, ASlotWhoseGenerationsAreSpentRetiresAndAKeptHandleFindsNoLaterObject)
+{
+    ScriptHandleTable table;
+    int first = 0;
+    int later = 0;
+    const std::uint32_t kept = table.acquire(&first);
+    std::uint32_t handle = kept;
+    for (std::uint32_t generation = 1; generation <= 0xFFFFu; ++generation)
+    {
+        table.release(handle);
+        handle = table.acquire(&later);
+        ASSERT_EQ(handle, generation << 16);
+    }
+    table.release(handle);
+    const std::uint32_t next = table.acquire(&later);
+    EXPECT_EQ(next, 1u) << "a new slot, not the spent one";
+    EXPECT_EQ(table.resolve(kept), nullptr);
+    EXPECT_EQ(table.resolve(handle), nullptr);
+    EXPECT_EQ(table.resolve(next), &later);
+}
 }

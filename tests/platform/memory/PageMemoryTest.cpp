@@ -87,6 +87,9 @@ TEST(PageMemory, RefusalAnswersNull)
     EXPECT_EQ(nullptr, PageMemory::allocate(0));
     EXPECT_EQ(nullptr, PageMemory::allocate(std::uint64_t(1) << 62));
     EXPECT_EQ(nullptr, PageMemory::allocateAligned(std::uint64_t(1) << 62, std::uint64_t(1) << 20));
+    // Sizes whose rounding to pages would wrap, and none, above the page alignment too.
+    for (const std::uint64_t size : {~std::uint64_t(0), ~std::uint64_t(0) - 4096, std::uint64_t(0)})
+        EXPECT_EQ(nullptr, PageMemory::allocateAligned(size, std::uint64_t(1) << 20)) << size;
     PageMemory::release(nullptr, 4096);
 }
 }

@@ -1,10 +1,12 @@
 #include "engine/config/WorldConfig.h"
+#include "logic/world/TileMapHandles.h"
 #include "logic/world/TileMapImpl.h"
 #include "tests/logic/world/pathfind/PathFindTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -294,4 +296,21 @@ TEST_F(TileMapBuildersTest, FindFreePosTakesTheTileOrAClearNeighbour)
         made->setPosValue(tile + offset, 1);
     EXPECT_FALSE(made->findFreePos(physics(), at, found));
     EXPECT_FALSE(made->findFreePos(physics(), ZEPH::Vector3(-100, 0, 0), found));
+}
+
+// A script keeps a map's handle while its room is rebuilt over and over, each map taking the slot
+// the last freed: the slot retires before its generation wraps, so the kept handle never finds a
+// later map.
+TEST(TileMap2d, AKeptHandleNeverFindsALaterMapOfItsReusedSlot)
+{
+    auto first = std::make_unique<HexTileMap>(ZEPH::Vector3(0, 0, 0), 1, 1, 1.0f);
+    const std::uint32_t kept = first->getScriptHandle();
+    first.reset();
+    for (std::uint32_t made = 0; made <= 0xFFFFu; ++made)
+    {
+        const HexTileMap later(ZEPH::Vector3(0, 0, 0), 1, 1, 1.0f);
+        ASSERT_NE(later.getScriptHandle(), kept);
+        ASSERT_EQ(QUADRON::TileMapHandles::resolve(later.getScriptHandle()), &later);
+        ASSERT_EQ(QUADRON::TileMapHandles::resolve(kept), nullptr);
+    }
 }
