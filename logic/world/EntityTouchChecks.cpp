@@ -117,7 +117,7 @@ void Entity::checkEntityTouch()
     for (auto& [id, present] : touchedEntities)
         present = false;
 
-    // Plain corners, not a box: they stay in registers through the loop.
+    // Plain corners, not a box: no virtual table is read again for each box.
     const ZEPH::Box& own = colliderWorldBox();
     const ZEPH::Vector3 reachLow = own.vMin - ZEPH::Vector3(EntityTouchReach, EntityTouchReach, EntityTouchReach);
     const ZEPH::Vector3 reachHigh = own.vMax + ZEPH::Vector3(EntityTouchReach, EntityTouchReach, EntityTouchReach);
