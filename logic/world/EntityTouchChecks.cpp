@@ -8,8 +8,10 @@
 #include "logic/world/FinitePosition.h"
 #include "logic/world/MapInstance.h"
 #include "logic/world/ObjectConfigs.h"
+#include "logic/world/ObjectSpansX.h"
 #include "logic/world/World.h"
 
+#include <bit>
 #include <cmath>
 #include <map>
 #include <set>
@@ -115,42 +117,45 @@ void Entity::checkEntityTouch()
     for (auto& [id, present] : touchedEntities)
         present = false;
 
-    // Plain corners, not a box: they stay in registers through the loop.
+    // Plain corners, not a box: no virtual table is read again for each box.
     const ZEPH::Box& own = colliderWorldBox();
     const ZEPH::Vector3 reachLow = own.vMin - ZEPH::Vector3(EntityTouchReach, EntityTouchReach, EntityTouchReach);
     const ZEPH::Vector3 reachHigh = own.vMax + ZEPH::Vector3(EntityTouchReach, EntityTouchReach, EntityTouchReach);
     const bool player = countsAsPlayer();
     std::vector<std::int32_t> touching;
-    // Nothing in the loop changes the map's boxes: their range is read once, not per entry.
+    // Nothing in the loop changes the map's boxes. The filters are pure: the x spans, which leave
+    // out most of the map four at a time, go first, then the box, in the order of the map's rows.
     const std::vector<MapInstance::ObjectBox>& boxes = map->getObjectBoxes();
-    const MapInstance::ObjectBox* const end = boxes.data() + boxes.size();
-    for (const MapInstance::ObjectBox* held = boxes.data() + 1; held < end; ++held)
-    {
-        // The filters are pure: the box, which leaves out most of the map, goes first.
-        const MapInstance::ObjectBox& kept = *held;
-        Entity* other = kept.entity;
-        if (kept.stale)
+    const ObjectSpansX& spans = map->getObjectSpansX();
+    for (std::size_t group = 1; group < boxes.size(); group += 4)
+        for (unsigned meeting = spans.meeting(group, reachLow.x, reachHigh.x); meeting != 0;
+             meeting &= meeting - 1)
         {
-            if (other == nullptr)
+            const MapInstance::ObjectBox& kept = boxes[group + std::size_t(std::countr_zero(meeting))];
+            Entity* other = kept.entity;
+            if (kept.stale)
+            {
+                if (other == nullptr)
+                    continue;
+                const ZEPH::Box& box = other->colliderWorldBox();
+                if (!overlaps(box.vMin, box.vMax, reachLow, reachHigh))
+                    continue;
+            }
+            else if (!overlaps(kept.low, kept.high, reachLow, reachHigh))
                 continue;
-            const ZEPH::Box& box = other->colliderWorldBox();
-            if (!overlaps(box.vMin, box.vMax, reachLow, reachHigh))
+            if (other == nullptr || other == this)
                 continue;
+            if (other->rideOnId != 0 || other->config->disableCheckTouch || other->curHp <= 0.0f ||
+                other->hitchingToId == getObjID() || !other->isActiveInMap() ||
+                !isFinitePosition(other->getPosition()))
+                continue;
+            if (other->countsAsPlayer() == player && !config->needCheckTouch)
+                continue;
+            const auto [entry, inserted] = touchedEntities.try_emplace(other->getObjID(), true);
+            entry->second = true;
+            if (inserted)
+                touching.push_back(other->getObjID());
         }
-        else if (!overlaps(kept.low, kept.high, reachLow, reachHigh))
-            continue;
-        if (other == nullptr || other == this)
-            continue;
-        if (other->rideOnId != 0 || other->config->disableCheckTouch || other->curHp <= 0.0f ||
-            other->hitchingToId == getObjID() || !other->isActiveInMap() || !isFinitePosition(other->getPosition()))
-            continue;
-        if (other->countsAsPlayer() == player && !config->needCheckTouch)
-            continue;
-        const auto [entry, inserted] = touchedEntities.try_emplace(other->getObjID(), true);
-        entry->second = true;
-        if (inserted)
-            touching.push_back(other->getObjID());
-    }
     std::vector<std::int32_t> apart;
     for (auto entry = touchedEntities.begin(); entry != touchedEntities.end();)
     {

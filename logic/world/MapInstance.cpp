@@ -320,8 +320,10 @@ void MapInstance::joinObject(Object* object)
         index = m_objects.size();
         m_objects.push_back(object);
         m_objectBoxes.emplace_back();
+        m_objectSpansX.pushStale();
     }
     m_objectBoxes[index] = ObjectBox{};
+    m_objectSpansX.markStale(index);
     m_objectBoxes[index].entity = object->asEntity();
     m_objectBoxes[index].owner = object;
     object->setMapIndex(index);
@@ -343,12 +345,16 @@ void MapInstance::storeObjectBox(std::size_t index, const Object* object, const 
     kept.low = box.vMin;
     kept.high = box.vMax;
     kept.stale = false;
+    m_objectSpansX.store(index, box.vMin.x, box.vMax.x);
 }
 
 void MapInstance::markObjectBoxStale(std::size_t index, const Object* object)
 {
     if (index < m_objectBoxes.size() && m_objectBoxes[index].owner == object)
+    {
         m_objectBoxes[index].stale = true;
+        m_objectSpansX.markStale(index);
+    }
 }
 
 void MapInstance::noteSphereOwner(Object* object)
@@ -374,6 +380,8 @@ void MapInstance::leaveObject(Object* object)
         const std::size_t index = found->second;
         m_objectIndexById.erase(found);
         const std::size_t last = m_objects.size() - 1;
+        // Before the moved object stores its box again at its new index.
+        m_objectSpansX.moveLastTo(index);
         if (index < last)
         {
             m_objects[index] = m_objects[last];

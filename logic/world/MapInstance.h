@@ -11,6 +11,7 @@
 #include "logic/world/BlockIdChangeRegistry.h"
 #include "logic/world/Chunk.h"
 #include "logic/world/ChunkCache.h"
+#include "logic/world/ObjectSpansX.h"
 #include "logic/world/PathFind2D.h"
 #include "logic/world/RegionManager.h"
 #include "logic/world/World.h"
@@ -219,6 +220,8 @@ public:
         bool stale = true;
     };
     const std::vector<ObjectBox>& getObjectBoxes() const { return m_objectBoxes; }
+    // The x spans of the same boxes, at the same indices.
+    const ObjectSpansX& getObjectSpansX() const { return m_objectSpansX; }
     // What the object at that index keeps of its box; any other object changes nothing.
     void storeObjectBox(std::size_t index, const Object* object, const ZEPH::Box& box);
     void markObjectBoxStale(std::size_t index, const Object* object);
@@ -361,6 +364,7 @@ private:
     World* m_pWorld;
     std::vector<Object*> m_objects{nullptr};
     std::vector<ObjectBox> m_objectBoxes{ObjectBox{}};
+    ObjectSpansX m_objectSpansX;
     std::map<std::int32_t, std::size_t> m_objectIndexById;
     // Each queued object's place in the queue, by objID, so that a leaving object is taken out
     // at once instead of searched for along the queue.

@@ -165,6 +165,27 @@ TEST_F(EntityTouch, EdgeCasesRaiseTheirEventsTickByTick)
              return events;
          },
          {"entityTouchAll(B)", "entityTouchAll(C)"}},
+        {"touches come in the order of the map's rows, four boxes a group and a short last group, and a box "
+         "moved and not yet refreshed is found at the place of one that left",
+         [&] {
+             TestEntity* a = touchEntity("", Vector3(2.5f, 5.0f, 7.5f), "A");
+             TestEntity* b = touchEntity("", Vector3(3.2f, 5.0f, 7.5f), "B");
+             TestEntity* c = touchEntity("", Vector3(20.5f, 5.0f, 7.5f), "C");
+             TestEntity* d = touchEntity("", Vector3(2.5f, 5.0f, 8.2f), "D");
+             TestEntity* e = touchEntity("", Vector3(2.5f, 5.0f, 30.5f), "E");
+             TestEntity* f = touchEntity("", Vector3(1.8f, 5.0f, 7.5f), "F");
+             TestEntity* g = touchEntity("", Vector3(40.5f, 5.0f, 7.5f), "G");
+             a->isPlayer = true;
+             std::vector<std::string> events{lateTick({a})};
+             g->setPosition(Vector3(2.5f, 5.0f, 6.8f));
+             retire(c);
+             a->move(Nudge);
+             events.push_back(lateTick({a}));
+             for (TestEntity* entity : {a, b, d, e, f, g})
+                 retire(entity);
+             return events;
+         },
+         {"entityTouchAll(B) entityTouchAll(D) entityTouchAll(F)", "entityTouchAll(G)"}},
         {"an entity that dies while touching raises no apart",
          [&] { return overlapping("", true, false, nothing, [](TestEntity&, TestEntity& b) { b.curHp = 0.0f; }); },
          {"entityTouchAll(B)", "", ""}},
