@@ -270,9 +270,12 @@ endfunction()
 
 set(PELORIN_GTEST_COMPILE_OPTIONS -Werror=dangling-else)
 # Every test executable runs the test helpers' case-start hook (tests/support/CaseStartHook.h).
-add_library(pelorin_case_start OBJECT ${CMAKE_SOURCE_DIR}/tests/support/CaseStartListener.cpp)
-target_include_directories(pelorin_case_start PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(pelorin_case_start PRIVATE GTest::gtest)
+# A build without tests finds no GoogleTest, so it makes no hook either.
+if(PELORIN_TESTS)
+  add_library(pelorin_case_start OBJECT ${CMAKE_SOURCE_DIR}/tests/support/CaseStartListener.cpp)
+  target_include_directories(pelorin_case_start PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(pelorin_case_start PRIVATE GTest::gtest)
+endif()
 # The executable of a GoogleTest test, without its discovery.
 function(pelorin_add_gtest target)
   cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})

@@ -255,8 +255,16 @@ void PartOperation::splitShapes(const std::vector<CSGShape*>& shapes)
             shape->destroy();
         return;
     }
+    // A shape's entry into the scene reaches scripts, which may take the scene away (closing its
+    // map): each shape looks it up again, and those left once it is gone go with the operation.
     for (CSGShape* shape : shapes)
     {
+        scene = isInScene() ? getScene() : nullptr;
+        if (scene == nullptr)
+        {
+            shape->destroy();
+            continue;
+        }
         shape->setWorldTransform(getWorldTransform().xform(shape->getWorldTransform()), false, true, false);
         shape->setParent(scene->getRoot());
     }

@@ -147,13 +147,17 @@ void Object::setMapID(std::int32_t mapId)
     MapInstance* target = mapId != 0 && m_pWorld != nullptr ? m_pWorld->findMapInstance(mapId) : nullptr;
     if (target == m_pMapInstance)
         return;
+    // Leaving the old map takes the object out of its scene, which scripts hear: a handler may
+    // close the target (map:close()), which is then joined no more, or file the object in a
+    // map itself, where it then stays.
+    const std::shared_ptr<MapInstance> heldTarget = target != nullptr ? target->heldForWalk() : nullptr;
     m_blockCell[0] = m_blockCell[1] = m_blockCell[2] = UnfiledCell;
     if (m_pMapInstance != nullptr)
     {
         leavePhysicsWorld();
         m_pMapInstance->leaveObject(this);
     }
-    if (target != nullptr)
+    if (target != nullptr && !target->isClosed() && m_pMapInstance == nullptr)
     {
         target->joinObject(this);
         addToPhysicsWorld();

@@ -151,3 +151,51 @@ TEST_F(GUIScriptRenderTest, AScriptDestroysOnlyTheTargetsItMade)
     EXPECT_TRUE(logged("GUIRenderTargetManager:DestroyRenderTarget: " + std::to_string(mine) + " is no target a script made"));
 }
 }
+
+namespace ZEPH
+{
+// A scene or head record made again under its name gives its target back, and the window it held
+// goes back to the script that made it, charged to the script until destroyed as every window it
+// has made: a loop that records a fresh window under one name each time and keeps none holds one
+// target and stops at the state's limit.
+TEST_F(GUIScriptRenderTest, ARecordMadeAgainHoldsOneTargetAndTheWindowsItLetGoStayCharged)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    const auto targetsInUse = [] {
+        int used = 0;
+        for (std::int32_t i = 0; i < GUIRenderTargetManager::SlotCount; ++i)
+            used += GUIRenderTargetManager::Instance()->slot(i).used ? 1 : 0;
+        return used;
+    };
+    struct Case
+    {
+        const char* name;
+        const char* record;
+    };
+    const Case cases[] = {
+        {"scene", "sys:CreateSceneWindow('again', w, 1, 1, origin, origin, -1)"},
+        {"head", "sys:CreateHeadWindow(7, w, 1, 1, origin)"},
+    };
+    ASSERT_EQ(failure("wm = GUIWindowManager.Instance() origin = {x = 0, y = 0, z = 0}"), "");
+    lua_State* L = lua.getState();
+    LUA_REGISTER::ScriptBounds& bounds = lua.bounds();
+    const int targetsBefore = targetsInUse();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + (std::size_t(1) << 20));
+        const std::string loop =
+            std::string("for i = 1, 100000 do local w = wm:CreateGUIWindow1('DefaultWindow', 'w') ") + c.record + " end";
+        EXPECT_EQ(TestSupport::runLuaInCall(L, loop), "not enough memory");
+        EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
+        bounds.setMemoryLimit(0);
+        EXPECT_EQ(targetsInUse(), targetsBefore + 1);
+        m_pSystem->RemoveSceneWindow("again");
+        m_pSystem->RemoveHeadWindow(7);
+        EXPECT_EQ(targetsInUse(), targetsBefore);
+    }
+}
+}

@@ -3,8 +3,11 @@
 #include "logic/nodes/PartOperation.h"
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/csg/CSGShapeTestSupport.h"
+#include "tests/logic/world/map/MapTestSupport.h"
 
+#include "engine/script/LuaValue.h"
 #include "engine/script/TableVisitor.h"
+#include "logic/instance/InstanceReference.h"
 
 #include <lua.hpp>
 
@@ -345,6 +348,34 @@ TEST_F(PartOperationTest, AnOperationIsNeverMergedIntoItself)
     ASSERT_NE(first->mergeShapes(), nullptr);
     EXPECT_EQ(first->getBrush()->faces.size(), 12u);
     EXPECT_TRUE(first->getCSGChildren().empty());
+}
+
+// A split shape's entry into the scene reaches scripts, which may close the operation's map and
+// with it the scene: the split ends there, and the shapes not yet moved go with the operation.
+TEST_F(PartOperationTest, AMapClosedWhenASplitShapeEntersItsSceneEndsTheSplit)
+{
+    world->setMapManager(std::make_unique<MapTest::MakingMapManager>());
+    QUADRON::MapInstance* closing = world->createMap(40, "closing", false);
+    ASSERT_NE(closing, nullptr);
+    PartOperation* operation = make<PartOperation>();
+    operation->setParent(closing->obtainScene()->getRoot());
+    TestShape* first = child(V3(1, 0, 0));
+    TestShape* second = child(V3(2, 0, 0));
+    LUA_REGISTER::LuaValue<QUADRON::MapInstance*>::push(L, closing);
+    lua_setglobal(L, "closing");
+    LUA_REGISTER::pushInstance(L, first);
+    lua_setglobal(L, "first");
+    ASSERT_EQ(luaL_dostring(L, "heard = 0\n"
+                               "function scene_event(instance, name) heard = heard + 1 closing:close() end\n"
+                               "first:subscribeSceneEvent('enter_scene')"),
+              LUA_OK)
+        << lua_tostring(L, -1);
+    operation->splitShapes({first, second});
+    EXPECT_EQ(world->findMapInstance(40), nullptr);
+    EXPECT_EQ(eval("heard"), "1");
+    EXPECT_TRUE(operation->getRemoved());
+    EXPECT_TRUE(second->getRemoved());
+    EXPECT_EQ(second->getParent(), nullptr);
 }
 }
 

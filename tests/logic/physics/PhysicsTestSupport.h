@@ -84,6 +84,9 @@ protected:
         map.reset();
         objects.clear();
         shapes.clear();
+        // configure changed the process's switches: the next test, of any fixture, finds the
+        // defaults again.
+        ZEPH::WorldConfig::ReLoad();
         InstanceFixture::TearDown();
     }
 

@@ -203,17 +203,6 @@ namespace MapTest
 {
 namespace
 {
-// Makes the maps of the world's createMap, so that the world's registry holds their only share.
-class MakingMapManager : public NoMapManager
-{
-protected:
-    std::unique_ptr<QUADRON::MapInstance> newMapInstance(std::int32_t mapId, QUADRON::World* world,
-                                                         std::shared_ptr<QUADRON::MapStorage>, bool) override
-    {
-        return std::make_unique<TestMap>(mapId, world);
-    }
-};
-
 // A handler of the events a map's walk raises may close that map (map:close()), which drops the
 // world's share of it: the walk ends there, and the map goes once the walk is done with it.
 TEST_F(BlockOperations, AMapClosedByAHandlerOfItsOwnWalkEndsTheWalk)

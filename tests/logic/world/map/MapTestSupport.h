@@ -127,6 +127,17 @@ protected:
     }
 };
 
+// Makes the maps of the world's createMap, so that the world's registry holds their only share.
+class MakingMapManager : public NoMapManager
+{
+protected:
+    std::unique_ptr<QUADRON::MapInstance> newMapInstance(std::int32_t mapId, QUADRON::World* world,
+                                                         std::shared_ptr<QUADRON::MapStorage>, bool) override
+    {
+        return std::make_unique<TestMap>(mapId, world);
+    }
+};
+
 // A world whose tick count the test advances.
 class MapFixture : public ::testing::Test
 {

@@ -293,6 +293,60 @@ TEST_F(Objects, ScriptsMoveAnObjectIntoAMapAndPlaceIt)
     EXPECT_EQ(object->getMap(), nullptr);
 }
 
+// Leaving its map takes the object out of that map's scene, which scripts hear. A handler may
+// close the map the object is bound for, which the object then does not join, or file the object
+// in another map, where it then stays (and only there).
+TEST_F(Objects, AHandlerOfTheLeaveDecidesWhereTheObjectEnds)
+{
+    struct Case
+    {
+        const char* name;
+        const char* handler;
+        std::int32_t endMap; // 0: none
+    };
+    const Case cases[] = {
+        {"the bound map closed", "bound:close()", 0},
+        {"filed elsewhere", "obj:setMapID(4)", 4},
+    };
+    lua_State* L = world->getLuaState();
+    std::int32_t id = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WatchedMap* left = createMap(1);
+        createMap(2);
+        createMap(4);
+        TestObject* object = spawn(++id);
+        LUA_REGISTER::LuaValue<Object*>::push(L, object);
+        lua_setglobal(L, "obj");
+        LUA_REGISTER::LuaValue<QUADRON::MapInstance*>::push(L, world->findMapInstance(2));
+        lua_setglobal(L, "bound");
+        const std::string chunk = std::string("heard = 0 function scene_event(object, name) heard = heard + 1 "
+                                              "scene_event = nil ") +
+                                  c.handler + " end obj:subscribeSceneEvent('on_exit_scene') obj:setMapID(2)";
+        ASSERT_EQ(luaL_dostring(L, chunk.c_str()), LUA_OK) << lua_tostring(L, -1);
+        ASSERT_EQ(luaL_dostring(L, "return heard"), LUA_OK);
+        EXPECT_EQ(lua_tointeger(L, -1), 1);
+        lua_pop(L, 1);
+        QUADRON::MapInstance* end = c.endMap != 0 ? world->findMapInstance(c.endMap) : nullptr;
+        EXPECT_EQ(object->getMap(), end);
+        EXPECT_EQ(left->getObjectCount(), 0u);
+        for (std::int32_t mapId : {2, 4})
+        {
+            if (QUADRON::MapInstance* map = world->findMapInstance(mapId))
+            {
+                EXPECT_EQ(map->getObjectCount(), map == end ? 1u : 0u) << mapId;
+            }
+        }
+        remove(object);
+        for (std::int32_t mapId : {1, 2, 4})
+        {
+            if (QUADRON::MapInstance* map = world->findMapInstance(mapId))
+                map->close();
+        }
+    }
+}
+
 TEST_F(Objects, SetPositionParksUnsetPositionsAndRefusesInvalidOnes)
 {
     createMap(1);
