@@ -44,9 +44,14 @@ void copy3(float* to, const ZEPH::Vector3& from)
     to[2] = from.z;
 }
 
+const ZEPH::RenderQueueName& noMaterialsQueueName()
+{
+    static const ZEPH::RenderQueueName s_name("");
+    return s_name;
+}
 }
 
-LineObject::LineObject() = default;
+LineObject::LineObject() : m_pQueueName(&noMaterialsQueueName()) {}
 
 LineObject::~LineObject()
 {
@@ -66,6 +71,8 @@ void LineObject::setMaterial(ZEPH::Material* material)
         if (m_pAssignedMaterial != nullptr)
             m_pAssignedMaterial->release();
         m_pAssignedMaterial = material;
+        m_pQueueName = material != nullptr ? &material->renderQueue : &noMaterialsQueueName();
+        m_nQueueListStamp = 0;
     }
     m_renderable.setMaterial(m_pAssignedMaterial);
     if (m_pAssignedMaterial == nullptr)
@@ -170,6 +177,8 @@ void LineObject::finish()
     const auto vertexCount = static_cast<std::uint32_t>(m_nVertexCount);
     if (vertexCount == 0 || renderer == nullptr || !m_pRenderInput)
     {
+        if (m_bHasGeometry)
+            m_nQueueListStamp = 0;
         m_bHasGeometry = false;
         if (m_pRenderInput)
             m_pRenderInput->clearBuffers();
@@ -177,6 +186,8 @@ void LineObject::finish()
         clearVertices();
         return;
     }
+    if (!m_bHasGeometry)
+        m_nQueueListStamp = 0;
     m_bHasGeometry = true;
     ZEPH::Buffer vertexBytes;
     vertexBytes.wrap(vertexCount * VertexStride, m_vertices.data());
@@ -237,9 +248,12 @@ void LineObject::prepareRenderInput()
 }
 
 // The first queue of the name in the scene's list, kept for the frames while both stamps stay.
-ZEPH::RenderQueue* LineObject::findQueue(ZEPH::SceneManager& scene, const ZEPH::RenderQueueName& queueName)
+ZEPH::RenderQueue* LineObject::findQueue(ZEPH::SceneManager& scene)
 {
-    m_pQueue = scene.getRenderQueue(queueName == "auto" ? std::string_view("Scene") : std::string_view(queueName.str()));
+    const ZEPH::RenderQueueName& queueName = *m_pQueueName;
+    m_pQueue = !m_bHasGeometry || m_pAssignedMaterial == nullptr
+                   ? nullptr
+                   : scene.getRenderQueue(queueName == "auto" ? std::string_view("Scene") : std::string_view(queueName.str()));
     m_nQueueListStamp = scene.getRenderQueues().stamp();
     m_nQueueNameStamp = queueName.stamp();
     return m_pQueue;

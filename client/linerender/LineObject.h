@@ -88,9 +88,10 @@ private:
     void pushVertexPair(const ZEPH::Vector3& far, const ZEPH::Vector3& at, const ZEPH::Vector3& other, PairKind kind);
     void prepareRenderInput();
     void setCurrentColor(const ZEPH::Color& color);
-    // The first queue of the name ("auto": "Scene") in the scene's list, or null, kept with the
-    // stamps of the list and of the name it was found for.
-    ZEPH::RenderQueue* findQueue(ZEPH::SceneManager& scene, const ZEPH::RenderQueueName& queueName);
+    // The first queue of the material's name ("auto": "Scene") in the scene's list, or null
+    // without geometry or material, kept with the stamps of the list and of the name it was
+    // found for.
+    ZEPH::RenderQueue* findQueue(ZEPH::SceneManager& scene);
     // Empties the array logically; its storage stays for the next rebuild.
     void clearVertices();
 
@@ -119,8 +120,10 @@ private:
     std::vector<std::uint16_t> m_indices;
     // The queue of the last look-up (null for none), and the stamps of the scene's queue list and
     // of the material's queue name it was made for: both are unique and new after any change, so
-    // equal stamps mean the same list and the same name, and the same answer.
+    // equal stamps mean the same list and the same name, and the same answer. Without a material
+    // the name is one no material has. A list stamp of 0 (never given) asks for a look-up.
     ZEPH::RenderQueue* m_pQueue = nullptr;
+    const ZEPH::RenderQueueName* m_pQueueName;
     std::uint64_t m_nQueueListStamp = 0;
     std::uint64_t m_nQueueNameStamp = 0;
 

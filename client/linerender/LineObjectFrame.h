@@ -50,15 +50,15 @@ inline void updateNearPlaneInfo(ZEPH::Vector4& nearPlaneInfo)
 [[gnu::always_inline]] inline void LineObject::queueForFrame()
 {
     ZEPH::SceneManager* scene = ZEPH::SceneManager::Instance();
-    if (!m_bHasGeometry | (m_pAssignedMaterial == nullptr) | (scene == nullptr))
+    if (scene == nullptr)
         return;
-    // Equal stamps of the list and of the name mean the answer of the last look-up still holds.
-    const ZEPH::RenderQueueName& queueName = m_pAssignedMaterial->renderQueue;
+    // Equal stamps of the list and of the name mean the answer of the last look-up still holds;
+    // a change of geometry or material clears the list's.
     ZEPH::RenderQueue* queue = m_pQueue;
     const bool listChanged = scene->getRenderQueues().stamp() != m_nQueueListStamp;
-    const bool nameChanged = queueName.stamp() != m_nQueueNameStamp;
+    const bool nameChanged = m_pQueueName->stamp() != m_nQueueNameStamp;
     if (listChanged | nameChanged) [[unlikely]]
-        queue = findQueue(*scene, queueName);
+        queue = findQueue(*scene);
     if (queue != nullptr)
         queue->addRenderable(&m_renderable);
 }

@@ -58,9 +58,19 @@ void LineRenderer::handleNotification(std::int32_t code)
 
 void LineRenderer::setCurve(std::shared_ptr<ICurveGenerator> curve)
 {
-    if (m_nCurveCallSpans > 0 && m_pCurve != nullptr)
+    if ((m_nCurveCallSpans & ~CurvesKept) != 0 && m_pCurve != nullptr)
+    {
         m_replacedCurves.push_back(std::move(m_pCurve));
+        m_nCurveCallSpans |= CurvesKept;
+    }
     m_pCurve = std::move(curve);
+}
+
+void LineRenderer::dropKeptCurves()
+{
+    // The count is back to no span before a dropped curve's end can reach the node.
+    m_nCurveCallSpans = 0;
+    std::vector<std::shared_ptr<ICurveGenerator>> dropped = std::move(m_replacedCurves);
 }
 
 void LineRenderer::setMaterial(ZEPH::Material* material)
@@ -122,22 +132,29 @@ void LineRenderer::updateRender()
     const std::int64_t version = curve.getVersion();
     if (m_pCurve.get() != &curve || m_pLineObject == nullptr) [[unlikely]]
         return;
-    const ZEPH::Transform& world = getWorldTransform();
-    const std::uint64_t worldWrites = getWorldTransformWrites();
-    const bool stale = m_bDirty | (version != m_nLastVersion) | (version == -1);
-    if (stale | (worldWrites != m_nCheckedWorldWrites)) [[unlikely]]
-    {
-        if (stale || !ZEPH::floatsEqual(world, m_lastWorld))
-        {
-            rebuild(curve, world);
-            m_bDirty = false;
-            m_nLastVersion = version;
-            m_lastWorld = world;
-        }
-        m_nCheckedWorldWrites = worldWrites;
-    }
+    const bool stale = m_bDirty | (version != m_nLastVersion);
+    const bool basisStale = isWorldBasisStale();
+    const bool maybeMoved = basisStale | (getWorldTransformWrites() != m_nCheckedWorldWrites);
+    if (stale | maybeMoved) [[unlikely]]
+        catchUp(curve, version, stale);
     if (m_pLineObject != nullptr) [[likely]]
         m_pLineObject->queueForFrame();
+}
+
+// Out of the frame's loop, which then keeps its values in registers.
+void LineRenderer::catchUp(ICurveGenerator& curve, std::int64_t version, bool stale)
+{
+    // A stale basis is rebuilt here, which counts as a write.
+    const ZEPH::Transform& world = getWorldTransform();
+    const std::uint64_t worldWrites = getWorldTransformWrites();
+    if (stale || !ZEPH::floatsEqual(world, m_lastWorld))
+    {
+        rebuild(curve, world);
+        m_bDirty = version == -1;
+        m_nLastVersion = version;
+        m_lastWorld = world;
+    }
+    m_nCheckedWorldWrites = worldWrites;
 }
 
 void LineRenderer::rebuild(ICurveGenerator& curve, const ZEPH::Transform& world)

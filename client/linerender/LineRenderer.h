@@ -70,8 +70,9 @@ private:
         explicit CurveCallSpan(LineRenderer& node) : m_node(node) { ++m_node.m_nCurveCallSpans; }
         ~CurveCallSpan()
         {
-            if (--m_node.m_nCurveCallSpans == 0 && !m_node.m_replacedCurves.empty()) [[unlikely]]
-                m_node.m_replacedCurves.clear();
+            // The count carries the mark of kept curves, so a still line's span ends on one test.
+            if (--m_node.m_nCurveCallSpans == CurvesKept) [[unlikely]]
+                m_node.dropKeptCurves();
         }
         CurveCallSpan(const CurveCallSpan&) = delete;
         CurveCallSpan& operator=(const CurveCallSpan&) = delete;
@@ -81,7 +82,10 @@ private:
     };
 
     void handleNotification(std::int32_t code);
+    void dropKeptCurves();
     void frameUpdate();
+    // A still line's frame found its version, dirt or transform writes changed.
+    [[gnu::noinline]] void catchUp(ICurveGenerator& curve, std::int64_t version, bool stale);
     void rebuild(ICurveGenerator& curve, const ZEPH::Transform& world);
 
     std::unique_ptr<LineObject> m_pLineObject;
@@ -89,12 +93,16 @@ private:
     // Kept rather than the frame holding a count on its curve each time, which cost two atomic
     // operations a line a frame, most of a still line's frame.
     std::vector<std::shared_ptr<ICurveGenerator>> m_replacedCurves;
-    std::int32_t m_nCurveCallSpans = 0;
+    // The open spans, plus CurvesKept while m_replacedCurves holds any.
+    static constexpr std::uint32_t CurvesKept = 1u << 31;
+    std::uint32_t m_nCurveCallSpans = 0;
     ZEPH::Color m_color{1.0f, 1.0f, 1.0f, 1.0f};
     float m_fWidth = 1.0f;
     ZEPH::Material* m_pMaterial = nullptr;
     List::Slot m_listSlot;
-    bool m_bDirty = false;
+    // Set until the first rebuild, and left set by a rebuild from version -1, which asks for one
+    // every frame.
+    bool m_bDirty = true;
     bool m_bCapLogged = false;
     std::int64_t m_nLastVersion = -1;
     // The world transform at the last rebuild, and the node's count of transform writes when it

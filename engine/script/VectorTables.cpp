@@ -20,6 +20,21 @@ namespace
     return lua_getfield(L, idx, name) != LUA_TNIL ? readFloat(L, -1) : defaultValue;
 }
 
+// The field names in one block, two bytes apart. Lua finds the string of a C text through a cache
+// keyed by the text's address (53 slots of two): names a read takes together then never share a
+// slot, where separate literals could, and push each other out at every read.
+constexpr char FieldNames[] = "x\0y\0z\0w";
+constexpr const char* FieldX = FieldNames;
+constexpr const char* FieldY = FieldNames + 2;
+constexpr const char* FieldZ = FieldNames + 4;
+constexpr const char* FieldW = FieldNames + 6;
+
+// Arguments come at positive indices, which need no call to make absolute.
+[[gnu::always_inline]] inline int absoluteIndex(lua_State* L, int idx)
+{
+    return idx > 0 ? idx : lua_absindex(L, idx);
+}
+
 bool isInvalid(std::initializer_list<float> components)
 {
     for (float component : components)
@@ -51,9 +66,9 @@ ZEPH::Vector2 readVector2(lua_State* L, int idx)
 {
     if (!lua_istable(L, idx))
         return {InvalidComponent, InvalidComponent};
-    idx = lua_absindex(L, idx);
-    const float x = readField(L, idx, "x", 0.0f);
-    const float y = readField(L, idx, "y", 0.0f);
+    idx = absoluteIndex(L, idx);
+    const float x = readField(L, idx, FieldX, 0.0f);
+    const float y = readField(L, idx, FieldY, 0.0f);
     lua_pop(L, 2);
     return {x, y};
 }
@@ -62,10 +77,10 @@ ZEPH::Vector3 readVector3(lua_State* L, int idx)
 {
     if (!lua_istable(L, idx))
         return {InvalidComponent, InvalidComponent, InvalidComponent};
-    idx = lua_absindex(L, idx);
-    const float x = readField(L, idx, "x", 0.0f);
-    const float y = readField(L, idx, "y", 0.0f);
-    const float z = readField(L, idx, "z", 0.0f);
+    idx = absoluteIndex(L, idx);
+    const float x = readField(L, idx, FieldX, 0.0f);
+    const float y = readField(L, idx, FieldY, 0.0f);
+    const float z = readField(L, idx, FieldZ, 0.0f);
     lua_pop(L, 3);
     return {x, y, z};
 }
@@ -74,11 +89,11 @@ ZEPH::Vector4 readVector4(lua_State* L, int idx)
 {
     if (!lua_istable(L, idx))
         return {InvalidComponent, InvalidComponent, InvalidComponent, InvalidComponent};
-    idx = lua_absindex(L, idx);
-    const float x = readField(L, idx, "x", 0.0f);
-    const float y = readField(L, idx, "y", 0.0f);
-    const float z = readField(L, idx, "z", 0.0f);
-    const float w = readField(L, idx, "w", 0.0f);
+    idx = absoluteIndex(L, idx);
+    const float x = readField(L, idx, FieldX, 0.0f);
+    const float y = readField(L, idx, FieldY, 0.0f);
+    const float z = readField(L, idx, FieldZ, 0.0f);
+    const float w = readField(L, idx, FieldW, 0.0f);
     lua_pop(L, 4);
     return {x, y, z, w};
 }
@@ -87,11 +102,11 @@ ZEPH::Quaternion readQuaternion(lua_State* L, int idx)
 {
     if (!lua_istable(L, idx))
         return {InvalidComponent, InvalidComponent, InvalidComponent, InvalidComponent};
-    idx = lua_absindex(L, idx);
-    const float w = readField(L, idx, "w", 1.0f);
-    const float x = readField(L, idx, "x", 0.0f);
-    const float y = readField(L, idx, "y", 0.0f);
-    const float z = readField(L, idx, "z", 0.0f);
+    idx = absoluteIndex(L, idx);
+    const float w = readField(L, idx, FieldW, 1.0f);
+    const float x = readField(L, idx, FieldX, 0.0f);
+    const float y = readField(L, idx, FieldY, 0.0f);
+    const float z = readField(L, idx, FieldZ, 0.0f);
     lua_pop(L, 4);
     return {w, x, y, z};
 }
@@ -103,7 +118,7 @@ void pushVector2Table(lua_State* L, const ZEPH::Vector2& value)
         lua_pushnil(L);
         return;
     }
-    pushTable(L, {{"x", value.x}, {"y", value.y}}, "Vector2");
+    pushTable(L, {{FieldX, value.x}, {FieldY, value.y}}, "Vector2");
 }
 
 void pushVector3Table(lua_State* L, const ZEPH::Vector3& value)
@@ -113,7 +128,7 @@ void pushVector3Table(lua_State* L, const ZEPH::Vector3& value)
         lua_pushnil(L);
         return;
     }
-    pushTable(L, {{"x", value.x}, {"y", value.y}, {"z", value.z}}, "Vector3");
+    pushTable(L, {{FieldX, value.x}, {FieldY, value.y}, {FieldZ, value.z}}, "Vector3");
 }
 
 void pushVector4Table(lua_State* L, const ZEPH::Vector4& value)
@@ -123,7 +138,7 @@ void pushVector4Table(lua_State* L, const ZEPH::Vector4& value)
         lua_pushnil(L);
         return;
     }
-    pushTable(L, {{"x", value.x}, {"y", value.y}, {"z", value.z}, {"w", value.w}}, nullptr);
+    pushTable(L, {{FieldX, value.x}, {FieldY, value.y}, {FieldZ, value.z}, {FieldW, value.w}}, nullptr);
 }
 
 void pushQuaternionTable(lua_State* L, const ZEPH::Quaternion& value)
@@ -133,7 +148,7 @@ void pushQuaternionTable(lua_State* L, const ZEPH::Quaternion& value)
         lua_pushnil(L);
         return;
     }
-    pushTable(L, {{"w", value.w}, {"x", value.x}, {"y", value.y}, {"z", value.z}}, "Quaternion");
+    pushTable(L, {{FieldW, value.w}, {FieldX, value.x}, {FieldY, value.y}, {FieldZ, value.z}}, "Quaternion");
 }
 
 ZEPH::Color readColor(lua_State* L, int idx)
@@ -167,7 +182,7 @@ ZEPH::Rect readRectf(lua_State* L, int idx)
 {
     if (!lua_istable(L, idx))
         return {};
-    idx = lua_absindex(L, idx);
+    idx = absoluteIndex(L, idx);
     const float left = readField(L, idx, "left", 0.0f);
     const float top = readField(L, idx, "top", 0.0f);
     const float right = readField(L, idx, "right", 0.0f);

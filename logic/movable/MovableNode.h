@@ -111,6 +111,8 @@ public:
     // Counts the writes of the world transform: equal counts, before and after, mean the
     // transform is the same, and a node checking for a move needs to compare nothing.
     std::uint64_t getWorldTransformWrites() const { return m_nWorldTransformWrites; }
+    // Whether the next getWorldTransform rebuilds the basis first (and counts a write).
+    bool isWorldBasisStale() const { return (m_nDirtyFlags & WorldBasisStale) != 0; }
     // Asks the memory for the line a move writes, before the work that reaches it: a loop moving
     // thousands of nodes then waits for it alongside the others instead of after them.
     void prefetchWorldTransform() const { __builtin_prefetch(&m_nDirtyFlags, 1); }

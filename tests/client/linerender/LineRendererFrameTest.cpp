@@ -85,14 +85,31 @@ TEST_F(LineRendererTest, AStillLineIsRebuiltOnlyForANewVersionAMoveAColourOrAWid
     node->updateRender();
     EXPECT_EQ(sameVersion->pointCalls, 1) << "the node moved";
 
+    // A turn leaves the basis to be rebuilt at its next read, which the frame makes.
+    node->setRotation({0.0f, 90.0f, 0.0f});
+    node->updateRender();
+    node->updateRender();
+    EXPECT_EQ(sameVersion->pointCalls, 2) << "the node turned";
+
     sameVersion->version = 8;
     node->updateRender();
-    EXPECT_EQ(sameVersion->pointCalls, 2) << "a new version";
+    EXPECT_EQ(sameVersion->pointCalls, 3) << "a new version";
 
     sameVersion->version = -1;
     node->updateRender();
     node->updateRender();
-    EXPECT_EQ(sameVersion->pointCalls, 4) << "version -1 every frame";
+    EXPECT_EQ(sameVersion->pointCalls, 5) << "version -1 every frame";
+
+    // A node never in a scene, whose curve is -1 from its first frame.
+    auto unknown = threePointCurve();
+    unknown->version = -1;
+    LineRenderer outside;
+    outside.setMaterial(node->getMaterial());
+    outside.setCurve(unknown);
+    outside.updateRender();
+    outside.updateRender();
+    EXPECT_EQ(unknown->pointCalls, 2) << "version -1 from the first frame";
+    outside.markRemoved();
 }
 
 TEST_F(LineRendererTest, TooFewPointsKeepTheLastGeometry)
@@ -314,9 +331,11 @@ TEST_F(LineRendererTest, ACurveThatTakesItsNodeOutOfTheSceneOrIsReplacedWhileAsk
                 node->setCurve(next);
         };
         // The node holds the only count, as it holds a script's curve.
+        const std::weak_ptr<MeddlingCurve> asked = curve;
         curve.reset();
         node->updateRender();
         EXPECT_EQ(node->getLineObject() == nullptr, c.leaveScene);
+        EXPECT_EQ(asked.expired(), !c.leaveScene) << "a replaced curve goes when the frame ends";
         if (c.leaveScene)
         {
             EXPECT_TRUE(m_pScene->getRenderQueue("Scene")->getRenderables().empty());
@@ -326,6 +345,8 @@ TEST_F(LineRendererTest, ACurveThatTakesItsNodeOutOfTheSceneOrIsReplacedWhileAsk
         node->updateRender();
         EXPECT_EQ(next->pointCalls, c.duringPoints ? 0 : 1) << "the new curve draws from the next frame";
         m_pScene->getRenderQueue("Scene")->clearRenderables();
+        node->setCurve(threePointCurve());
+        EXPECT_EQ(next.use_count(), 1) << "a curve replaced between frames goes at once";
     }
 }
 }
