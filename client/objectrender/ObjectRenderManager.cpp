@@ -236,22 +236,32 @@ ZEPH::ItemRenderable* ObjectRenderManager::getItemRenderable()
     return itemActive.back();
 }
 
-PackMassRenderable* ObjectRenderManager::getPackMassRenderable(ZEPH::Texture* texture, std::int32_t kind,
-                                                               std::uint32_t quads, std::uint8_t flag)
+PackMassRenderable* ObjectRenderManager::findPackMassRenderable(ZEPH::Texture* texture, std::int32_t kind,
+                                                                std::uint32_t quads, std::uint8_t flag)
 {
-    for (auto it = packMassActive.begin(); it != packMassActive.end();)
+    PackMassRenderable* found = nullptr;
+    for (auto it = packMassActive.begin(); it != packMassActive.end() && found == nullptr;)
     {
         PackMassRenderable* batch = *it;
-        if (batch->getFreeQuads() < quads || batch->getFreeItems() <= 0)
+        if (!batch->hasRoomFor(quads))
         {
             auto full = it++;
             packMassFull.splice(packMassFull.end(), packMassActive, full);
             continue;
         }
-        if (batch->getKind() == kind && batch->getTexture() == texture && batch->getFlag() == flag)
-            return batch;
+        if (batch->isFor(texture, kind, flag))
+            found = batch;
         ++it;
     }
+    if (found == nullptr)
+        found = openPackMassRenderable(texture, kind, flag);
+    m_pFirstPackMass = packMassActive.empty() ? nullptr : packMassActive.front();
+    return found;
+}
+
+PackMassRenderable* ObjectRenderManager::openPackMassRenderable(ZEPH::Texture* texture, std::int32_t kind,
+                                                                std::uint8_t flag)
+{
     if (!packMassPool.empty())
     {
         packMassActive.splice(packMassActive.end(), packMassPool, packMassPool.begin());
@@ -295,6 +305,7 @@ void ObjectRenderManager::beginRender()
     ZEPH_PROFILE_NAMED("ObjectRenderManager::beginRender");
     m_nRequestCursor = 0;
     packMassPool.splice(packMassPool.end(), packMassActive);
+    m_pFirstPackMass = nullptr;
     packMassPool.splice(packMassPool.end(), packMassFull);
     itemPool.splice(itemPool.end(), itemActive);
     fontPool.splice(fontPool.end(), fontActive);
@@ -384,6 +395,7 @@ void ObjectRenderManager::destroyRenderables()
             delete batch;
         batches->clear();
     }
+    m_pFirstPackMass = nullptr;
     for (List<ZEPH::ItemRenderable>* items : {&itemActive, &itemPool})
     {
         for (ZEPH::ItemRenderable* item : *items)

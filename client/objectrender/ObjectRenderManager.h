@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/blockrender/LifecycleJournal.h"
+#include "client/objectrender/PackMassRenderable.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/StlAllocator.h"
 #include "engine/memory/String.h"
@@ -34,7 +35,6 @@ class DropItemRender;
 class EntityRender;
 class MapInstance;
 class MissileRender;
-class PackMassRenderable;
 
 // The client's per-frame pool of small renderables. Whatever draws free-standing quads, lines,
 // glyphs, widget or gizmo geometry, item quads or packed item meshes in the world asks for a
@@ -120,8 +120,15 @@ public:
     ZEPH::FontRenderable* getFontRenderable(ZEPH::Texture* texture, std::uint8_t key);
     ZEPH::WidgetRenderable* getWidgetRenderable(std::uint32_t quads, std::uint8_t key);
     ZEPH::ItemRenderable* getItemRenderable();
+    // The first open batch, which takes most items of a frame, is asked inline before the list.
     PackMassRenderable* getPackMassRenderable(ZEPH::Texture* texture, std::int32_t kind, std::uint32_t quads,
-                                              std::uint8_t flag);
+                                              std::uint8_t flag)
+    {
+        if (m_pFirstPackMass != nullptr && m_pFirstPackMass->hasRoomFor(quads) &&
+            m_pFirstPackMass->isFor(texture, kind, flag))
+            return m_pFirstPackMass;
+        return findPackMassRenderable(texture, kind, quads, flag);
+    }
     // Origins match within a squared distance of 1e-5.
     ZEPH::TessRenderable* getTessRenderable(ZEPH::Texture* texture, std::uint32_t quads, const ZEPH::Vector3& origin);
 
@@ -165,6 +172,13 @@ private:
                                         ZEPH::String& key);
     void noteRequest(const BlockRequest& request, BlockMeshes::iterator mesh);
 
+    // The first open batch with room and of the kind, texture and flag, taken from the pool or
+    // made when there is none; the open ones without room are set aside on the way.
+    PackMassRenderable* findPackMassRenderable(ZEPH::Texture* texture, std::int32_t kind, std::uint32_t quads,
+                                               std::uint8_t flag);
+    // A batch from the pool, or a new one, opened at the end of packMassActive; null when none
+    // can be made.
+    PackMassRenderable* openPackMassRenderable(ZEPH::Texture* texture, std::int32_t kind, std::uint8_t flag);
     // The manager whose constructor made the current model manager.
     static const ObjectRenderManager*& modelManagerOwner();
     ZEPH::StandardRenderable* appendStandard(List<ZEPH::StandardRenderable>& list, ZEPH::Texture* texture);
@@ -180,6 +194,8 @@ private:
 
     LifecycleNote m_note{"ObjectRenderManager"};
     List<PackMassRenderable> packMassActive;
+    // packMassActive's first batch, null while it is empty.
+    PackMassRenderable* m_pFirstPackMass = nullptr;
     List<PackMassRenderable> packMassFull;
     List<PackMassRenderable> packMassPool;
     List<ZEPH::ItemRenderable> itemActive;

@@ -8,8 +8,8 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace QUADRON
@@ -24,14 +24,58 @@ std::uint32_t vertexColour(std::uint32_t argb)
     return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
 }
 
-// Copies the vertices (an even count) to out with the colour and index stamped into every one.
+static_assert(PackMassRenderable::VertexStride == 40 && PackMassRenderable::ColourOffset == 24 &&
+              PackMassRenderable::IndexOffset == 36);
+
+#if defined(__x86_64__) || defined(__i386__)
+// A quad is five 32-byte lanes, each taking its stamped words in one blend: the colour is word 6
+// of lane 0, 0 and 2 and 4 of lanes 2 to 4; the index word 1 of lane 1, 3 and 5 and 7 of lanes 2
+// to 4. Half the stores of the SSE2 form, which the copy's time is.
+__attribute__((target("avx2"))) void copyStampedAvx2(const std::uint8_t* source, std::uint8_t* out,
+                                                      std::uint32_t quads, std::uint32_t colour, float index)
+{
+    std::int32_t c = 0;
+    std::int32_t i = 0;
+    std::memcpy(&c, &colour, sizeof c);
+    std::memcpy(&i, &index, sizeof i);
+    const __m256i colours = _mm256_set1_epi32(c);
+    const __m256i indices = _mm256_set1_epi32(i);
+    const __m256i stamp2 = _mm256_blend_epi32(colours, indices, 0x08);
+    const __m256i stamp3 = _mm256_blend_epi32(colours, indices, 0x20);
+    const __m256i stamp4 = _mm256_blend_epi32(colours, indices, 0x80);
+    const auto* from = reinterpret_cast<const __m256i*>(source);
+    auto* to = reinterpret_cast<__m256i*>(out);
+    for (std::uint32_t quad = 0; quad < quads; ++quad, from += 5, to += 5)
+    {
+        _mm256_storeu_si256(to, _mm256_blend_epi32(_mm256_loadu_si256(from), colours, 0x40));
+        _mm256_storeu_si256(to + 1, _mm256_blend_epi32(_mm256_loadu_si256(from + 1), indices, 0x02));
+        _mm256_storeu_si256(to + 2, _mm256_blend_epi32(_mm256_loadu_si256(from + 2), stamp2, 0x09));
+        _mm256_storeu_si256(to + 3, _mm256_blend_epi32(_mm256_loadu_si256(from + 3), stamp3, 0x24));
+        _mm256_storeu_si256(to + 4, _mm256_blend_epi32(_mm256_loadu_si256(from + 4), stamp4, 0x90));
+    }
+}
+
+bool hasAvx2()
+{
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+#endif
+
+// Copies the quads to out with the colour and index stamped into every vertex.
 // One pass over the source: stamping it first and copying it after made the copy's wide loads
 // wait on the narrow stores, and a copy then a stamping pass writes every vertex twice.
-void copyStamped(const std::uint8_t* source, std::uint8_t* out, std::uint32_t vertices, std::uint32_t colour,
+void copyStamped(const std::uint8_t* source, std::uint8_t* out, std::uint32_t quads, std::uint32_t colour,
                  float index)
 {
-    static_assert(PackMassRenderable::VertexStride == 40 && PackMassRenderable::ColourOffset == 24 &&
-                  PackMassRenderable::IndexOffset == 36);
+#if defined(__x86_64__) || defined(__i386__)
+    if (hasAvx2())
+    {
+        copyStampedAvx2(source, out, quads, colour, index);
+        return;
+    }
+#endif
+    const std::uint32_t vertices = quads * 4;
 #if defined(__SSE2__)
     // Two vertices are five 16-byte lanes: the first one's colour is word 2 of lane 1, its index
     // word 1 of lane 2; the second one's colour and index are words 0 and 3 of lane 4.
@@ -127,7 +171,7 @@ bool PackMassRenderable::addItem(const std::uint8_t* vertices, std::uint32_t qua
     const std::uint32_t count = m_nQuadCount;
     m_nQuadCount = static_cast<std::uint16_t>(count + quads);
     m_pRenderable->quadCount = m_nQuadCount;
-    copyStamped(vertices, m_pRenderable->quads + std::size_t(count) * QuadBytes, quads * 4, vertexColour(argb),
+    copyStamped(vertices, m_pRenderable->quads + std::size_t(count) * QuadBytes, quads, vertexColour(argb),
                 static_cast<float>(m_nItems));
     ZEPH::Vector4* rows = m_itemMatrices.get() + std::size_t(m_nItems) * RowsPerItem;
     for (int column = 0; column < 3; ++column)

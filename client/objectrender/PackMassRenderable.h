@@ -59,6 +59,11 @@ public:
     ZEPH::Texture* getTexture() const { return m_pTexture; }
     std::uint8_t getFlag() const { return m_nFlag; }
     void setFlag(std::uint8_t flag);
+    bool hasRoomFor(std::uint32_t quads) const { return getFreeQuads() >= quads && getFreeItems() > 0; }
+    bool isFor(const ZEPH::Texture* texture, std::int32_t kind, std::uint8_t flag) const
+    {
+        return m_nKind == kind && m_pTexture == texture && m_nFlag == flag;
+    }
 
     ZEPH::SkinedRenderable* getSkinedRenderable() const { return m_pRenderable; }
     const ZEPH::Vector4* getItemMatrices() const { return m_itemMatrices.get(); }

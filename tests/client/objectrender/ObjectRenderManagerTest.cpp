@@ -221,4 +221,28 @@ TEST_F(ObjectRenderManagerTest, PackMassBatchesAreMatchedByKindTextureAndFlagAnd
     EXPECT_EQ(manager->getRenderablesMade(), made);
     manager->endRender();
 }
+// The first open batch is asked before the list: it must be the list's first, begun this frame.
+TEST_F(ObjectRenderManagerTest, TheFirstOpenBatchIsForgottenAtEachFrameAndAtClear)
+{
+    const std::vector<std::uint8_t> quads(4 * QUADRON::PackMassRenderable::QuadBytes, 0xEE);
+    manager->beginRender();
+    QUADRON::PackMassRenderable* batch = manager->getPackMassRenderable(&atlas, 1, 4, 0);
+    ASSERT_NE(batch, nullptr);
+    ASSERT_TRUE(batch->addItem(quads.data(), 4, 0xFFFFFFFFu, ZEPH::Matrix4::IDENTITY));
+    manager->endRender();
+
+    manager->beginRender();
+    QUADRON::PackMassRenderable* next = manager->getPackMassRenderable(&atlas, 1, 4, 0);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->getItemCount(), 0);
+    ASSERT_TRUE(next->addItem(quads.data(), 4, 0xFFFFFFFFu, ZEPH::Matrix4::IDENTITY));
+    // Cleared mid-frame, the batches are gone: the next request makes a new one.
+    manager->clear();
+    const std::uint64_t made = manager->getRenderablesMade();
+    QUADRON::PackMassRenderable* fresh = manager->getPackMassRenderable(&atlas, 1, 4, 0);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->getItemCount(), 0);
+    EXPECT_EQ(manager->getRenderablesMade(), made + 1);
+    manager->endRender();
+}
 }
