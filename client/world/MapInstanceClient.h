@@ -51,9 +51,6 @@ public:
 
     // bakeAndSave writes a batch after so many handled chunks.
     static constexpr std::int32_t kBakeSaveInterval = 100;
-    // The light walks a chunk's blocks and the next blocks beyond it by int32 coordinates, 16
-    // a chunk: only chunks nearer the origin than this, on both axes, are lit.
-    static constexpr std::int32_t kLitChunkLimit = 134217727;
     // The memory copy of a disk map is named by the disk path followed by this.
     static constexpr const char* kMemoryMark = "#MEMORY#";
 

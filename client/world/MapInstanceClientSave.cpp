@@ -28,21 +28,15 @@ bool recordHasSections(const RawChunkClient& record)
     return false;
 }
 
-bool isLitChunk(const ChunkPos& pos)
-{
-    constexpr std::int32_t Limit = MapInstanceClient::kLitChunkLimit;
-    return pos.x > -Limit && pos.x < Limit && pos.z > -Limit && pos.z < Limit;
-}
-
 // The stored positions, listed before any write: a storage written while it is iterated may
 // move or invalidate what the iterator walks. A downloaded map may store chunks anywhere; those
-// beyond the lit ones are left as they are.
+// whose blocks have no coordinates are left as they are.
 std::vector<StoredChunk> listStoredChunks(MapStorage& storage, std::int32_t mapId)
 {
     std::vector<StoredChunk> chunks;
     for (const auto it = storage.chunkIterator(); it->valid(); it->next())
     {
-        if (isLitChunk(it->key()))
+        if (hasBlockCoordinates(it->key()))
             chunks.push_back({it->key(), recordHasSections(it->value())});
         else
             ZEPH_LOG_ERROR("bakeAndSave: map[%d] stores chunk (%d, %d), whose blocks have no coordinates; it is left unlit",

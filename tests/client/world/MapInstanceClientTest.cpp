@@ -375,6 +375,31 @@ TEST_F(MapInstanceClientFixture, BakingLeavesStoredChunksWhoseBlocksHaveNoCoordi
     EXPECT_EQ(LogCapture::countContaining("whose blocks have no coordinates"), 2 * std::size(far));
 }
 
+// A server's block update or a script may name any int position; the edit marks and lights the
+// blocks beyond the edited one.
+TEST_F(MapInstanceClientFixture, BlockEditsWhoseNeighboursHaveNoCoordinatesAreRefused)
+{
+    makeEveryIdOpaque(*world);
+    auto storage = std::make_shared<QUADRON::MapStorageClientImpl<2>>(at("edge#MEMORY#"), false);
+    MapInstanceClient map(9, world.get(), storage, true, 64);
+    struct Case
+    {
+        QUADRON::BlockPos pos;
+        bool taken;
+    } cases[] = {{{2147483631, 10, 0}, true},        {{0, 10, -2147483616}, true},
+                 {{2147483632, 10, 0}, false},       {{0, 10, -2147483617}, false},
+                 {{2147483647, 10, 2147483647}, false}, {{-2147483647 - 1, 10, 0}, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.pos.x << ", " << c.pos.z);
+        EXPECT_EQ(map.setBlockId(c.pos, 5), c.taken);
+        EXPECT_EQ(map.setBlockIdSimple(c.pos, 6), c.taken);
+        EXPECT_EQ(map.getBlockId(c.pos), c.taken ? 6u : 0u);
+    }
+    EXPECT_EQ(LogCapture::countContaining("its neighbours have no coordinates"), 8u);
+    map.bakeAndSave(false, true);
+}
+
 TEST_F(MapInstanceClientFixture, LightMadeBeforeTheCacheDropsTheChunkIsSaved)
 {
     QUADRON::createEmptyDatabase(folder.file("db"));
