@@ -6,6 +6,7 @@
 #include "engine/effect/EffectSystem.h"
 #include "engine/guiwindow/GUIWindowFramePrefetch.h"
 #include "engine/guiwindow/GUIWindowManager.h"
+#include "engine/math/Math.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -46,12 +47,6 @@ std::int32_t shownNumber(const GUIString& text, bool percent)
     if (!(value >= low))
         return value != value ? 0 : std::numeric_limits<std::int32_t>::min();
     return value > high ? std::numeric_limits<std::int32_t>::max() : std::int32_t(value);
-}
-
-std::int32_t clampToInt(std::int64_t value)
-{
-    return std::int32_t(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                 std::numeric_limits<std::int32_t>::max()));
 }
 
 // Where the number characters stand together in the text; -1 when they do not, or there are none.
@@ -127,8 +122,8 @@ void GUIWindow::SetTextWithJump(const GUIString& text, bool percent, std::int16_
     m_jumpSteps = std::max(1, std::min(kMaxJumpSteps, wanted));
     m_jumpTarget = shownNumber(text, percent);
     const std::int32_t current = shownNumber(m_text, percent);
-    m_jumpStep = clampToInt((std::int64_t(m_jumpTarget) - current) / m_jumpSteps);
-    m_jumpValue = clampToInt(std::int64_t(current) + m_jumpStep);
+    m_jumpStep = Math::ClampToInt((std::int64_t(m_jumpTarget) - current) / m_jumpSteps);
+    m_jumpValue = Math::ClampToInt(std::int64_t(current) + m_jumpStep);
     m_jumpInsertPos = numberPosition(text);
     ReplaceHeldText(m_jumpText, text);
     RefreshJumpText();
@@ -140,13 +135,13 @@ void GUIWindow::UpdateJump(std::uint32_t elapsed)
         return;
     if (m_jumpElapsed < m_jumpInterval)
     {
-        m_jumpElapsed = clampToInt(std::int64_t(m_jumpElapsed) + elapsed);
+        m_jumpElapsed = Math::ClampToInt(std::int64_t(m_jumpElapsed) + elapsed);
         return;
     }
     const std::int32_t intervals = m_jumpElapsed / m_jumpInterval;
     m_jumpElapsed %= m_jumpInterval;
     m_jumpSteps -= std::min(intervals, m_jumpSteps);
-    m_jumpValue = clampToInt(std::int64_t(m_jumpValue) + std::int64_t(m_jumpStep) * intervals);
+    m_jumpValue = Math::ClampToInt(std::int64_t(m_jumpValue) + std::int64_t(m_jumpStep) * intervals);
     if (m_jumpSteps > 0)
     {
         RefreshJumpText();
