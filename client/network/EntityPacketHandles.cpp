@@ -3,6 +3,7 @@
 
 #include "engine/debug/CPUTimerScope.h"
 #include "engine/log/Log.h"
+#include "engine/math/Math.h"
 #include "logic/instance/Instance.h"
 #include "logic/world/BasePart.h"
 #include "logic/world/Entity.h"
@@ -139,8 +140,7 @@ void S2CPlayerActionPacketHandles::handlePacket(std::shared_ptr<S2CPacketEntityF
     // forceTicks comes from the wire: the sum is taken in 64 bits and kept to a valid tick.
     const std::int64_t tick = static_cast<std::int64_t>(static_cast<std::int32_t>(entity->getTickCount())) +
                               force.forceTicks + 1;
-    entity->forceTime = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        tick, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    entity->forceTime = ZEPH::Math::ClampToInt(tick);
     entity->isSimpleMove = force.isSimpleMove != 0;
 }
 }

@@ -179,8 +179,8 @@ SectionVisibilityCalculator* MapInstanceClient::visibilityCalculator() const
 
 void MapInstanceClient::recalcChunkLight(const ZEPH::Vector3& chunk)
 {
-    // The light walks the chunk's blocks by int32 coordinates, 16 a chunk; NaN is no chunk.
-    constexpr float ChunkCoordinateLimit = 134217728.0f;
+    // NaN is no chunk. As a float the limit is 2^27, so the farthest chunk taken is 2^27 - 8.
+    constexpr auto ChunkCoordinateLimit = static_cast<float>(kChunkCoordinateLimit);
     if (!(std::fabs(chunk.x) < ChunkCoordinateLimit) || !(std::fabs(chunk.z) < ChunkCoordinateLimit))
     {
         ZEPH_LOG_ERROR("recalcChunkLight: map[%d] has no chunk at (%f, %f)", getMapId(), chunk.x, chunk.z);

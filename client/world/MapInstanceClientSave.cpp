@@ -30,12 +30,19 @@ bool recordHasSections(const RawChunkClient& record)
 }
 
 // The stored positions, listed before any write: a storage written while it is iterated may
-// move or invalidate what the iterator walks.
-std::vector<StoredChunk> listStoredChunks(MapStorage& storage)
+// move or invalidate what the iterator walks. A downloaded map may store chunks anywhere; those
+// whose blocks have no coordinates are left as they are.
+std::vector<StoredChunk> listStoredChunks(MapStorage& storage, std::int32_t mapId)
 {
     std::vector<StoredChunk> chunks;
     for (const auto it = storage.chunkIterator(); it->valid(); it->next())
-        chunks.push_back({it->key(), recordHasSections(it->value())});
+    {
+        if (hasBlockCoordinates(it->key()))
+            chunks.push_back({it->key(), recordHasSections(it->value())});
+        else
+            ZEPH_LOG_ERROR("bakeAndSave: map[%d] stores chunk (%d, %d), whose blocks have no coordinates; it is left unlit",
+                           mapId, it->key().x, it->key().z);
+    }
     return chunks;
 }
 }
@@ -134,7 +141,7 @@ void MapInstanceClient::bakeAndSave(bool maxLight, bool force)
     if (force)
         m_bLightSettingChanged = true;
 
-    const std::vector<StoredChunk> stored = listStoredChunks(*storage);
+    const std::vector<StoredChunk> stored = listStoredChunks(*storage, getMapId());
     std::int64_t handled = 0;
     const auto countHandled = [&] {
         if (++handled % kBakeSaveInterval == 0)

@@ -206,7 +206,7 @@ void SkillSystem::appendElements(const Skill& skill, const SkillPlayInfo& info, 
         const std::int32_t delay = msBySpeed(attack.BeginTime, speed);
         m_elements.push_back({KindAttack, delay < 0 ? 1 : delay, &attack});
         if (attack.IsCallBack)
-            m_nAttackTotal += attack.Times;
+            m_nAttackTotal = Math::ClampToInt(std::int64_t{m_nAttackTotal} + attack.Times);
     }
     appendCameraAnimations(skill, info, length);
     for (const auto& dark : skill.ChangeDarks)
@@ -544,11 +544,18 @@ void SkillSystem::Update(std::int32_t elapsed)
         updateRepeatingAttacks(elapsed);
         if (!walk(elapsed, 0, true))
         {
-            m_nElapsed += elapsed;
+            countElapsed(elapsed);
             return;
         }
     }
-    m_nElapsed += elapsed;
+    countElapsed(elapsed);
+}
+
+void SkillSystem::countElapsed(std::int32_t elapsed)
+{
+    // A play runs until the next one, sped up by the actors' time scale: a looping skill's count
+    // may pass the int range.
+    m_nElapsed = Math::ClampToInt(std::int64_t{m_nElapsed} + elapsed);
 }
 
 void SkillSystem::clear(bool fire)

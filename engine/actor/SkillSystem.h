@@ -188,6 +188,7 @@ private:
     // Fires repeating attack i, counts it down and removes it when done; the next index.
     std::size_t repeatAttack(std::size_t i);
     void updateRepeatingAttacks(std::int32_t elapsed);
+    void countElapsed(std::int32_t elapsed);
     // Loads every camera animation of the skill and queues those found.
     void appendCameraAnimations(const Skill& skill, const SkillPlayInfo& info, std::int32_t& length);
     void fireCameraAnimation(const String& name);

@@ -230,7 +230,7 @@ std::int32_t EffectLayerLighting::update(std::int32_t delta)
     if (!m_bActive)
         return result;
     const auto step = [](std::int32_t value, std::int32_t delta) {
-        return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{value} + delta, INT32_MIN, INT32_MAX));
+        return Math::ClampToInt(std::int64_t{value} + delta);
     };
     m_nFlyElapsed = std::min(step(m_nFlyElapsed, delta), m_nFlyTime);
     m_nTimer = step(m_nTimer, delta);

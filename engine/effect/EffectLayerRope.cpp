@@ -18,6 +18,7 @@
 #include "engine/effect/EffectSystem.h"
 #include "engine/log/Log.h"
 #include "engine/math/Box.h"
+#include "engine/math/Math.h"
 #include "engine/math/Matrix4.h"
 #include "engine/scene/SceneNode.h"
 
@@ -143,9 +144,7 @@ std::int32_t EffectLayerRope::update(std::int32_t delta)
     const std::int32_t result = EffectLayer::update(delta);
     if (m_bActive)
     {
-        const std::int64_t elapsed =
-            std::clamp<std::int64_t>(std::int64_t{m_nFlyElapsed} + delta, INT32_MIN, INT32_MAX);
-        m_nFlyElapsed = std::min(static_cast<std::int32_t>(elapsed), m_nFlyTime);
+        m_nFlyElapsed = std::min(Math::ClampToInt(std::int64_t{m_nFlyElapsed} + delta), m_nFlyTime);
         m_fFlyRatio =
             m_nFlyTime > 0 ? std::min(static_cast<float>(m_nFlyElapsed) / static_cast<float>(m_nFlyTime), 1.0f) : 1.0f;
         rebuild();

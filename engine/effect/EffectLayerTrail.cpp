@@ -13,6 +13,7 @@
 #include "engine/effect/EffectRenderable.h"
 #include "engine/effect/EffectSystem.h"
 #include "engine/math/Box.h"
+#include "engine/math/Math.h"
 #include "engine/math/Matrix4.h"
 #include "engine/scene/SceneNode.h"
 
@@ -89,7 +90,7 @@ std::int32_t EffectLayerTrail::update(std::int32_t delta)
     {
         // In 64 bits: a negative step must not wrap a long life.
         const std::int64_t left = static_cast<std::int64_t>(dying->life) - delta;
-        dying->life = static_cast<std::int32_t>(std::clamp<std::int64_t>(left, INT32_MIN, INT32_MAX));
+        dying->life = Math::ClampToInt(left);
         if (dying->life <= 0)
             break;
     }

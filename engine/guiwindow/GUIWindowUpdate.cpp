@@ -45,12 +45,6 @@ std::int32_t shownNumber(const GUIString& text, bool percent)
     return Math::TruncToInt(value);
 }
 
-std::int32_t clampToInt(std::int64_t value)
-{
-    return std::int32_t(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                 std::numeric_limits<std::int32_t>::max()));
-}
-
 // Where the number characters stand together in the text; -1 when they do not, or there are none.
 std::int32_t numberPosition(const GUIString& text)
 {
@@ -124,8 +118,8 @@ void GUIWindow::SetTextWithJump(const GUIString& text, bool percent, std::int16_
     m_jumpSteps = std::max(1, std::min(kMaxJumpSteps, wanted));
     m_jumpTarget = shownNumber(text, percent);
     const std::int32_t current = shownNumber(m_text, percent);
-    m_jumpStep = clampToInt((std::int64_t(m_jumpTarget) - current) / m_jumpSteps);
-    m_jumpValue = clampToInt(std::int64_t(current) + m_jumpStep);
+    m_jumpStep = Math::ClampToInt((std::int64_t(m_jumpTarget) - current) / m_jumpSteps);
+    m_jumpValue = Math::ClampToInt(std::int64_t(current) + m_jumpStep);
     m_jumpInsertPos = numberPosition(text);
     ReplaceHeldText(m_jumpText, text);
     RefreshJumpText();
@@ -137,13 +131,13 @@ void GUIWindow::UpdateJump(std::uint32_t elapsed)
         return;
     if (m_jumpElapsed < m_jumpInterval)
     {
-        m_jumpElapsed = clampToInt(std::int64_t(m_jumpElapsed) + elapsed);
+        m_jumpElapsed = Math::ClampToInt(std::int64_t(m_jumpElapsed) + elapsed);
         return;
     }
     const std::int32_t intervals = m_jumpElapsed / m_jumpInterval;
     m_jumpElapsed %= m_jumpInterval;
     m_jumpSteps -= std::min(intervals, m_jumpSteps);
-    m_jumpValue = clampToInt(std::int64_t(m_jumpValue) + std::int64_t(m_jumpStep) * intervals);
+    m_jumpValue = Math::ClampToInt(std::int64_t(m_jumpValue) + std::int64_t(m_jumpStep) * intervals);
     if (m_jumpSteps > 0)
     {
         RefreshJumpText();

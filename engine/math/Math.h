@@ -2,6 +2,7 @@
 
 #include "engine/math/Quaternion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -43,6 +44,12 @@ public:
     // The same toward zero, as a cast truncates: durations and times scaled by rates that files
     // and scripts give can be anything too.
     static std::int32_t TruncToInt(double value) { return WholeToInt(std::trunc(value)); }
+    // A 64-bit sum held inside the int range: counts and times that files and scripts add up
+    // can pass it.
+    static std::int32_t ClampToInt(std::int64_t value)
+    {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+    }
 
     static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t, bool shortestPath);
 

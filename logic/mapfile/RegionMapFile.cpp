@@ -13,6 +13,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -32,6 +33,10 @@ bool parseInt(std::string_view text, std::int32_t& value)
     return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
+// A region whose every block has an int position (512 blocks a side): its chunks and their
+// blocks are reckoned from the region's position, and a downloaded map may name any.
+bool holdsIntBlocks(std::int32_t region) { return region >= INT32_MIN / 512 && region <= INT32_MAX / 512; }
+
 // "r." integer "." integer ".mca"; any other name is no region file.
 bool parseRegionName(std::string_view name, MapFile<0>::RegionPos& position)
 {
@@ -42,8 +47,14 @@ bool parseRegionName(std::string_view name, MapFile<0>::RegionPos& position)
         return false;
     const std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
     const std::size_t dot = middle.find('.');
-    return dot != std::string_view::npos && parseInt(middle.substr(0, dot), position.first) &&
-           parseInt(middle.substr(dot + 1), position.second);
+    if (dot == std::string_view::npos || !parseInt(middle.substr(0, dot), position.first) ||
+        !parseInt(middle.substr(dot + 1), position.second))
+        return false;
+    if (holdsIntBlocks(position.first) && holdsIntBlocks(position.second))
+        return true;
+    ZEPH_LOG_ERROR("region file %.*s is outside the map's block range and is left alone", static_cast<int>(name.size()),
+                   name.data());
+    return false;
 }
 
 ZEPH::String archiveDirectoryOf(const ZEPH::String& directory)

@@ -31,6 +31,15 @@ constexpr bool packedInside(PackedBlockPos p) { return static_cast<std::uint32_t
 
 constexpr ChunkPos chunkPosOf(const BlockPos& pos) { return {pos.x >> 4, pos.z >> 4}; }
 
+// The chunks whose blocks, and the next blocks beyond them, all have int32 coordinates (16 a
+// chunk): nearer the origin than this on both axes. Edits and light walk those neighbours.
+inline constexpr std::int32_t kChunkCoordinateLimit = 134217727;
+constexpr bool hasBlockCoordinates(const ChunkPos& pos)
+{
+    return pos.x > -kChunkCoordinateLimit && pos.x < kChunkCoordinateLimit && pos.z > -kChunkCoordinateLimit &&
+           pos.z < kChunkCoordinateLimit;
+}
+
 // The cache index's 12-bit hash, also good enough for the change registry.
 struct ChunkPosHash
 {

@@ -1,5 +1,6 @@
 #include "engine/config/GlobalProperty.h"
 #include "engine/log/Log.h"
+#include "engine/math/Math.h"
 #include "logic/physics/CollisionTestCollectors.h"
 #include "logic/physics/PhysicsWorld.h"
 #include "logic/world/ColliderQueryFilter.h"
@@ -47,9 +48,7 @@ ZEPH::Box movedBox(const ZEPH::Box& box, const ZEPH::Vector3& by) { return ZEPH:
 // The tick ticks later, held at the largest tick for a script's huge count.
 std::int32_t tickAfter(std::uint32_t now, std::int64_t ticks)
 {
-    const std::int64_t until = static_cast<std::int64_t>(now) + ticks;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(until, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
+    return ZEPH::Math::ClampToInt(static_cast<std::int64_t>(now) + ticks);
 }
 }
 

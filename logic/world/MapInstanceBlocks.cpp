@@ -51,6 +51,12 @@ template <bool (Chunk::*Store)(PackedBlockPos, std::uint32_t)>
 bool storeMapBlockId(MapInstance& map, const BlockPos& pos, std::uint32_t id)
 {
     const ChunkPos chunkPos = chunkPosOf(pos);
+    if (!hasBlockCoordinates(chunkPos))
+    {
+        ZEPH_LOG_ERROR("setBlockId: map[%d] has no block at (%d, %d, %d): its neighbours have no coordinates",
+                       map.getMapId(), pos.x, pos.y, pos.z);
+        return false;
+    }
     Chunk* chunk = map.getChunk(chunkPos);
     if (chunk == nullptr)
         return false;

@@ -2,6 +2,7 @@
 
 #include "engine/debug/SwitchableProfiler.h"
 #include "engine/log/Log.h"
+#include "engine/math/Math.h"
 #include "engine/script/ContainerTables.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/script/TableVisitor.h"
@@ -29,9 +30,7 @@ constexpr float AdvanceSkin = 0.02f;
 // ends on the last tick there is, which no world reaches.
 std::int32_t ticksAfter(std::int32_t tick, std::int32_t ticks)
 {
-    const std::int64_t sum = std::int64_t(tick) + ticks;
-    return std::int32_t(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
-                                                 std::numeric_limits<std::int32_t>::max()));
+    return ZEPH::Math::ClampToInt(std::int64_t(tick) + ticks);
 }
 
 std::shared_ptr<MissileConfig> configOrDefault(std::shared_ptr<MissileConfig> config)

@@ -101,6 +101,23 @@ TEST_F(StorageIteratorTest, RegionIteratorVisitsEverySlotLocalXFastest)
     EXPECT_EQ(present, 1);
 }
 
+TEST_F(StorageIteratorTest, RegionFilesNamedForBlocksOutsideTheIntRangeAreNoRegions)
+{
+    const auto storage = open("region", MapStorage::kRegionFiles);
+    ChangeBatch<RawChunkClient> batch;
+    batch.addChunk({5, 7}, makeTestRecord(1));
+    storage->writeChanges(batch);
+    // A downloaded map may hold any names; the iterator reckons each slot's chunk from them.
+    const std::string image = readFile(folder.file("region/r.0.0.mca"));
+    for (const char* name : {"region/r.4194304.0.mca", "region/r.0.-67108865.mca", "region/r.2147483647.1.mca"})
+        std::ofstream(folder.file(name), std::ios::binary) << image;
+
+    int visited = 0;
+    for (auto it = storage->chunkIterator(); it->valid(); it->next())
+        ++visited;
+    EXPECT_EQ(visited, 1024);
+}
+
 TEST_F(StorageIteratorTest, RegionIteratorSkipsADamagedRecordAndWalksOn)
 {
     const auto storage = open("region", MapStorage::kRegionFiles);

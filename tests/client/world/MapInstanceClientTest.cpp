@@ -354,6 +354,52 @@ TEST_F(MapInstanceClientFixture, BakingAnUnlitMapRecalculatesEveryStoredChunkInB
     EXPECT_TRUE(storedChunk(*storage, {0, 0})->clientData->updates.empty());
 }
 
+// A downloaded map may store chunks anywhere (a key-value store's keys are any int pair); the
+// bake walks each stored chunk's blocks by int32 coordinates, 16 a chunk.
+TEST_F(MapInstanceClientFixture, BakingLeavesStoredChunksWhoseBlocksHaveNoCoordinates)
+{
+    makeEveryIdOpaque(*world);
+    auto storage = std::make_shared<RecordingMemoryStorage>(at("far#MEMORY#"), false);
+    QUADRON::ChangeBatch<RawChunkClient> batch;
+    const ChunkPos far[] = {{134217727, 0}, {0, -134217727}, {2147483647, -2147483647 - 1}};
+    for (const ChunkPos& pos : far)
+        batch.addChunk(pos, QUADRON::makeTestRecord(1));
+    batch.addChunk({134217726, -134217726}, QUADRON::makeTestRecord(2));
+    storage->writeChanges(batch);
+    MapInstanceClient map(9, world.get(), storage, true, 64);
+    map.bakeAndSave(true, false);
+    map.bakeAndSave(false, false);
+    EXPECT_EQ(storedSkyLight(*storage, {134217726, -134217726}, 5, 33, 2), 0) << "the farthest chunk with coordinates is baked";
+    for (const ChunkPos& pos : far)
+        EXPECT_FALSE(map.getChunkCache().contains(pos));
+    EXPECT_EQ(LogCapture::countContaining("whose blocks have no coordinates"), 2 * std::size(far));
+}
+
+// A server's block update or a script may name any int position; the edit marks and lights the
+// blocks beyond the edited one.
+TEST_F(MapInstanceClientFixture, BlockEditsWhoseNeighboursHaveNoCoordinatesAreRefused)
+{
+    makeEveryIdOpaque(*world);
+    auto storage = std::make_shared<QUADRON::MapStorageClientImpl<2>>(at("edge#MEMORY#"), false);
+    MapInstanceClient map(9, world.get(), storage, true, 64);
+    struct Case
+    {
+        QUADRON::BlockPos pos;
+        bool taken;
+    } cases[] = {{{2147483631, 10, 0}, true},        {{0, 10, -2147483616}, true},
+                 {{2147483632, 10, 0}, false},       {{0, 10, -2147483617}, false},
+                 {{2147483647, 10, 2147483647}, false}, {{-2147483647 - 1, 10, 0}, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.pos.x << ", " << c.pos.z);
+        EXPECT_EQ(map.setBlockId(c.pos, 5), c.taken);
+        EXPECT_EQ(map.setBlockIdSimple(c.pos, 6), c.taken);
+        EXPECT_EQ(map.getBlockId(c.pos), c.taken ? 6u : 0u);
+    }
+    EXPECT_EQ(LogCapture::countContaining("its neighbours have no coordinates"), 8u);
+    map.bakeAndSave(false, true);
+}
+
 TEST_F(MapInstanceClientFixture, LightMadeBeforeTheCacheDropsTheChunkIsSaved)
 {
     QUADRON::createEmptyDatabase(folder.file("db"));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -140,6 +141,27 @@ TEST(SkillEvents, AttackIndexCountsOnlyCallBackEvents)
         indices.push_back(call.index);
     EXPECT_EQ(indices, (std::vector<std::int32_t>{1, 1, 2, 2}));
     EXPECT_EQ(f.actor.attacks.front().total, 3) << "the disabled record still counts toward the total";
+}
+
+TEST(SkillEvents, TheAttackTotalOfAFilesHugeTimesHoldsAtTheIntRange)
+{
+    constexpr std::int32_t Most = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t Least = std::numeric_limits<std::int32_t>::min();
+    struct Case
+    {
+        std::int32_t first, second, total;
+    } cases[] = {{2, 3, 5}, {Most, Most, Most}, {Least, -1, Least}, {Most, Least, -1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.first << " and " << c.second);
+        EventFixture f;
+        auto& hit = f.skill("hit");
+        hit.AttackEvents.push_back(EventFixture::attack(0.0f, c.first, 1.0f));
+        hit.AttackEvents.push_back(EventFixture::attack(0.5f, c.second, 1.0f));
+        f.play("hit");
+        ASSERT_FALSE(f.actor.attacks.empty());
+        EXPECT_EQ(f.actor.attacks.front().total, c.total);
+    }
 }
 
 TEST(SkillEvents, SlowDownWithoutDurationOrEqualizeTimeNeverHappens)

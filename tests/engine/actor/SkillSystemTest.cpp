@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace ZEPH
@@ -163,6 +164,19 @@ TEST(SkillSystem, CameraPauseHoldsTheQueueButCountsElapsed)
     EXPECT_FALSE(f.system.IsDarkActive());
     f.system.Update(1);
     EXPECT_TRUE(f.system.IsDarkActive());
+}
+
+TEST(SkillSystem, TheElapsedTimeOfALongPlayHoldsAtTheIntRange)
+{
+    // A played skill counts every frame it runs (sped up by the actors' time scale) until the
+    // next play; a looping one may run for days.
+    SkillFixture f;
+    f.animation("loop", 0, 0, 1000);
+    f.play();
+    constexpr std::int32_t Most = std::numeric_limits<std::int32_t>::max();
+    f.system.Update(Most - 10);
+    f.system.Update(16000);
+    EXPECT_EQ(f.system.GetElapsed(), Most);
 }
 
 TEST(SkillSystem, KeepPreviousEventsKeepsTheQueue)

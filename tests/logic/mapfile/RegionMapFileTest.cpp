@@ -134,6 +134,18 @@ TEST_F(RegionMapFileTest, FileOfTheIndependentWriterReadsBack)
     EXPECT_EQ(regions[0], MapFile<0>::RegionPos(1, -2));
 }
 
+TEST_F(RegionMapFileTest, RegionsAreListedOnlyWhereEveryBlockOfThemFitsTheIntRange)
+{
+    const char* names[] = {"r.4194303.-4194304.mca", "r.4194304.0.mca", "r.0.-4194305.mca", "r.67108864.0.mca",
+                           "r.-2147483648.0.mca", "r.2147483647.2147483647.mca"};
+    for (const char* name : names)
+        std::ofstream(folder.file(name), std::ios::binary) << std::string(8192, '\0');
+    MapFile<0> file(folder.path().string().c_str());
+    const auto regions = file.listRegions();
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0], MapFile<0>::RegionPos(4194303, -4194304));
+}
+
 TEST_F(RegionMapFileTest, DamagedStreamsRaiseAndTheOtherChunksReadAsWritten)
 {
     requirePython();
