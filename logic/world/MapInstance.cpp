@@ -83,6 +83,9 @@ Scene* MapInstance::obtainScene()
 
 MapInstance::~MapInstance()
 {
+    // The objects' leave below reaches scripts: a handler's close of this map (which would
+    // unregister the map now under its id) is refused, and no object joins it again.
+    m_bClosed = true;
     if (!m_objectIndexById.empty())
     {
         ZEPH_LOG_ERROR("~MapInstance() map[%d] has %d objects left!", m_nMapId,

@@ -8,6 +8,8 @@
 #include "logic/mapstorage/MapStorage.h"
 #include "logic/world/MapInstance.h"
 
+#include <utility>
+
 namespace QUADRON
 {
 namespace
@@ -103,8 +105,12 @@ std::shared_ptr<MapInstance> MapManager::createMapInstance(std::int32_t mapId, c
         storage = openMapStorage(path, true);
 
     std::shared_ptr<MapInstance> instance = newMapInstance(mapId, world, std::move(storage), exclusive);
-    if (instance)
-        m_instances[mapId] = instance;
+    if (!instance)
+        return nullptr;
+    // A map made again under its id ends the one before, whose objects leave its scene as it
+    // goes, which scripts hear: it ends once the new map holds the entry, not inside the entry's
+    // assignment, where a handler's look-up of the id would read a share half replaced.
+    const std::shared_ptr<MapInstance> ended = std::exchange(m_instances[mapId], instance);
     return instance;
 }
 

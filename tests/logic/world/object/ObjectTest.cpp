@@ -347,6 +347,42 @@ TEST_F(Objects, AHandlerOfTheLeaveDecidesWhereTheObjectEnds)
     }
 }
 
+// A map made again under an open map's id (World:createMap) ends the first, whose objects leave
+// its scene as it goes, which scripts hear: a handler's close of the ending map is refused (it
+// would unregister the map that took the id), and one that files the object under the id puts it
+// in the new map.
+TEST_F(Objects, AMapEndingUnderAnotherOfItsIdIsClosedToItsObjectsHandlers)
+{
+    struct Case
+    {
+        const char* handler;
+        std::size_t objectsInNewMap;
+    };
+    const Case cases[] = {{"replaced:close()", 0}, {"obj:setMapID(1)", 1}};
+    lua_State* L = world->getLuaState();
+    std::int32_t id = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.handler);
+        createMap(1);
+        TestObject* object = spawn(++id);
+        LUA_REGISTER::LuaValue<Object*>::push(L, object);
+        lua_setglobal(L, "obj");
+        LUA_REGISTER::LuaValue<QUADRON::MapInstance*>::push(L, world->findMapInstance(1));
+        lua_setglobal(L, "replaced");
+        const std::string chunk = std::string("function scene_event(object, name) scene_event = nil ") + c.handler +
+                                  " end obj:subscribeSceneEvent('on_exit_scene')";
+        ASSERT_EQ(luaL_dostring(L, chunk.c_str()), LUA_OK) << lua_tostring(L, -1);
+        QUADRON::MapInstance* made = world->createMap(1, "m1b", false);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(world->findMapInstance(1), made);
+        EXPECT_EQ(object->getMap(), c.objectsInNewMap != 0 ? made : nullptr);
+        EXPECT_EQ(made->getObjectCount(), c.objectsInNewMap);
+        remove(object);
+        made->close();
+    }
+}
+
 TEST_F(Objects, SetPositionParksUnsetPositionsAndRefusesInvalidOnes)
 {
     createMap(1);
