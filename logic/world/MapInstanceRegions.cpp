@@ -1,14 +1,15 @@
 #include "logic/world/Entity.h"
 #include "logic/world/MapInstance.h"
 
-#include <set>
+#include <vector>
 
 namespace QUADRON
 {
 void MapInstance::setRegion(std::int32_t id, const BlockPos& min, const BlockPos& max, bool notify)
 {
     const RegionManager::Region& added = m_regionManager.insert(id, min, max);
-    std::set<Entity*> inside;
+    // In the map's own order, so that every run of a game hears the events in one order.
+    std::vector<Entity*> inside;
     for (std::size_t i = 1; i < m_objects.size(); ++i)
     {
         Entity* entity = m_objects[i]->asEntity();
@@ -17,17 +18,19 @@ void MapInstance::setRegion(std::int32_t id, const BlockPos& min, const BlockPos
         if (!notify)
             entity->recheckRegions = true;
         else
-            inside.insert(entity);
+            inside.push_back(entity);
     }
     const std::shared_ptr<MapInstance> held = heldForWalk();
     for (Entity* entity : inside)
     {
-        // A script called from an earlier event may have moved or removed this one, deleted the
-        // region or set its id again elsewhere, or closed the map: the box is looked up again.
+        // A script called from an earlier event may have moved or removed this one (into another
+        // map too), deleted the region or set its id again elsewhere, or closed the map: the box
+        // is looked up again.
         const RegionManager::Region* region = m_regionManager.find(id);
         if (region == nullptr || m_bClosed)
             return;
-        if (entity->isRemoved() || !region->contains(RegionManager::regionBlockPosOf(*entity)))
+        if (entity->isRemoved() || entity->getMap() != this ||
+            !region->contains(RegionManager::regionBlockPosOf(*entity)))
             continue;
         if (entity->regions.insert(id).second)
             entity->entityScriptEvent("enterRegion", id);
@@ -44,12 +47,12 @@ void MapInstance::delRegion(std::int32_t id, bool notify)
                 entity->regions.erase(id);
         return;
     }
-    std::set<Entity*> holding;
+    std::vector<Entity*> holding;
     for (std::size_t i = 1; i < m_objects.size(); ++i)
     {
         Entity* entity = m_objects[i]->asEntity();
         if (entity != nullptr && entity->regions.count(id) != 0)
-            holding.insert(entity);
+            holding.push_back(entity);
     }
     for (Entity* entity : holding)
         if (!entity->isRemoved() && entity->regions.erase(id) != 0)

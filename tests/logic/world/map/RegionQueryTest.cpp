@@ -214,6 +214,45 @@ TEST_F(RegionsAndQueries, AnEnterHandlerThatDeletesOrMovesTheRegionEntersNoFurth
     }
 }
 
+// A notifying setRegion tells the entities in the map's own order, not in the order of where they
+// sit in memory (which changes from run to run), and one an earlier handler took out of the map
+// hears nothing.
+TEST_F(RegionsAndQueries, EnterEventsFollowTheMapsOrderAndSkipAnEntityThatLeftTheMap)
+{
+    std::vector<QUADRON::Entity*> made;
+    for (float x : {1.5f, 2.5f, 3.5f, 0.5f})
+        made.push_back(add(static_cast<std::int32_t>(made.size()) + 1, {x, 5.0f, 1.5f}));
+    // The first leaves and joins again: the map's order is no longer the order they were made in.
+    map->leaveObject(made[0]);
+    map->joinObject(made[0]);
+    std::vector<QUADRON::Entity*> order;
+    const std::vector<QUADRON::Object*>& objects = map->getObjects();
+    for (std::size_t i = 1; i < objects.size(); ++i)
+        order.push_back(objects[i]->asEntity());
+    ASSERT_EQ(order.size(), made.size());
+    ASSERT_NE(order, made);
+
+    // The first to hear takes the last of the map's order out of the map.
+    lua_pushlightuserdata(L, map.get());
+    lua_pushlightuserdata(L, order.back());
+    lua_pushcclosure(
+        L,
+        [](lua_State* state) -> int {
+            auto* from = static_cast<QUADRON::MapInstance*>(lua_touserdata(state, lua_upvalueindex(1)));
+            from->leaveObject(static_cast<QUADRON::Entity*>(lua_touserdata(state, lua_upvalueindex(2))));
+            return 0;
+        },
+        2);
+    lua_setglobal(L, "take_out");
+    run("function entity_event(entity, name, value) seen[#seen + 1] = entity if #seen == 1 then take_out() end end");
+    run("map:setRegion(3, {x = 0, y = 0, z = 0}, {x = 4, y = 9, z = 4}, true)");
+    ASSERT_EQ(evaluate("#seen"), std::to_string(order.size() - 1));
+    for (std::size_t i = 0; i + 1 < order.size(); ++i)
+        EXPECT_EQ(listedEntity("seen", lua_Integer(i) + 1), order[i]) << i;
+    EXPECT_TRUE(order.back()->regions.empty());
+    map->joinObject(order.back());
+}
+
 TEST_F(RegionsAndQueries, ComparingRegionsListsWhatWasLeftAndEntered)
 {
     QUADRON::Entity* entity = add(1, {1.5f, 1.0f, 1.5f});
