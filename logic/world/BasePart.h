@@ -268,6 +268,7 @@ public:
     const TouchSet& getPreviousTouches() const { return m_previousTouches; }
     const TouchSet& getCurrentTouches() const { return m_currentTouches; }
     bool isTouchSourceRemoved() const override { return getRemoved(); }
+    std::int64_t touchOrder() const override { return getRuntimeID(); }
     // Ends for the nodes that stopped touching, begins for the new ones (only for nodes still
     // alive), then the current touches become the previous ones.
     void raiseTouchEvents() override;

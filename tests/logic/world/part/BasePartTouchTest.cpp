@@ -42,14 +42,19 @@ protected:
         InstanceFixture::SetUp();
         scene = std::make_unique<QUADRON::Scene>(1, nullptr, world.get());
         watched = addPart("P");
-        watched->setCheckTouchEvent(true);
+        watch(watched, "");
+    }
+    // Logs the part's touch signals, each after the given label.
+    void watch(QUADRON::BasePart* part, const std::string& label)
+    {
+        part->setCheckTouchEvent(true);
         for (const auto& [signal, text] : {std::pair{&QUADRON::Signals::part_touch_part_begin, "begin part "},
                                            std::pair{&QUADRON::Signals::part_touch_part_end, "end part "},
                                            std::pair{&QUADRON::Signals::part_touch_entity_begin, "begin entity "},
                                            std::pair{&QUADRON::Signals::part_touch_entity_end, "end entity "}})
         {
-            const std::string prefix = text;
-            watched->connect(*signal, [this, prefix](const ZEPH::String&, const QUADRON::Variant* const* args, std::int32_t) {
+            const std::string prefix = label + text;
+            part->connect(*signal, [this, prefix](const ZEPH::String&, const QUADRON::Variant* const* args, std::int32_t) {
                 signals.push_back(prefix + args[0]->getInstance()->getName().c_str());
             });
         }
@@ -130,6 +135,24 @@ TEST_F(TouchFixture, TouchSignalsFollowTheOrderTheNodesWereMadeIn)
         watched->addTouchingNode(part);
     EXPECT_EQ(check(), (Strings{"begin part B1", "begin part B2", "begin part B3"}));
     EXPECT_EQ(check(), (Strings{"end part B1", "end part B2", "end part B3"}));
+}
+
+// The scene asks its touching parts in the order they were made in, not in pointer order.
+TEST_F(TouchFixture, PartsRaiseTheirSignalsInTheOrderTheyWereMadeIn)
+{
+    QUADRON::BasePart* first = make<DescendingPart>();
+    QUADRON::BasePart* second = make<DescendingPart>();
+    ASSERT_LT(second, first);
+    QUADRON::BasePart* touched = addPart("B");
+    for (const auto& [part, label] : {std::pair{first, "first "}, std::pair{second, "second "}})
+    {
+        part->setParent(scene->getRoot());
+        watch(part, label);
+    }
+    second->addTouchingNode(touched);
+    first->addTouchingNode(touched);
+    watched->addTouchingNode(touched);
+    EXPECT_EQ(check(), (Strings{"begin part B", "first begin part B", "second begin part B"}));
 }
 
 TEST_F(TouchFixture, ANodeDeletedBeforeTheCheckRaisesNoBegin)
