@@ -5,6 +5,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 
+#include <algorithm>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -13,9 +14,9 @@ namespace QUADRON
 {
 // The recording and per-object sending of one observer class (CollisionObject, Rigidbody):
 // each class has its own pending set. Observer provides fromCollider (the observer a collider
-// speaks for, or null), getCollisionEvents and getRemoved. An observer leaves the pending set
-// when it is destroyed, and the dispatch works on a copy, so handlers may destroy observers
-// or end contacts while it runs.
+// speaks for, or null), getCollisionEvents, getRemoved and getRuntimeID. An observer leaves the
+// pending set when it is destroyed, and the dispatch works on a copy, so handlers may destroy
+// observers or end contacts while it runs.
 template <typename Observer>
 class CollisionEventRecorder
 {
@@ -66,6 +67,11 @@ public:
             if (!observer->getRemoved())
                 taken.emplace_back(observer, std::move(records));
         }
+        // In the order the observers were made in, not the pending set's pointer order, so that
+        // every run of a game hears its collision events in one order.
+        std::sort(taken.begin(), taken.end(), [](const auto& a, const auto& b) {
+            return a.first->getRuntimeID() < b.first->getRuntimeID();
+        });
         return taken;
     }
 

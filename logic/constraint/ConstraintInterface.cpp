@@ -3,12 +3,23 @@
 #include "engine/log/Log.h"
 #include "logic/constraint/ConstraintBase.h"
 
+#include <algorithm>
+
 namespace QUADRON
 {
 void ConstraintInterface::addConstraint(ConstraintBase* constraint)
 {
     if (constraint != nullptr && m_constraints.insert(constraint).second)
         m_bChanged = true;
+}
+
+ConstraintInterface::ConstraintList ConstraintInterface::getAllConstrainPtr() const
+{
+    ConstraintList constraints(m_constraints.begin(), m_constraints.end());
+    std::sort(constraints.begin(), constraints.end(), [](const ConstraintBase* a, const ConstraintBase* b) {
+        return a->getRuntimeID() < b->getRuntimeID();
+    });
+    return constraints;
 }
 
 void ConstraintInterface::removeConstraint(ConstraintBase* constraint)

@@ -7,7 +7,7 @@ namespace QUADRON
 {
 class ConstraintBase;
 
-// The constraints attached to one part, ordered by address. The part does not own them: each
+// The constraints attached to one part. The part does not own them: each
 // constraint enters the sets of both its parts when it is built and leaves them when deleted.
 class ConstraintInterface
 {
@@ -21,7 +21,9 @@ public:
     // logged and left in the set.
     void destroyAllConstraint();
     bool isConstrainted() const { return !m_constraints.empty(); }
-    ConstraintList getAllConstrainPtr() const { return {m_constraints.begin(), m_constraints.end()}; }
+    // In the order the constraints were made in (their runtime ids), as scripts read them, so that
+    // every run of a game lists them in one order.
+    ConstraintList getAllConstrainPtr() const;
     // Destroys the fixed constraints whose non-zero break threshold the impulse reaches; true
     // when no fixed constraint is left (also when there was none).
     bool breakFixedConstraints(float impulse);

@@ -252,19 +252,36 @@ void Scene::lateTick()
     checkPartTouchEvent();
 }
 
+void Scene::addTouchPart(SceneTouchSource* part)
+{
+    m_touchParts.emplace(part->touchOrder(), part);
+}
+
+void Scene::removeTouchPart(SceneTouchSource* part)
+{
+    m_touchParts.erase(part->touchOrder());
+}
+
+bool Scene::hasTouchPart(const SceneTouchSource* part) const
+{
+    const auto found = m_touchParts.find(part->touchOrder());
+    return found != m_touchParts.end() && found->second == part;
+}
+
 void Scene::checkPartTouchEvent()
 {
     ZEPH_PROFILE_NAMED("QUADRON::Scene::checkPartTouchEvent");
-    // Signal handlers may destroy parts, which takes them out of the set: walk a copy and skip
-    // whatever left the live set meanwhile.
-    const std::vector<SceneTouchSource*> parts(m_touchParts.begin(), m_touchParts.end());
-    for (SceneTouchSource* part : parts)
+    // Signal handlers may destroy parts, which takes them out of the map: walk a copy and skip
+    // whatever left the live map meanwhile, without reading a part that may be gone.
+    const std::vector<std::pair<std::int64_t, SceneTouchSource*>> parts(m_touchParts.begin(), m_touchParts.end());
+    for (const auto& [order, part] : parts)
     {
-        if (m_touchParts.count(part) == 0)
+        const auto live = m_touchParts.find(order);
+        if (live == m_touchParts.end() || live->second != part)
             continue;
         if (part->isTouchSourceRemoved())
         {
-            m_touchParts.erase(part);
+            m_touchParts.erase(live);
             continue;
         }
         part->raiseTouchEvents();

@@ -110,9 +110,9 @@ public:
 
     // Touches: a part enters the set when it records a new touching node and leaves it when it
     // leaves the scene or is found removed.
-    void addTouchPart(SceneTouchSource* part) { m_touchParts.insert(part); }
-    void removeTouchPart(SceneTouchSource* part) { m_touchParts.erase(part); }
-    bool hasTouchPart(SceneTouchSource* part) const { return m_touchParts.count(part) != 0; }
+    void addTouchPart(SceneTouchSource* part);
+    void removeTouchPart(SceneTouchSource* part);
+    bool hasTouchPart(const SceneTouchSource* part) const;
     void checkPartTouchEvent();
 
     // The held terrain when it is still live; else, with create, a new one made for the map and
@@ -206,7 +206,8 @@ private:
     NodeList m_tickLists[CanTick::TickGroupCount];
     TickWalk m_tickWalks[CanTick::TickGroupCount];
     std::vector<std::pair<const void*, std::unique_ptr<SceneTickBatch>>> m_tickBatches;
-    std::set<SceneTouchSource*> m_touchParts;
+    // By each part's touch order.
+    std::map<std::int64_t, SceneTouchSource*> m_touchParts;
     SceneFlushJob* m_pNetworkOwnerJob = nullptr;
     World* m_pWorld = nullptr;
 };

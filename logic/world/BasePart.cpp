@@ -275,7 +275,7 @@ void BasePart::addTouchingNode(Instance* other)
 {
     if (!m_bCheckTouchEvent || other == nullptr)
         return;
-    if (!m_currentTouches.emplace(other, other->getRuntimeID()).second)
+    if (!m_currentTouches.emplace(other->getRuntimeID(), other).second)
         return;
     if (Scene* scene = getScene(); scene != nullptr && isInScene())
         scene->addTouchPart(this);
@@ -285,18 +285,18 @@ void BasePart::raiseTouchEvents()
 {
     // Handlers may record touches or destroy nodes: walk copies, look every node up again.
     const TouchSet previous = m_previousTouches;
-    for (const auto& [node, runtimeId] : previous)
+    for (const auto& [runtimeId, node] : previous)
     {
         Instance* live = liveTouchingNode(node, runtimeId);
-        if (live == nullptr || m_currentTouches.count(node) != 0)
+        if (live == nullptr || m_currentTouches.count(runtimeId) != 0)
             continue;
         emitSignal(fromInstance(live) != nullptr ? Signals::part_touch_part_end : Signals::part_touch_entity_end,
                    Variant(live));
     }
     const TouchSet current = m_currentTouches;
-    for (const auto& [node, runtimeId] : current)
+    for (const auto& [runtimeId, node] : current)
     {
-        if (m_previousTouches.count(node) != 0)
+        if (m_previousTouches.count(runtimeId) != 0)
             continue;
         if (Instance* live = liveTouchingNode(node, runtimeId))
             emitSignal(fromInstance(live) != nullptr ? Signals::part_touch_part_begin
@@ -304,7 +304,7 @@ void BasePart::raiseTouchEvents()
                        Variant(live));
     }
     for (auto it = m_currentTouches.begin(); it != m_currentTouches.end();)
-        it = liveTouchingNode(it->first, it->second) == nullptr ? m_currentTouches.erase(it) : std::next(it);
+        it = liveTouchingNode(it->second, it->first) == nullptr ? m_currentTouches.erase(it) : std::next(it);
     m_previousTouches = std::move(m_currentTouches);
     m_currentTouches.clear();
 }

@@ -38,9 +38,10 @@ class PhysicsWorld;
 class BasePart : public MovableNode, public ZEPH::ObjectStat, public SceneTouchSource, public ConstraintHost
 {
 public:
-    // Touching nodes (parts or entities) in pointer order, each with the runtime id through
-    // which it is looked up before it is read: a node may be deleted while it is listed.
-    using TouchSet = std::map<Instance*, std::int64_t>;
+    // Touching nodes (parts or entities) by runtime id, the order they were made in, so that every
+    // run of a game hears its touch signals in one order; a node is looked up through its id before
+    // it is read, since it may be deleted while it is listed.
+    using TouchSet = std::map<std::int64_t, Instance*>;
 
     // No owner: the part is simulated by whoever sees it.
     static constexpr std::uint64_t NoOwner = 0;
@@ -267,6 +268,7 @@ public:
     const TouchSet& getPreviousTouches() const { return m_previousTouches; }
     const TouchSet& getCurrentTouches() const { return m_currentTouches; }
     bool isTouchSourceRemoved() const override { return getRemoved(); }
+    std::int64_t touchOrder() const override { return getRuntimeID(); }
     // Ends for the nodes that stopped touching, begins for the new ones (only for nodes still
     // alive), then the current touches become the previous ones.
     void raiseTouchEvents() override;

@@ -281,8 +281,12 @@ void MapInstance::sendSphereEvents()
 {
     if (m_sphereEventObjects.empty())
         return;
-    const std::set<Object*> waiting = std::move(m_sphereEventObjects);
+    // By object id, not by where the objects sit in memory, so that every run of a game hears its
+    // sphere events in one order.
+    std::vector<Object*> waiting(m_sphereEventObjects.begin(), m_sphereEventObjects.end());
     m_sphereEventObjects.clear();
+    std::sort(waiting.begin(), waiting.end(),
+              [](const Object* a, const Object* b) { return a->getObjID() < b->getObjID(); });
     for (Object* object : waiting)
         if (!object->isRemoved())
             object->sendObjectSphereEvent();

@@ -295,7 +295,7 @@ TEST_F(EntityTouch, PartRemovedBetweenTwoLateTicksEndsSilently)
     name(part, "P");
     EXPECT_EQ(lateTick({toucher}), "");
     ASSERT_EQ(toucher->touchedParts, (std::set<std::int64_t>{part->getInstanceID()}));
-    EXPECT_EQ(part->getCurrentTouches().count(toucher), 1u);
+    EXPECT_EQ(part->getCurrentTouches().count(toucher->getRuntimeID()), 1u);
     EXPECT_EQ(lateTick({toucher}), "entityTouchPartBegin(P)");
 
     // A script destroys it; the scene manager deletes it before the next late tick.

@@ -12,11 +12,13 @@
 #include "logic/physics/QDDiscreteDynamicsWorld.h"
 #include "tests/logic/world/map/MapTestSupport.h"
 #include "tests/logic/world/object/TestEntity.h"
+#include "tests/support/DescendingAddresses.h"
 
 #include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -675,6 +677,46 @@ TEST_F(Objects, MemoryEstimateCountsIgnoredBlocksAndSpheres)
     EXPECT_EQ(profiler.getCount(TestObject::StatKind), 0);
     EXPECT_EQ(profiler.getMemorySize(TestObject::StatKind), 0u);
     ZEPH::MemoryProfiler::destroy();
+}
+
+// An object that records the order in which the map asks it to send its sphere events; each one
+// made sits below, in memory, those made before it.
+class SphereEventRecorder : public TestObject,
+                            public TestSupport::DescendingAddresses<SphereEventRecorder, 16384>
+{
+    using Slots = TestSupport::DescendingAddresses<SphereEventRecorder, 16384>;
+
+public:
+    using Slots::operator new;
+    using Slots::operator delete;
+    SphereEventRecorder(QUADRON::World* world, std::int32_t id, std::vector<std::int32_t>& heard)
+        : TestObject(nullptr, world, id), m_heard(heard)
+    {
+    }
+    void sendObjectSphereEvent() override { m_heard.push_back(getObjID()); }
+
+private:
+    std::vector<std::int32_t>& m_heard;
+};
+
+// The map sends the waiting sphere events by object id, not by where the objects sit in memory
+// (which changes from run to run).
+TEST_F(Objects, SphereEventsAreSentInTheOrderOfObjectIds)
+{
+    WatchedMap* map = createMap(1);
+    std::vector<std::int32_t> heard;
+    std::vector<std::unique_ptr<SphereEventRecorder>> made;
+    for (std::int32_t id : {1, 2, 3, 4})
+    {
+        made.push_back(std::make_unique<SphereEventRecorder>(world.get(), id, heard));
+        made.back()->setMapID(1);
+    }
+    ASSERT_LT(made[1].get(), made[0].get());
+
+    for (const auto& object : made)
+        map->addSphereEventObject(object.get());
+    map->tick();
+    EXPECT_EQ(heard, (std::vector<std::int32_t>{1, 2, 3, 4}));
 }
 
 TEST_F(Objects, DestructionTakesTheColliderOutBeforeTheMapLetsGo)

@@ -165,8 +165,8 @@ TEST_F(PartMotionTest, TouchesAreRecordedOnlyWhileAPartMovesAndRaiseSignalsThrou
 
     bodyOf(a)->setLinearVelocity(btVector3(1, 0, 0));
     physics().tick();
-    EXPECT_EQ(a->getCurrentTouches().count(b), 1u);
-    EXPECT_EQ(b->getCurrentTouches().count(a), 1u);
+    EXPECT_EQ(a->getCurrentTouches().count(b->getRuntimeID()), 1u);
+    EXPECT_EQ(b->getCurrentTouches().count(a->getRuntimeID()), 1u);
     EXPECT_GT(job->touches, 0) << "the pair went to the scene's job";
     EXPECT_EQ(job->getTouchPairs().size(), 1u);
     scene->lateTick();

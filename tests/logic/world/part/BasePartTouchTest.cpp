@@ -2,8 +2,10 @@
 #include "logic/instance/Workspace.h"
 #include "logic/world/BasePart.h"
 #include "tests/logic/instance/InstanceTestSupport.h"
+#include "tests/support/DescendingAddresses.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,16 @@ protected:
     void createCollisionShape(std::shared_ptr<btCollisionShape>& shape) override { shape = nullptr; }
 };
 
+// A part that sits below, in memory, every part of its kind made before it.
+class DescendingPart : public TouchPart, public TestSupport::DescendingAddresses<DescendingPart, 4096>
+{
+    using Slots = TestSupport::DescendingAddresses<DescendingPart, 4096>;
+
+public:
+    using Slots::operator new;
+    using Slots::operator delete;
+};
+
 // A part in the scene that logs its touch signals as "begin part B", "end entity E".
 class TouchFixture : public InstanceFixture
 {
@@ -30,14 +42,19 @@ protected:
         InstanceFixture::SetUp();
         scene = std::make_unique<QUADRON::Scene>(1, nullptr, world.get());
         watched = addPart("P");
-        watched->setCheckTouchEvent(true);
+        watch(watched, "");
+    }
+    // Logs the part's touch signals, each after the given label.
+    void watch(QUADRON::BasePart* part, const std::string& label)
+    {
+        part->setCheckTouchEvent(true);
         for (const auto& [signal, text] : {std::pair{&QUADRON::Signals::part_touch_part_begin, "begin part "},
                                            std::pair{&QUADRON::Signals::part_touch_part_end, "end part "},
                                            std::pair{&QUADRON::Signals::part_touch_entity_begin, "begin entity "},
                                            std::pair{&QUADRON::Signals::part_touch_entity_end, "end entity "}})
         {
-            const std::string prefix = text;
-            watched->connect(*signal, [this, prefix](const ZEPH::String&, const QUADRON::Variant* const* args, std::int32_t) {
+            const std::string prefix = label + text;
+            part->connect(*signal, [this, prefix](const ZEPH::String&, const QUADRON::Variant* const* args, std::int32_t) {
                 signals.push_back(prefix + args[0]->getInstance()->getName().c_str());
             });
         }
@@ -76,13 +93,6 @@ protected:
 
 using Strings = std::vector<std::string>;
 
-// Nodes are kept in pointer order, so the order between two begins is not fixed.
-Strings sorted(Strings values)
-{
-    std::sort(values.begin(), values.end());
-    return values;
-}
-
 TEST_F(TouchFixture, TouchesBeginOnceEndAtTheNextCheckAndNeverForADeletedNode)
 {
     QUADRON::BasePart* part = addPart("B");
@@ -91,7 +101,7 @@ TEST_F(TouchFixture, TouchesBeginOnceEndAtTheNextCheckAndNeverForADeletedNode)
     watched->addTouchingNode(entity);
     watched->addTouchingNode(part); // a second contact of one pair in the same step
     EXPECT_TRUE(scene->hasTouchPart(watched));
-    EXPECT_EQ(sorted(check()), (Strings{"begin entity E", "begin part B"}));
+    EXPECT_EQ(check(), (Strings{"begin part B", "begin entity E"}));
 
     // Both still touching: recorded again before the check, nothing is raised.
     watched->addTouchingNode(part);
@@ -107,6 +117,42 @@ TEST_F(TouchFixture, TouchesBeginOnceEndAtTheNextCheckAndNeverForADeletedNode)
     EXPECT_TRUE(watched->getPreviousTouches().empty());
     // The part stays watched after its touches end.
     EXPECT_TRUE(scene->hasTouchPart(watched));
+}
+
+// The signals follow the order the nodes were made in, not where they sit in memory (which
+// changes from run to run), nor the order their contacts came in.
+TEST_F(TouchFixture, TouchSignalsFollowTheOrderTheNodesWereMadeIn)
+{
+    std::vector<QUADRON::BasePart*> parts;
+    for (const char* name : {"B1", "B2", "B3"})
+    {
+        parts.push_back(make<DescendingPart>());
+        parts.back()->setName(name);
+        parts.back()->setParent(scene->getRoot());
+    }
+    ASSERT_TRUE(std::is_sorted(parts.rbegin(), parts.rend(), std::less<>()));
+    for (QUADRON::BasePart* part : {parts[1], parts[2], parts[0]})
+        watched->addTouchingNode(part);
+    EXPECT_EQ(check(), (Strings{"begin part B1", "begin part B2", "begin part B3"}));
+    EXPECT_EQ(check(), (Strings{"end part B1", "end part B2", "end part B3"}));
+}
+
+// The scene asks its touching parts in the order they were made in, not in pointer order.
+TEST_F(TouchFixture, PartsRaiseTheirSignalsInTheOrderTheyWereMadeIn)
+{
+    QUADRON::BasePart* first = make<DescendingPart>();
+    QUADRON::BasePart* second = make<DescendingPart>();
+    ASSERT_LT(second, first);
+    QUADRON::BasePart* touched = addPart("B");
+    for (const auto& [part, label] : {std::pair{first, "first "}, std::pair{second, "second "}})
+    {
+        part->setParent(scene->getRoot());
+        watch(part, label);
+    }
+    second->addTouchingNode(touched);
+    first->addTouchingNode(touched);
+    watched->addTouchingNode(touched);
+    EXPECT_EQ(check(), (Strings{"begin part B", "first begin part B", "second begin part B"}));
 }
 
 TEST_F(TouchFixture, ANodeDeletedBeforeTheCheckRaisesNoBegin)

@@ -1,4 +1,5 @@
 #include "tests/logic/world/part/PartTestSupport.h"
+#include "tests/support/DescendingAddresses.h"
 
 namespace PartTest
 {
@@ -7,6 +8,30 @@ namespace
 class ConstraintSetTest : public PartFixture
 {
 };
+
+// A weld that sits below, in memory, every weld of its kind made before it.
+class DescendingWeld : public QUADRON::FixedConstraint,
+                       public TestSupport::DescendingAddresses<DescendingWeld, 16384>
+{
+    using Slots = TestSupport::DescendingAddresses<DescendingWeld, 16384>;
+
+public:
+    using Slots::operator new;
+    using Slots::operator delete;
+};
+
+// A part lists its constraints, to scripts too, in the order they were made in, not in the order
+// of where they sit in memory (which changes from run to run).
+TEST_F(ConstraintSetTest, ConstraintsAreListedInTheOrderTheyWereMadeIn)
+{
+    BoxPart* a = addPart(ZEPH::Vector3(0, 5, 0));
+    BoxPart* b = addPart(ZEPH::Vector3(0, 6, 0));
+    BoxPart* c = addPart(ZEPH::Vector3(0, 7, 0));
+    QUADRON::FixedConstraint* first = weld<DescendingWeld>(a, b);
+    QUADRON::FixedConstraint* second = weld<DescendingWeld>(a, c);
+    ASSERT_LT(second, first);
+    EXPECT_EQ(a->getConstraints().getAllConstrainPtr(), (QUADRON::ConstraintInterface::ConstraintList{first, second}));
+}
 
 TEST_F(ConstraintSetTest, AConstraintIsKeptOnceAndJoinsBothParts)
 {

@@ -106,10 +106,11 @@ protected:
     }
 
     // A fixed constraint of master, joining slave, built as it enters the scene.
+    template <typename Weld = QUADRON::FixedConstraint>
     QUADRON::FixedConstraint* weld(QUADRON::BasePart* master, QUADRON::BasePart* slave, float threshold = 0.0f)
     {
         QUADRON::FixedConstraint::registerLuaClass();
-        auto* constraint = make<QUADRON::FixedConstraint>();
+        auto* constraint = make<Weld>();
         constraint->setSlavePartID(slave->getInstanceID());
         constraint->setBreakThreshold(threshold);
         constraint->setParent(master);
