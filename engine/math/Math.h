@@ -40,10 +40,26 @@ public:
 
     // The largest integer not above value, held inside the int range (0 for a NaN): converting a
     // float outside it is undefined, and positions from scripts and peers can be anything.
-    static std::int32_t FloorToInt(double value) { return WholeToInt(std::floor(value)); }
+    static std::int32_t FloorToInt(double value)
+    {
+        if (!(value >= -2147483648.0 && value < 2147483648.0))
+            return OutsideToInt(value);
+        const auto truncated = static_cast<std::int32_t>(value);
+        return truncated - (static_cast<double>(truncated) > value ? 1 : 0);
+    }
     // The same toward zero, as a cast truncates: durations and times scaled by rates that files
     // and scripts give can be anything too.
-    static std::int32_t TruncToInt(double value) { return WholeToInt(std::trunc(value)); }
+    static std::int32_t TruncToInt(double value)
+    {
+        return value > -2147483649.0 && value < 2147483648.0 ? static_cast<std::int32_t>(value)
+                                                              : OutsideToInt(value);
+    }
+    // The same for a float, without widening it: -2147483904 is the float below -2^31.
+    static std::int32_t TruncToInt(float value)
+    {
+        return value > -2147483904.0f && value < 2147483648.0f ? static_cast<std::int32_t>(value)
+                                                                : OutsideToInt(value);
+    }
     // A 64-bit sum held inside the int range: counts and times that files and scripts add up
     // can pass it.
     static std::int32_t ClampToInt(std::int64_t value)
@@ -54,13 +70,13 @@ public:
     static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t, bool shortestPath);
 
 private:
-    static std::int32_t WholeToInt(double whole)
+    // Both conversions work without std::floor and std::trunc, which the plain x86-64 build calls
+    // out of line: the cast truncates whatever lies inside the range, and the rest is held here.
+    static std::int32_t OutsideToInt(double value)
     {
-        if (!(whole > -2147483648.0))
-            return std::isnan(whole) ? 0 : INT32_MIN;
-        if (whole >= 2147483647.0)
-            return INT32_MAX;
-        return static_cast<std::int32_t>(whole);
+        if (std::isnan(value))
+            return 0;
+        return value > 0.0 ? INT32_MAX : INT32_MIN;
     }
 };
 }

@@ -108,6 +108,17 @@ TEST(MathFloorToInt, FloorsOrTruncatesAndHoldsEveryValueInsideTheIntRange)
         {-3.4e38, INT32_MIN, INT32_MIN},
         {-std::numeric_limits<double>::infinity(), INT32_MIN, INT32_MIN},
         {std::numeric_limits<double>::quiet_NaN(), 0, 0},
+        // The edges of the range and of a whole number, where a cast and a floor part.
+        {-0.5, -1, 0},
+        {0.999999, 0, 0},
+        {-1.0, -1, -1},
+        {1e-300, 0, 0},
+        {-1e-300, -1, 0},
+        {2147483647.9, INT32_MAX, INT32_MAX},
+        {2147483648.0, INT32_MAX, INT32_MAX},
+        {-2147483648.5, INT32_MIN, INT32_MIN},
+        {-2147483649.0, INT32_MIN, INT32_MIN},
+        {-2147483647.0, -2147483647, -2147483647},
     };
     for (const auto& c : cases)
     {
