@@ -124,5 +124,10 @@ TEST(MathFloorToInt, FloorsOrTruncatesAndHoldsEveryValueInsideTheIntRange)
     {
         EXPECT_EQ(Math::FloorToInt(c.value), c.floored) << c.value;
         EXPECT_EQ(Math::TruncToInt(c.value), c.truncated) << c.value;
+        // A float truncates as the double it widens to, the float just below -2^31 included.
+        const float narrowed = static_cast<float>(c.value);
+        EXPECT_EQ(Math::TruncToInt(narrowed), Math::TruncToInt(static_cast<double>(narrowed))) << c.value;
     }
+    EXPECT_EQ(Math::TruncToInt(-2147483904.0f), INT32_MIN);
+    EXPECT_EQ(Math::TruncToInt(2147483520.0f), 2147483520);
 }
