@@ -119,7 +119,7 @@ std::int32_t runGameWindow()
     }
     g_hwnd = window.handle();
     g_startParam.hwnd = window.handle();
-    resetTouches();
+    resetWindowInput();
     resetLoopState();
     createDocumentFolder();
 

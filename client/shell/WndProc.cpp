@@ -10,7 +10,9 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace Pelorin
@@ -34,6 +36,12 @@ struct TouchPass
 TouchPass s_touchPass;
 std::map<std::int64_t, std::uint32_t> s_fingerIds;
 std::uint32_t s_nextTouchId = 1;
+// The code each key's press gave the game, 0 while the game holds it up. Its release goes to the
+// game with that code whatever holds the keyboard by then (a field being typed into, Alt, a
+// NumLock pressed meanwhile), or the game keeps it pressed.
+std::array<std::int32_t, SDL_NUM_SCANCODES> s_keysAtGame{};
+
+bool isKnownScancode(SDL_Scancode scancode) { return scancode >= 0 && scancode < SDL_NUM_SCANCODES; }
 
 void addOrUpdate(std::vector<TouchPoint>& points, const TouchPoint& point)
 {
@@ -89,11 +97,25 @@ void handleKey(const SDL_KeyboardEvent& key)
     ShellGameCalls& calls = gameCalls();
     if (key.type == SDL_KEYDOWN)
     {
+        if (isKnownScancode(key.keysym.scancode))
+            s_keysAtGame[key.keysym.scancode] = code;
         handleDebugKey(code, (SDL_GetModState() & KMOD_CTRL) != 0);
         calls.onKeyDown(code);
     }
     else
         calls.onKeyUp(code);
+}
+
+// False for a key the game does not hold.
+bool releaseKeyAtGame(const SDL_KeyboardEvent& key)
+{
+    if (!isKnownScancode(key.keysym.scancode))
+        return false;
+    const std::int32_t code = std::exchange(s_keysAtGame[key.keysym.scancode], 0);
+    if (code == 0)
+        return false;
+    gameCalls().onKeyUp(code);
+    return true;
 }
 
 void handleButton(const SDL_MouseButtonEvent& button)
@@ -117,6 +139,7 @@ void handleWindowEvent(const SDL_WindowEvent& window)
         calls.setFocusLost(0);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+        s_keysAtGame.fill(0);
         calls.releaseKeys();
         calls.onFocusLost();
         break;
@@ -157,6 +180,8 @@ DebugGuiInput& debugGuiInput()
 void WndProc(const SDL_Event& event)
 {
     if (keptByDebugGui(event))
+        return;
+    if (event.type == SDL_KEYUP && releaseKeyAtGame(event.key))
         return;
     // While a text field is typed into, its keys are not the game's.
     if (Platform::routeToTextInput(event))
@@ -213,8 +238,9 @@ std::uint32_t touchIdOf(std::int64_t fingerId)
     return id;
 }
 
-void resetTouches()
+void resetWindowInput()
 {
+    s_keysAtGame.fill(0);
     s_touchPass = {};
     s_fingerIds.clear();
     s_nextTouchId = 1;

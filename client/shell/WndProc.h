@@ -18,9 +18,10 @@ struct DebugGuiInput
 DebugGuiInput& debugGuiInput();
 
 // Turns one SDL event of the main window into game-interface calls (ShellGameCalls.h): keys
-// as virtual-key codes (VirtualKeys.h) after the debug keys, the left and right buttons, motion
-// and the pointer leaving the window, focus and size changes, and the quit. Touches are
-// gathered per pass over the queue and sent by flushTouches.
+// as virtual-key codes (VirtualKeys.h) after the debug keys, the release of a key the game holds
+// always and with the code of its press, the left and right buttons, motion and the pointer
+// leaving the window, focus and size changes, and the quit. Touches are gathered per pass over
+// the queue and sent by flushTouches.
 void WndProc(const SDL_Event& event);
 
 // The touches gathered since the last flush: at most one begin, one move (each finger at its
@@ -28,6 +29,7 @@ void WndProc(const SDL_Event& event);
 void flushTouches();
 // The game's id of a finger: non-zero, 32 bits, kept while the finger is down.
 std::uint32_t touchIdOf(std::int64_t fingerId);
-// Forgets every finger and the gathered touches (a new window, or a test).
-void resetTouches();
+// Forgets every finger, the gathered touches and the keys the game holds (a new window, or a
+// test).
+void resetWindowInput();
 }

@@ -34,7 +34,7 @@ void ShellEventFixture::SetUp()
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     g_windowWidth = 800;
     g_windowHeight = 600;
-    resetTouches();
+    resetWindowInput();
     resetLoopState();
 
     m_saved = gameCalls();

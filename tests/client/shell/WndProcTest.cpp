@@ -57,6 +57,23 @@ TEST_F(ShellEventFixture, KeysReachTheGameAsVirtualKeyCodes)
     }
 }
 
+// Alt keeps the keys pressed with it, as the desktop's system keys; a key the game got before
+// Alt or NumLock changed is still let go to the game, with the code it was pressed as, or the
+// game keeps it pressed (W held, Alt pressed, W let go: walking on).
+TEST_F(ShellEventFixture, AKeyLetGoReachesTheGameAsItWasPressed)
+{
+    pushKey(SDL_SCANCODE_W, true);
+    pushKey(SDL_SCANCODE_LALT, true);
+    pushKey(SDL_SCANCODE_W, false, KMOD_LALT);
+    pushKey(SDL_SCANCODE_D, true, KMOD_LALT);
+    pushKey(SDL_SCANCODE_D, false, KMOD_LALT);
+    pushKey(SDL_SCANCODE_LALT, false, KMOD_LALT);
+    pushKey(SDL_SCANCODE_KP_8, true, KMOD_NUM);
+    pushKey(SDL_SCANCODE_KP_8, false);
+    runPass();
+    EXPECT_EQ(calls, (Calls{"keyDown 87", "keyUp 87", "keyDown 104", "keyUp 104"}));
+}
+
 TEST_F(ShellEventFixture, MouseButtonsMotionAndLeavingTheWindow)
 {
     pushButton(SDL_BUTTON_LEFT, true, 10, 20);
