@@ -19,6 +19,7 @@
 #include "engine/rendercore/RenderTargetManager.h"
 #include "engine/texture/TextureManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,32 @@ std::uint32_t resizedSide(std::uint32_t window, float factor, float scale)
     const auto side = static_cast<std::uint32_t>(static_cast<float>(window) * factor * scale);
     return side != 0 ? side : 1;
 }
+
+// The largest side the device gives both a texture and a renderbuffer; 0 while GL answers none.
+std::uint32_t deviceSideLimit()
+{
+    GLint texture = 0;
+    GLint renderbuffer = 0;
+    GL::GetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    GL::GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    if (texture <= 0 || renderbuffer <= 0)
+        return 0;
+    return static_cast<std::uint32_t>(std::min(texture, renderbuffer));
+}
+
+// A window larger than the device's largest texture (a window manager makes one 16384 wide or
+// more) is drawn at that side and stretched by the copy to the window: a larger target would be
+// incomplete, and every draw into it a GL error.
+void fitToDevice(std::uint32_t id, std::uint32_t& width, std::uint32_t& height)
+{
+    const std::uint32_t limit = deviceSideLimit();
+    if (limit == 0 || (width <= limit && height <= limit))
+        return;
+    ZEPH_LOG_WARNING("RenderTarget[%u] of %u x %u is drawn at most %u a side, the device's largest", id, width,
+                     height, limit);
+    width = std::min(width, limit);
+    height = std::min(height, limit);
+}
 }
 
 std::uint16_t GLES2RenderTarget::depthFormat()
@@ -73,6 +100,9 @@ GLES2RenderTarget::GLES2RenderTarget(RenderTargetManager& manager, std::uint32_t
     m_bSecondFlag = secondFlag;
     if (hasDepth)
         m_bDepthTexture = depthTexture;
+    // The window's own buffer has the window's size whatever it is.
+    if (id != RTI_DefaultBackBuffer)
+        fitToDevice(m_nId, m_nWidth, m_nHeight);
     createAttachments();
 }
 
@@ -281,26 +311,29 @@ void GLES2RenderTarget::doOnResize(std::uint32_t width, std::uint32_t height)
     }
     const std::uint32_t oldWidth = m_nWidth;
     const std::uint32_t oldHeight = m_nHeight;
+    std::uint32_t newWidth = width;
+    std::uint32_t newHeight = height;
     switch (m_nCreationFlags)
     {
     case RTCF_Fixed:
         return;
     case RTCF_Absolute:
-        if (width == m_nWidth && height == m_nHeight)
-            return;
-        m_nWidth = width;
-        m_nHeight = height;
         break;
     case RTCF_Scale:
     {
         const bool scaled = m_manager.isMultiResolution();
-        m_nWidth = resizedSide(width, scaled ? m_manager.getHorizontalFactor() : 1.0f, m_fWidthOrScale);
-        m_nHeight = resizedSide(height, scaled ? m_manager.getVerticalFactor() : 1.0f, m_fHeightOrScale);
+        newWidth = resizedSide(width, scaled ? m_manager.getHorizontalFactor() : 1.0f, m_fWidthOrScale);
+        newHeight = resizedSide(height, scaled ? m_manager.getVerticalFactor() : 1.0f, m_fHeightOrScale);
         break;
     }
     default:
         return;
     }
+    fitToDevice(m_nId, newWidth, newHeight);
+    if (m_nCreationFlags == RTCF_Absolute && newWidth == m_nWidth && newHeight == m_nHeight)
+        return;
+    m_nWidth = newWidth;
+    m_nHeight = newHeight;
     destroyAttachments();
     createAttachments();
     if (!create())

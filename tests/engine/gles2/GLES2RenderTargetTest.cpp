@@ -169,6 +169,34 @@ TEST_F(GLES2RenderTargetTest, ScaledTargetIsNeverNarrowerThanOnePixel)
     EXPECT_EQ(target(RTI_VolumetricCloud)->getHeight(), 1u);
 }
 
+// A window manager may make the window wider than the device's largest texture (16384 on this
+// GL): the window's targets then draw at that size, complete, where each frame's draws into an
+// incomplete target would be GL errors; the window's own buffer keeps the window's size.
+TEST_F(GLES2RenderTargetTest, AWindowLargerThanTheDeviceTakesGivesTargetsOfTheLargestSide)
+{
+    const auto limit = std::uint32_t(std::min(glInteger(GL_MAX_TEXTURE_SIZE), glInteger(GL_MAX_RENDERBUFFER_SIZE)));
+    ASSERT_GT(limit, 0u);
+    m_pRenderer->setScreenSize(limit + 1, 16);
+    targets().onResize(limit + 1, 16);
+    for (std::uint32_t id : {RTI_SceneColorMap, RTI_LDRSceneColorMap, RTI_MainUI})
+    {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(target(id)->getWidth(), limit);
+        EXPECT_EQ(target(id)->getHeight(), 16u);
+        glBindFramebuffer(GL_FRAMEBUFFER, target(id)->getFrameBufferName());
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    EXPECT_EQ(target(RTI_LDRSceneColorMap_Viewport)->getWidth(), (limit + 1) / 2);
+    EXPECT_EQ(target(RTI_DefaultBackBuffer)->getWidth(), limit + 1);
+    EXPECT_FALSE(logged("Create RenderTarget Failed !"));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    m_pRenderer->setScreenSize(limit + 1, limit + 1);
+    ASSERT_NE(makeTarget(40, limit + 1, 8), nullptr) << "a target made at that size is fitted as well";
+    EXPECT_EQ(target(40)->getWidth(), limit);
+}
+
 TEST_F(GLES2RenderTargetTest, ResizeFollowsTheCreationFlag)
 {
     ASSERT_TRUE(targets().initBakeRT());
