@@ -4,9 +4,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <bitset>
 #include <cstring>
 #include <deque>
 #include <utility>
+#include <vector>
 
 namespace ZEPH
 {
@@ -56,7 +58,46 @@ std::string titleOf(const WIN32INPUTBOX_PARAM& param, const std::string& typed)
     return title + ": " + typed;
 }
 
-// Runs until Enter, Esc or the window's closing; a quit asked meanwhile is put back for the game.
+// What the dialog presses and lets go of: the keys by scancode, the mouse buttons by number.
+struct HeldInDialog
+{
+    std::bitset<SDL_NUM_SCANCODES> keys;
+    std::bitset<256> buttons;
+
+    static bool isKnown(SDL_Scancode scancode) { return scancode >= 0 && scancode < SDL_NUM_SCANCODES; }
+
+    // False for the release of a key or button pressed before the dialog opened, and for all
+    // that is not the keyboard's or the pointer's.
+    bool takes(const SDL_Event& event)
+    {
+        switch (event.type)
+        {
+        case SDL_KEYDOWN:
+            if (isKnown(event.key.keysym.scancode))
+                keys.set(event.key.keysym.scancode);
+            return true;
+        case SDL_KEYUP: return isKnown(event.key.keysym.scancode) && keys.test(event.key.keysym.scancode);
+        case SDL_MOUSEBUTTONDOWN:
+            buttons.set(event.button.button);
+            return true;
+        case SDL_MOUSEBUTTONUP: return buttons.test(event.button.button);
+        case SDL_TEXTINPUT:
+        case SDL_TEXTEDITING:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: return true;
+        case SDL_WINDOWEVENT: return event.window.event == SDL_WINDOWEVENT_CLOSE;
+        default: return false;
+        }
+    }
+};
+
+// Runs until Enter, Esc, the window's closing or a quit. The dialog holds the window's queue
+// meanwhile: what it does not take (the window's size and focus, a quit, the release of a key
+// held since before it opened) is put back for the game in the order it came, or the game would
+// keep the old size and the key pressed.
 std::int32_t runModalLoop(SDL_Window* window, WIN32INPUTBOX_PARAM& param)
 {
     const std::string savedTitle = SDL_GetWindowTitle(window);
@@ -64,7 +105,8 @@ std::int32_t runModalLoop(SDL_Window* window, WIN32INPUTBOX_PARAM& param)
     const bool wasTyping = SDL_IsTextInputActive() == SDL_TRUE;
     SDL_StartTextInput();
     std::int32_t result = 0;
-    bool quitAsked = false;
+    HeldInDialog held;
+    std::vector<SDL_Event> forGame;
     while (result == 0)
     {
         SDL_SetWindowTitle(window, titleOf(param, typed).c_str());
@@ -74,6 +116,8 @@ std::int32_t runModalLoop(SDL_Window* window, WIN32INPUTBOX_PARAM& param)
             result = CWin32InputBox::IDCANCEL;
             break;
         }
+        if (!held.takes(event))
+            forGame.push_back(event);
         switch (event.type)
         {
         case SDL_TEXTINPUT: typed = TextWeight::cutUtf8(typed + event.text.text, param.nResultSize - 1); break;
@@ -85,10 +129,7 @@ std::int32_t runModalLoop(SDL_Window* window, WIN32INPUTBOX_PARAM& param)
             else if (event.key.keysym.sym == SDLK_BACKSPACE)
                 TextWeight::dropLastUtf8(typed);
             break;
-        case SDL_QUIT:
-            quitAsked = true;
-            result = CWin32InputBox::IDCANCEL;
-            break;
+        case SDL_QUIT: result = CWin32InputBox::IDCANCEL; break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE)
                 result = CWin32InputBox::IDCANCEL;
@@ -99,12 +140,8 @@ std::int32_t runModalLoop(SDL_Window* window, WIN32INPUTBOX_PARAM& param)
     if (!wasTyping)
         SDL_StopTextInput();
     SDL_SetWindowTitle(window, savedTitle.c_str());
-    if (quitAsked)
-    {
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-    }
+    for (SDL_Event& event : forGame)
+        SDL_PushEvent(&event);
     if (result == CWin32InputBox::IDOK)
         writeResult(param, typed);
     return result;
