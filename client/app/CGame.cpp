@@ -121,13 +121,20 @@ void CGame::putCursorAt(std::int32_t x, std::int32_t y)
         cursor.setCursorPos(originX + x, originY + y);
 }
 
-void CGame::setMouseLocked(bool locked)
+void CGame::clipCursorToWindow()
 {
     const MouseCursorHooks& cursor = m_hooks.cursor;
     std::int32_t originX = 0;
     std::int32_t originY = 0;
     if (cursor.clientOrigin)
         cursor.clientOrigin(originX, originY);
+    if (cursor.clipCursor)
+        cursor.clipCursor(originX, originY, m_wndWidth, m_wndHeight);
+}
+
+void CGame::setMouseLocked(bool locked)
+{
+    const MouseCursorHooks& cursor = m_hooks.cursor;
     putCursorAt(m_wndWidth / 2, m_wndHeight / 2);
     // The render world's mouse look turns the view only while the mouse is the game's.
     if (m_pQuadron != nullptr && m_pQuadron->gameSettings != nullptr)
@@ -146,8 +153,7 @@ void CGame::setMouseLocked(bool locked)
             {
             }
         }
-        if (cursor.clipCursor)
-            cursor.clipCursor(originX, originY, m_wndWidth, m_wndHeight);
+        clipCursorToWindow();
     }
     else
     {

@@ -311,6 +311,8 @@ private:
     // Inside a catch block of an entry point: reports and logs the exception being handled
     // ("<prefix>: file:line:message", "<prefix>: what" or the unknown text), then waits.
     void reportEntryFailure(const char* prefix, const char* unknownText);
+    // Holds the cursor to the window's client area at its size now.
+    void clipCursorToWindow();
     // The game cannot go on starting: logs the reason and tells the shell (CGameHooks::startFailed).
     void failStart(const ZEPH::String& reason);
     void paceFrame(std::uint32_t& frameMilliseconds, std::int64_t& elapsedNanoseconds);

@@ -218,6 +218,12 @@ void CGame::ReSize()
         root->onSize(static_cast<std::uint32_t>(m_wndWidth), static_cast<std::uint32_t>(m_wndHeight));
     if (GUI::GUIManager* guiManager = GUI::GUIManager::Instance())
         guiManager->onSize(m_wndWidth, m_wndHeight);
+    // The clip and the centre of a locked cursor follow the window, or it is held to the old area.
+    if (m_mouseMode == MouseLocked)
+    {
+        putCursorAt(m_wndWidth / 2, m_wndHeight / 2);
+        clipCursorToWindow();
+    }
     m_bResizePending.exchange(false);
 }
 }

@@ -238,13 +238,21 @@ TEST_F(CGameFixture, TheMouseLockHidesAndClipsAndShowingFreesIt)
     game->hideMouse(); // already locked
     EXPECT_TRUE(cursor.empty());
 
+    // Maximised by the window manager's key while the mouse looks: the clip and the centre follow
+    // the window, or the cursor is held to the old rectangle.
+    game->OnSize(1280, 800);
+    game->ReSize();
+    EXPECT_EQ(cursor, (std::vector<std::string>{"at:740,450", "clip:100,50,1280,800"}));
+    EXPECT_EQ(displayCount, -1);
+
+    cursor.clear();
     game->onFocusLost();
     EXPECT_TRUE(game->isMouseHidden());
     EXPECT_EQ(game->getMouseMode(), GameClient::CGame::MouseFree);
     EXPECT_FALSE(settings.mouseLookFocus);
     EXPECT_EQ(mouseState(), GameClient::CGame::MouseFree);
     EXPECT_EQ(displayCount, 0);
-    EXPECT_EQ(cursor, (std::vector<std::string>{"at:612,410", "free"}));
+    EXPECT_EQ(cursor, (std::vector<std::string>{"at:740,450", "free"}));
 
     cursor.clear();
     game->hideMouse(); // hidden by the lost focus: stays free
