@@ -156,7 +156,14 @@ void ShellInterfaceWin32::copyToClipboard(const ZEPH::String& first, const ZEPH:
     onSetClipboard(second + ":" + first);
 }
 
-void ShellInterfaceWin32::onSetClipboard(const ZEPH::String& content) { Platform::Desktop::setClipboardText(plainText(content)); }
+void ShellInterfaceWin32::onSetClipboard(const ZEPH::String& content)
+{
+    if (content.size() > Platform::Desktop::ClipboardTextLimit)
+        ZEPH_LOG_ERROR("onSetClipboard: %zu bytes refused, the clipboard takes at most %zu",
+                       content.size(), Platform::Desktop::ClipboardTextLimit);
+    else
+        Platform::Desktop::setClipboardText(plainText(content));
+}
 
 void ShellInterfaceWin32::removeBlankChars(std::string& text)
 {

@@ -45,7 +45,8 @@ bool setCurrentDirectory(const std::string& path)
 
 bool setClipboardText(const std::string& text)
 {
-    return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(text.c_str()) == 0;
+    return text.size() <= ClipboardTextLimit && SDL_WasInit(SDL_INIT_VIDEO) != 0 &&
+           SDL_SetClipboardText(text.c_str()) == 0;
 }
 
 std::string getClipboardText()

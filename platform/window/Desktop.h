@@ -2,6 +2,7 @@
 
 #include "platform/window/NativeWindow.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,7 +70,13 @@ public:
     virtual void ask(const FileDialogRequest& request, Answer answer) = 0;
 };
 
-// UTF-8 text on the system clipboard; false when there is none to take it.
+// The most bytes of text the clipboard takes. SDL's X11 clipboard writes the whole text to the
+// X server in one request, and one larger than the server takes (16 MiB with big requests) is an
+// X error whose handler ends the process: half that leaves room for a server that takes less.
+inline constexpr std::size_t ClipboardTextLimit = std::size_t{8} << 20;
+
+// UTF-8 text on the system clipboard; false when there is none to take it or the text is longer
+// than ClipboardTextLimit, which leaves the clipboard as it was.
 bool setClipboardText(const std::string& text);
 // The empty text when the clipboard holds no text.
 std::string getClipboardText();

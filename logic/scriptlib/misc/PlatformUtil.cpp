@@ -1,5 +1,6 @@
 #include "logic/scriptlib/misc/PlatformUtil.h"
 
+#include "engine/log/Log.h"
 #include "platform/window/Desktop.h"
 
 #include <cstdio>
@@ -26,7 +27,14 @@ std::string PlatformUtil::clipboardText(const char* text, std::int32_t length)
 
 bool PlatformUtil::copyToClipboard(const char* text, std::int32_t length)
 {
-    return Platform::Desktop::setClipboardText(clipboardText(text, length));
+    const std::string copied = clipboardText(text, length);
+    if (copied.size() > Platform::Desktop::ClipboardTextLimit)
+    {
+        ZEPH_LOG_ERROR("PlatformUtil.copyToClipboard: %zu bytes refused, the clipboard takes at most %zu",
+                       copied.size(), Platform::Desktop::ClipboardTextLimit);
+        return false;
+    }
+    return Platform::Desktop::setClipboardText(copied);
 }
 
 std::string PlatformUtil::colorSequence(std::uint16_t attributes)

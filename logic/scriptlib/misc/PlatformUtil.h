@@ -16,8 +16,8 @@ public:
 
     // Puts the first length bytes of text on the clipboard as plain text, never more than the
     // text holds (nothing for a null text or a length below 1); false when there is no clipboard
-    // to open. The clipboard belongs to the window's video system, so until it runs the answer
-    // is false.
+    // to open, or for more than it takes (logged). The clipboard belongs to the window's video
+    // system, so until it runs the answer is false.
     static bool copyToClipboard(const char* text, std::int32_t length);
     // The text that copyToClipboard puts there.
     static std::string clipboardText(const char* text, std::int32_t length);

@@ -32,6 +32,15 @@ TEST(ShellInterfaceWin32Clipboard, CopyToClipboardPutsSecondColonFirst)
         EXPECT_EQ(Platform::Desktop::getClipboardText(), "1234:Ann");
         shell.onSetClipboard("Grüße");
         EXPECT_EQ(Platform::Desktop::getClipboardText(), "Grüße");
+
+        // SDL writes the text to the X server in one request: one larger than the server takes
+        // (16 MiB with big requests) was an X error whose handler ended the process.
+        const std::string limit(Platform::Desktop::ClipboardTextLimit, 'x');
+        EXPECT_FALSE(Platform::Desktop::setClipboardText(std::string(32u << 20, 'y')));
+        EXPECT_FALSE(Platform::Desktop::setClipboardText(limit + "y"));
+        EXPECT_EQ(Platform::Desktop::getClipboardText(), "Grüße") << "the clipboard keeps what it had";
+        EXPECT_TRUE(Platform::Desktop::setClipboardText(limit));
+        EXPECT_EQ(Platform::Desktop::getClipboardText().size(), limit.size());
     }
     Platform::GameWindow::stopVideo();
     unsetenv("SDL_VIDEODRIVER");

@@ -55,6 +55,10 @@ TEST(PlatformUtil, TheClipboardTakesAtMostTheTextsOwnBytes)
         EXPECT_TRUE(PlatformUtil::copyToClipboard(c.text, c.length));
         EXPECT_EQ(Platform::Desktop::getClipboardText(), c.copied);
     }
+    // More than the X server takes in one request ended the process there.
+    const std::string tooLong(Platform::Desktop::ClipboardTextLimit + 1, 'x');
+    EXPECT_FALSE(PlatformUtil::copyToClipboard(tooLong.c_str(), static_cast<std::int32_t>(tooLong.size())));
+    EXPECT_EQ(Platform::Desktop::getClipboardText(), "") << "the clipboard keeps what it had";
     Platform::GameWindow::stopVideo();
     unsetenv("SDL_VIDEODRIVER");
 }
