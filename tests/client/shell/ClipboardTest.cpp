@@ -2,7 +2,7 @@
 #include "engine/memory/SanitizerPoisoning.h"
 #include "platform/window/Desktop.h"
 #include "platform/window/GameWindow.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/X11Video.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,8 @@ namespace GameClient
 {
 TEST(ShellInterfaceWin32Clipboard, CopyToClipboardPutsSecondColonFirst)
 {
-    if (!TestSupport::hasXvfb())
-        GTEST_FAIL() << "Xvfb is not installed";
-    TestSupport::XvfbServer server;
-    ASSERT_TRUE(server.start());
-    setenv("DISPLAY", server.name().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    ASSERT_TRUE(Platform::GameWindow::startVideo());
+    TestSupport::X11Video video;
+    ASSERT_TRUE(video.start());
     EXPECT_FALSE(Platform::GameWindow::isOffscreen());
     {
         Platform::GameWindow window;
@@ -42,8 +37,5 @@ TEST(ShellInterfaceWin32Clipboard, CopyToClipboardPutsSecondColonFirst)
         EXPECT_TRUE(Platform::Desktop::setClipboardText(limit));
         EXPECT_EQ(Platform::Desktop::getClipboardText().size(), limit.size());
     }
-    Platform::GameWindow::stopVideo();
-    unsetenv("SDL_VIDEODRIVER");
-    unsetenv("DISPLAY");
 }
 }

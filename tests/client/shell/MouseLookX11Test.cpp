@@ -9,7 +9,7 @@
 #include "client/world/WorldClient.h"
 #include "engine/memory/SanitizerPoisoning.h"
 #include "platform/window/GameWindow.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/X11Video.h"
 
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
@@ -51,13 +51,9 @@ void moveMouse(QUADRON::SceneInputHandler& handler, float x, float y)
 
 TEST(MouseLookX11, ALockedCursorGoesBackToTheWindowCentreExceptInAnEditorWorld)
 {
-    ASSERT_TRUE(TestSupport::hasXvfb());
     ASSERT_EQ(std::system("command -v xdotool >/dev/null 2>&1"), 0) << "xdotool (scripts/install-deps.sh)";
-    TestSupport::XvfbServer server;
-    ASSERT_TRUE(server.start());
-    setenv("DISPLAY", server.name().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    ASSERT_TRUE(Platform::GameWindow::startVideo());
+    TestSupport::X11Video video;
+    ASSERT_TRUE(video.start());
     {
         Platform::GameWindow window;
         ASSERT_TRUE(window.create("mouse look", 800, 600, false));
@@ -96,8 +92,5 @@ TEST(MouseLookX11, ALockedCursorGoesBackToTheWindowCentreExceptInAnEditorWorld)
         ZEPH::Singleton<QUADRON::Quadron>::destroy();
         ZEPH::Singleton<CGame>::destroy();
     }
-    Platform::GameWindow::stopVideo();
-    unsetenv("SDL_VIDEODRIVER");
-    unsetenv("DISPLAY");
 }
 }
