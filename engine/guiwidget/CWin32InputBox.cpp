@@ -50,12 +50,24 @@ SDL_Window* dialogWindow(const WIN32INPUTBOX_PARAM& param)
     return SDL_GetKeyboardFocus();
 }
 
-std::string titleOf(const WIN32INPUTBOX_PARAM& param, const std::string& typed)
+// The most bytes of a script's title and of its prompt that the window's title shows: a title
+// is one line, and under X11 one larger than the server takes in a request (16 MiB) is an X error
+// that ends the process.
+constexpr std::size_t MaxTitleBytes = 1024;
+
+std::string titlePart(const char* text)
 {
-    std::string title = param.szTitle != nullptr ? param.szTitle : "";
+    // One byte past the cut tells whether the cut falls inside a character.
+    return TextWeight::cutUtf8(std::string(text, ::strnlen(text, MaxTitleBytes + 1)), MaxTitleBytes);
+}
+
+// The window's title without the typed text, which follows it.
+std::string headingOf(const WIN32INPUTBOX_PARAM& param)
+{
+    std::string title = param.szTitle != nullptr ? titlePart(param.szTitle) : "";
     if (param.szPrompt != nullptr && param.szPrompt[0] != '\0')
-        title += std::string(title.empty() ? "" : " - ") + param.szPrompt;
-    return title + ": " + typed;
+        title += std::string(title.empty() ? "" : " - ") + titlePart(param.szPrompt);
+    return title + ": ";
 }
 
 // What the dialog presses and lets go of: the keys by scancode, the mouse buttons by number.
@@ -101,6 +113,7 @@ struct HeldInDialog
 std::int32_t runModalLoop(SDL_Window* window, WIN32INPUTBOX_PARAM& param)
 {
     const std::string savedTitle = SDL_GetWindowTitle(window);
+    const std::string heading = headingOf(param);
     std::string typed = TextWeight::cutUtf8(param.szResult, param.nResultSize - 1);
     const bool wasTyping = SDL_IsTextInputActive() == SDL_TRUE;
     SDL_StartTextInput();
@@ -109,7 +122,7 @@ std::int32_t runModalLoop(SDL_Window* window, WIN32INPUTBOX_PARAM& param)
     std::vector<SDL_Event> forGame;
     while (result == 0)
     {
-        SDL_SetWindowTitle(window, titleOf(param, typed).c_str());
+        SDL_SetWindowTitle(window, (heading + typed).c_str());
         SDL_Event event;
         if (SDL_WaitEvent(&event) == 0)
         {
