@@ -22,12 +22,25 @@ std::uint32_t s_framesRun = 0;
 void resetGameBetweenFrames()
 {
     s_resetRequested = false;
+    gameCalls().destroyGame();
+    startGameAtWindowSize();
+}
+}
+
+void startGameAtWindowSize()
+{
+    // The renderer and its developer GUI are made at the record's size, and that GUI hears of no
+    // other until the window's size changes: the launcher's record has none of its own, and the
+    // window may have changed since.
+    if (g_windowWidth > 0 && g_windowHeight > 0)
+    {
+        g_startParam.wndWidth = g_windowWidth;
+        g_startParam.wndHeight = g_windowHeight;
+    }
     ShellGameCalls& calls = gameCalls();
-    calls.destroyGame();
     calls.initGame(g_startParam);
     if (calls.isGameInited())
         calls.onWindowResize(g_windowWidth, g_windowHeight);
-}
 }
 
 std::int32_t runMessageLoop()

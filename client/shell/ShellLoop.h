@@ -17,7 +17,10 @@ bool isLastCountedFrame();
 // Ends the loop once the queue is empty; the first code asked for is kept.
 void requestLoopQuit(std::int32_t exitCode);
 bool isLoopQuitRequested();
-// Destroys and initialises the game again with the shell's start record, between two frames:
+// Starts the game with the shell's start record at the window's size now (while it has one),
+// then tells it that size.
+void startGameAtWindowSize();
+// Destroys and starts the game again (startGameAtWindowSize) between two frames:
 // never inside the script call that asks for it, whose game the destruction would take away.
 void requestGameReset();
 bool isGameResetRequested();

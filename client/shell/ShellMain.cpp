@@ -167,10 +167,8 @@ std::int32_t runGameWindow()
     // machine's speed.
     if (g_runOptions.frames != 0)
         ZEPH::GameClock::setFixedStep(std::int64_t{1000000000} / g_runOptions.frameRate);
+    startGameAtWindowSize();
     ShellGameCalls& calls = gameCalls();
-    calls.initGame(g_startParam);
-    if (calls.isGameInited())
-        calls.onWindowResize(g_windowWidth, g_windowHeight);
     if (g_isEditor)
         calls.showConsole(1);
 

@@ -91,4 +91,28 @@ TEST_F(ShellEventFixture, AResetAskedForByAScriptRunsAfterTheFrame)
     EXPECT_EQ(calls, (Calls{"tick begin", "tick end", "destroyGame", "initGame", "resize 800x600", "tick begin",
                             "tick end"}));
 }
+
+// The game starts again at the window's size as it is by then, not as the start record had it:
+// the renderer and its developer GUI are made at that size, and that GUI hears of no other.
+TEST_F(ShellEventFixture, AResetStartsTheGameAtTheWindowsSizeNow)
+{
+    GameClient::ShellInterfaceWin32 shell;
+    const GameClient::StartParameter saved = g_startParam;
+    g_startParam.wndWidth = 1024;
+    g_startParam.wndHeight = 768;
+    gameCalls().initGame = [this](const GameClient::StartParameter& start) {
+        calls.push_back("initGame " + std::to_string(start.wndWidth) + "x" + std::to_string(start.wndHeight));
+    };
+    pushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 1280, 720);
+    int frames = 0;
+    gameCalls().tick = [&] {
+        if (++frames == 1)
+            shell.resetGame(7, "g1", "");
+        else
+            requestLoopQuit(0);
+    };
+    EXPECT_EQ(runMessageLoop(), 0);
+    EXPECT_EQ(calls, (Calls{"resize 1280x720", "destroyGame", "initGame 1280x720", "resize 1280x720"}));
+    g_startParam = saved;
+}
 }
