@@ -146,8 +146,10 @@ void ShellInterfaceWin32::modifyWindowSize(std::int32_t, std::int32_t, std::int3
     const double sx = width > usable.width ? static_cast<double>(width) / usable.width : 1.0;
     const double sy = height > usable.height ? static_cast<double>(height) / usable.height : 1.0;
     const double factor = 1.0 / std::max(sx, sy);
-    const std::int32_t w = static_cast<std::int32_t>(factor * width);
-    const std::int32_t h = static_cast<std::int32_t>(factor * height);
+    // A shape far from the area's keeps at least a pixel on its short side: a side of none is no
+    // size, and the window would keep its old one.
+    const std::int32_t w = std::max(1, static_cast<std::int32_t>(factor * width));
+    const std::int32_t h = std::max(1, static_cast<std::int32_t>(factor * height));
     hwnd->placeFixed({usable.x + (usable.width - w) / 2, usable.y + (usable.height - h) / 2, w, h});
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace GameClient
 {
 TEST(ShellInterfaceWin32, ReplaceArgValue)
@@ -153,6 +155,8 @@ TEST_F(ShellEventFixture, ModifyWindowSizeFitsTheUsableArea)
         {usable.width * 2, usable.height * 2, usable.width, usable.height},
         // Four times as wide only: a quarter of each.
         {usable.width * 4, usable.height, usable.width, usable.height / 4},
+        // So far from the area's shape that its short side would round to no pixel.
+        {std::numeric_limits<std::int32_t>::max(), 1, usable.width, 1},
     };
     for (const Case& c : cases)
     {
