@@ -27,6 +27,9 @@ namespace
 struct ClientHttpContext
 {
     ZEPH::String baseUrl;
+    // The base address's origin, read once at install: every request is compared with it.
+    Platform::HttpUrl::Origin baseOrigin;
+    bool bHasBaseOrigin = false;
     ZEPH::String lang;
     ZEPH::String userToken;
     std::uint64_t userId = 0;
@@ -171,7 +174,8 @@ bool writeDownloadedFile(const std::string& path, const std::string& body)
 
 bool isClientHost(const ClientHttpContext& context, const std::string& url)
 {
-    return Platform::HttpUrl::sameOrigin(url, toStdText(context.baseUrl));
+    Platform::HttpUrl::Origin origin;
+    return context.bHasBaseOrigin && Platform::HttpUrl::originOf(url, origin) && origin == context.baseOrigin;
 }
 
 // Common steps of every kind: refuse unsafe headers, keep the token with the client host, start
@@ -193,7 +197,8 @@ void startClientHttp(lua_State* chargedTo, ClientHttpKind kind, std::int32_t id,
     }
     // The error report is the program's own, sent once a crash: only scripts' requests are held to the bound.
     ScriptRequestSlots::Slot slot;
-    if (kind != ClientHttpKind::ReportError && !(slot = ScriptRequestSlots::take(loggedAddress(url))))
+    const std::string_view address(url.data(), url.size());
+    if (kind != ClientHttpKind::ReportError && !(slot = ScriptRequestSlots::take(address)))
     {
         answerClientHttp(answers, id, statusCodeAnswer(0));
         return;
@@ -201,7 +206,7 @@ void startClientHttp(lua_State* chargedTo, ClientHttpKind kind, std::int32_t id,
     if (!isClientHost(context, request.url))
         request.headers.remove(kAccessTokenHeader);
     request.originBoundHeaders.push_back(kAccessTokenHeader);
-    ScriptRequestCharge::Held held = ScriptRequestCharge::attach(chargedTo, request, loggedAddress(url));
+    ScriptRequestCharge::Held held = ScriptRequestCharge::attach(chargedTo, request, address);
     if (!held)
     {
         answerClientHttp(answers, id, statusCodeAnswer(0));
@@ -233,14 +238,26 @@ void startClientHttp(lua_State* chargedTo, ClientHttpKind kind, std::int32_t id,
     ZEPH::PendingHttpFutures::addToCurrent(std::move(future));
 }
 
-Platform::HttpRequest makeClientHttpRequest(Platform::HttpMethod method, const ZEPH::String& url, const ClientHttpRequest::List& params,
-                                            const ZEPH::String& contentType, int timeoutMs)
+Platform::HttpHeaders clientHttpHeaders(const ClientHttpContext& context, std::string_view contentType)
+{
+    Platform::HttpHeaders headers;
+    headers.set("userId", std::to_string(context.userId));
+    headers.set("language", std::string_view(context.lang.data(), context.lang.size()));
+    headers.set(kAccessTokenHeader, std::string_view(context.userToken.data(), context.userToken.size()));
+    headers.set("Content-Type", contentType);
+    headers.set("Accept", ClientHttpRequest::JsonContentType);
+    return headers;
+}
+
+Platform::HttpRequest makeClientHttpRequest(Platform::HttpMethod method, const ZEPH::String& url,
+                                            const ClientHttpRequest::List& params, std::string_view contentType,
+                                            int timeoutMs, const ClientHttpContext& context)
 {
     Platform::HttpRequest request;
     request.method = method;
     request.url = toStdText(url);
     request.parameters = toClientHttpParameters(params);
-    request.headers = ClientHttpRequest::makeHeaders(contentType);
+    request.headers = clientHttpHeaders(context, contentType);
     request.timeout = std::chrono::milliseconds(timeoutMs);
     return request;
 }
@@ -262,6 +279,8 @@ void ClientHttpRequest::install(const GameClient::StartParameter& start, std::sh
     context->lang = start.lang;
     context->userToken = start.userToken;
     context->userId = start.userId;
+    context->bHasBaseOrigin = Platform::HttpUrl::originOf(
+        std::string_view(context->baseUrl.data(), context->baseUrl.size()), context->baseOrigin);
     context->answers = std::move(answers);
     std::shared_ptr<const ClientHttpContext> previous;
     {
@@ -303,14 +322,7 @@ std::shared_ptr<ClientHttpAnswers> ClientHttpRequest::installedAnswers()
 
 Platform::HttpHeaders ClientHttpRequest::makeHeaders(const ZEPH::String& contentType)
 {
-    const auto context = currentClientHttpContext();
-    Platform::HttpHeaders headers;
-    headers.set("userId", std::to_string(context->userId));
-    headers.set("language", toStdText(context->lang));
-    headers.set(kAccessTokenHeader, toStdText(context->userToken));
-    headers.set("Content-Type", toStdText(contentType));
-    headers.set("Accept", JsonContentType);
-    return headers;
+    return clientHttpHeaders(*currentClientHttpContext(), std::string_view(contentType.data(), contentType.size()));
 }
 
 ZEPH::String ClientHttpRequest::getClientHttpHost()
@@ -332,16 +344,18 @@ ZEPH::String ClientHttpRequest::makeUrlByKey(const ZEPH::String& key, const Args
 void ClientHttpRequest::asyncGet(std::int32_t id, const ZEPH::String& url, const List& params, lua_State* chargedTo)
 {
     const auto context = currentClientHttpContext();
-    startClientHttp(chargedTo, ClientHttpKind::Get, id, url,
-                    makeClientHttpRequest(Platform::HttpMethod::Get, url, params, JsonContentType, RequestTimeoutMs),
-                    *context);
+    startClientHttp(
+        chargedTo, ClientHttpKind::Get, id, url,
+        makeClientHttpRequest(Platform::HttpMethod::Get, url, params, JsonContentType, RequestTimeoutMs, *context),
+        *context);
 }
 
 void ClientHttpRequest::asyncPost(std::int32_t id, const ZEPH::String& url, const ZEPH::String& body,
                                   const List& params, lua_State* chargedTo)
 {
     const auto context = currentClientHttpContext();
-    auto request = makeClientHttpRequest(Platform::HttpMethod::Post, url, params, JsonContentType, RequestTimeoutMs);
+    auto request =
+        makeClientHttpRequest(Platform::HttpMethod::Post, url, params, JsonContentType, RequestTimeoutMs, *context);
     request.body = toStdText(body);
     startClientHttp(chargedTo, ClientHttpKind::Post, id, url, std::move(request), *context);
 }
@@ -350,7 +364,8 @@ void ClientHttpRequest::asyncPut(std::int32_t id, const ZEPH::String& url, const
                                  const ZEPH::String& body, const List& params, lua_State* chargedTo)
 {
     const auto context = currentClientHttpContext();
-    auto request = makeClientHttpRequest(Platform::HttpMethod::Put, url, params, JsonContentType, RequestTimeoutMs);
+    auto request =
+        makeClientHttpRequest(Platform::HttpMethod::Put, url, params, JsonContentType, RequestTimeoutMs, *context);
     for (const auto& entry : headers)
     {
         if (entry.empty())
@@ -364,9 +379,10 @@ void ClientHttpRequest::asyncPut(std::int32_t id, const ZEPH::String& url, const
 void ClientHttpRequest::asyncDelete(std::int32_t id, const ZEPH::String& url, const List& params, lua_State* chargedTo)
 {
     const auto context = currentClientHttpContext();
-    startClientHttp(chargedTo, ClientHttpKind::Delete, id, url,
-                    makeClientHttpRequest(Platform::HttpMethod::Delete, url, params, JsonContentType, RequestTimeoutMs),
-                    *context);
+    startClientHttp(
+        chargedTo, ClientHttpKind::Delete, id, url,
+        makeClientHttpRequest(Platform::HttpMethod::Delete, url, params, JsonContentType, RequestTimeoutMs, *context),
+        *context);
 }
 
 void ClientHttpRequest::asyncDownload(std::int32_t id, const ZEPH::String& url, const ZEPH::String& path,
@@ -376,11 +392,12 @@ void ClientHttpRequest::asyncDownload(std::int32_t id, const ZEPH::String& url, 
     std::string systemPath;
     if (!confineClientHttpPath(path, "ClientHttpRequest::asyncDownload", systemPath, *context, id))
         return;
-    startClientHttp(chargedTo, ClientHttpKind::Download, id, url,
-                    makeClientHttpRequest(Platform::HttpMethod::Get, url, params, JsonContentType, RequestTimeoutMs),
-                    *context, [systemPath](const Platform::HttpResponse& response) {
-                        return downloadCodeAnswer(writeDownloadedFile(systemPath, response.body) ? 1 : 0);
-                    });
+    startClientHttp(
+        chargedTo, ClientHttpKind::Download, id, url,
+        makeClientHttpRequest(Platform::HttpMethod::Get, url, params, JsonContentType, RequestTimeoutMs, *context),
+        *context, [systemPath](const Platform::HttpResponse& response) {
+            return downloadCodeAnswer(writeDownloadedFile(systemPath, response.body) ? 1 : 0);
+        });
 }
 
 void ClientHttpRequest::asyncUpload(std::int32_t id, const ZEPH::String& url, const ZEPH::String& filePath,
@@ -390,7 +407,8 @@ void ClientHttpRequest::asyncUpload(std::int32_t id, const ZEPH::String& url, co
     std::string systemPath;
     if (!confineClientHttpPath(filePath, "ClientHttpRequest::asyncUpload", systemPath, *context, id))
         return;
-    auto request = makeClientHttpRequest(Platform::HttpMethod::Post, url, params, "multipart/form-data", FormTimeoutMs);
+    auto request =
+        makeClientHttpRequest(Platform::HttpMethod::Post, url, params, "multipart/form-data", FormTimeoutMs, *context);
     request.headers.setIfAbsent("Expect", " ");
     request.multipartForm = true;
     Platform::HttpFormPart part;
@@ -409,7 +427,8 @@ void ClientHttpRequest::asyncReportError(std::int32_t id, const ZEPH::String& ur
     const auto context = currentClientHttpContext();
     const std::string_view attached =
         data != nullptr && dataLength > 0 ? std::string_view(data, static_cast<std::size_t>(dataLength)) : std::string_view();
-    auto request = makeClientHttpRequest(Platform::HttpMethod::Post, url, params, "multipart/form-data", FormTimeoutMs);
+    auto request =
+        makeClientHttpRequest(Platform::HttpMethod::Post, url, params, "multipart/form-data", FormTimeoutMs, *context);
     if (!ErrorReportForm::build(std::string_view(fields.data(), fields.size()), attached,
                                 std::string_view(fileName.data(), fileName.size()), request.form))
         return;

@@ -19,19 +19,20 @@ void GameAnalyticsRequest::post(std::int32_t id, const ZEPH::String& url, const 
                                 const ZEPH::String& forwardedFor, lua_State* chargedTo)
 {
     std::shared_ptr<ClientHttpAnswers> answers = ClientHttpRequest::installedAnswers();
-    const std::string address = Platform::HttpUrl::redacted(std::string_view(url.data(), url.size()));
+    const std::string_view target(url.data(), url.size());
+    const std::string address = Platform::HttpUrl::redacted(target);
     auto reply = [answers, id](ZEPH::String answer, ScriptRequestCharge::Held charge) {
         if (answers)
             answers->post(id, std::move(answer), std::move(charge));
     };
-    ScriptRequestSlots::Slot slot = ScriptRequestSlots::take(address);
+    ScriptRequestSlots::Slot slot = ScriptRequestSlots::take(target);
     if (!slot)
     {
         reply("{\"status_code\":0}", nullptr);
         return;
     }
     Platform::HttpRequest request = ZEPH::AnalyticsRequest::build(url, body, gzip, forwardedFor);
-    ScriptRequestCharge::Held held = ScriptRequestCharge::attach(chargedTo, request, address);
+    ScriptRequestCharge::Held held = ScriptRequestCharge::attach(chargedTo, request, target);
     if (!held)
     {
         reply("{\"status_code\":0}", nullptr);

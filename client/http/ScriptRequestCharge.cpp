@@ -1,7 +1,9 @@
 #include "client/http/ScriptRequestCharge.h"
 
 #include "engine/log/Log.h"
+#include "platform/http/HttpUrl.h"
 
+#include <string>
 #include <utility>
 
 namespace QUADRON
@@ -23,11 +25,12 @@ std::size_t requestBytes(const Platform::HttpRequest& request)
 }
 
 ScriptRequestCharge::Held ScriptRequestCharge::attach(lua_State* L, Platform::HttpRequest& request,
-                                                      const std::string& loggedAddress)
+                                                      std::string_view url)
 {
     auto held = std::make_shared<LUA_REGISTER::NativeCharge>();
     if (L == nullptr)
         return held;
+    std::string loggedAddress = Platform::HttpUrl::redacted(url);
     const std::size_t ownBytes = requestBytes(request);
     if (!held->resize(L, ownBytes, LUA_REGISTER::NativeCharge::EndedBy::Owner))
     {
@@ -37,7 +40,7 @@ ScriptRequestCharge::Held ScriptRequestCharge::attach(lua_State* L, Platform::Ht
     }
     // Weak: the answer's holders decide when the charge goes, not the request the transfer keeps.
     request.admitBodyBlock = [weak = std::weak_ptr<LUA_REGISTER::NativeCharge>(held), ownBytes,
-                              loggedAddress](std::uint64_t blockBytes) {
+                              loggedAddress = std::move(loggedAddress)](std::uint64_t blockBytes) {
         const Held charge = weak.lock();
         if (charge == nullptr || charge->growElsewhere(ownBytes + blockBytes))
             return true;

@@ -4,7 +4,7 @@
 #include "platform/http/HttpRequest.h"
 
 #include <memory>
-#include <string>
+#include <string_view>
 
 struct lua_State;
 
@@ -24,7 +24,7 @@ public:
     // On L's thread, during the script's call: request's bytes charged to L's state, and request
     // made to ask the charge before its answer's body takes a larger block (a block past the
     // limit aborts the transfer, logged). Null, with the refusal logged, past the limit. A null L,
-    // the program's own request, is charged nothing.
-    static Held attach(lua_State* L, Platform::HttpRequest& request, const std::string& loggedAddress);
+    // the program's own request, is charged nothing. The logs show url redacted.
+    static Held attach(lua_State* L, Platform::HttpRequest& request, std::string_view url);
 };
 }

@@ -1,6 +1,7 @@
 #include "client/http/ScriptRequestSlots.h"
 
 #include "engine/log/Log.h"
+#include "platform/http/HttpUrl.h"
 
 #include <atomic>
 
@@ -16,13 +17,13 @@ void giveBack(const void*)
 }
 }
 
-ScriptRequestSlots::Slot ScriptRequestSlots::take(const std::string& loggedAddress)
+ScriptRequestSlots::Slot ScriptRequestSlots::take(std::string_view url)
 {
     if (s_nHeld.fetch_add(1, std::memory_order_relaxed) >= Most)
     {
         s_nHeld.fetch_sub(1, std::memory_order_relaxed);
         ZEPH_LOG_ERROR("http request(%s) refused: %zu requests of scripts are under way, the most at once",
-                       loggedAddress.c_str(), Most);
+                       Platform::HttpUrl::redacted(url).c_str(), Most);
         return nullptr;
     }
     // The address of the counter stands for the slot: only the deleter matters.

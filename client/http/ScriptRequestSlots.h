@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <memory>
-#include <string>
+#include <string_view>
 
 namespace QUADRON
 {
@@ -21,9 +21,9 @@ public:
     // again once its future is ready.
     using Slot = std::shared_ptr<const void>;
 
-    // A slot for the request to loggedAddress (already redacted); null, with the refusal logged,
-    // while Most are held.
-    static Slot take(const std::string& loggedAddress);
+    // A slot for the request to url; null while Most are held, the refusal logged with the
+    // address redacted (HttpUrl::redacted).
+    static Slot take(std::string_view url);
     static std::size_t held();
 };
 }

@@ -8,6 +8,7 @@
 #include "engine/texture/Texture.h"
 #include "engine/texture/TextureManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -19,6 +20,27 @@ constexpr std::int32_t cellsCovering(std::int32_t pixels)
 {
     return (pixels + MemTextureAtlas::CellPixels - 1) / MemTextureAtlas::CellPixels;
 }
+
+thread_local MemTextureAtlas::UploadBatch* t_pOpenBatch = nullptr;
+}
+
+MemTextureAtlas::UploadBatch::UploadBatch() : m_bOutermost(t_pOpenBatch == nullptr)
+{
+    if (m_bOutermost)
+        t_pOpenBatch = this;
+}
+
+MemTextureAtlas::UploadBatch::~UploadBatch()
+{
+    if (!m_bOutermost)
+        return;
+    t_pOpenBatch = nullptr;
+    for (MemTextureAtlas* atlas : m_holding)
+    {
+        atlas->m_pHeldIn = nullptr;
+        atlas->uploadHeldBand();
+        atlas->m_heldBand.release();
+    }
 }
 
 MemTextureAtlas::MemTextureAtlas(const ZEPH::String& name)
@@ -33,6 +55,14 @@ MemTextureAtlas::MemTextureAtlas(const ZEPH::String& name)
     std::memset(zeros.getData(), 0, zeros.getSize());
     m_pTexture = textures->createManual(name, ZEPH::Texture::TT_2D, ZEPH::PF_RGBA8_UNORM, TextureUsage, Size, Size,
                                         1, 1, zeros, true);
+}
+
+MemTextureAtlas::~MemTextureAtlas()
+{
+    if (m_pHeldIn == nullptr)
+        return;
+    auto& holding = m_pHeldIn->m_holding;
+    holding.erase(std::find(holding.begin(), holding.end(), this));
 }
 
 bool MemTextureAtlas::isUniform(std::int32_t width, std::int32_t height) const
@@ -190,8 +220,33 @@ bool MemTextureAtlas::copyImageToTexture(const ZEPH::Image& image, AtlasSprite& 
     rect.top = std::uint32_t(sprite.y);
     rect.right = rect.left + std::uint32_t(w);
     rect.bottom = rect.top + std::uint32_t(h);
-    m_pTexture->updateSubRect(0, rect, pixels, true);
+    upload(rect, pixels);
     return true;
+}
+
+void MemTextureAtlas::upload(const ZEPH::PixelBox& rect, const std::uint8_t* pixels)
+{
+    if (t_pOpenBatch == nullptr)
+    {
+        m_pTexture->updateSubRect(0, rect, pixels, true);
+        return;
+    }
+    if (!m_heldBand.takes(rect))
+        uploadHeldBand();
+    m_heldBand.add(rect, pixels);
+    if (m_pHeldIn == nullptr)
+    {
+        m_pHeldIn = t_pOpenBatch;
+        m_pHeldIn->m_holding.push_back(this);
+    }
+    // A full band goes at once: the band holds one band's rows at most.
+    if (rect.right == std::uint32_t(Size))
+        uploadHeldBand();
+}
+
+void MemTextureAtlas::uploadHeldBand()
+{
+    m_heldBand.uploadTo(*m_pTexture);
 }
 
 void MemTextureAtlas::reserveUniformRoom()

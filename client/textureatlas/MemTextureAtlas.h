@@ -1,13 +1,16 @@
 #pragma once
 
+#include "client/textureatlas/HeldBandUpload.h"
 #include "client/textureatlas/TextureAtlas.h"
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace ZEPH
 {
 class Image;
+struct PixelBox;
 }
 
 namespace QUADRON
@@ -32,14 +35,35 @@ public:
     static constexpr std::uint32_t TextureUsage = 36;
     static constexpr std::size_t TextureBytes = std::size_t(Size) * Size * 4;
 
+    // While one lives on a thread, the memory atlases it fills there hold back the images they
+    // place side by side in a band and upload each band at once, when it ends and at the latest
+    // when the outermost batch goes. Nothing may draw those atlases meanwhile (the register holds
+    // its change lock around one), and an atlas holding uploads goes on the batch's thread.
+    class UploadBatch
+    {
+    public:
+        UploadBatch();
+        ~UploadBatch();
+        UploadBatch(const UploadBatch&) = delete;
+        UploadBatch& operator=(const UploadBatch&) = delete;
+
+    private:
+        friend class MemTextureAtlas;
+        // The outermost batch of the thread keeps the atlases that hold uploads.
+        bool m_bOutermost;
+        std::vector<MemTextureAtlas*> m_holding;
+    };
+
     explicit MemTextureAtlas(const ZEPH::String& name);
+    ~MemTextureAtlas() override;
 
     bool hasRoom(std::int32_t width, std::int32_t height, std::int32_t count) override;
 
     // True when placed, or when the name is held already and replace is off. With replace the
     // held sprite gets new cells and pixels; its old cells stay taken.
     bool addImage(const ZEPH::String& spriteName, const ZEPH::Image& image, bool replace);
-    // Places the image, uploads its pixels and fills the sprite's rectangle.
+    // Places the image, uploads its pixels (held back within an UploadBatch) and fills the
+    // sprite's rectangle.
     bool copyImageToTexture(const ZEPH::Image& image, AtlasSprite& sprite);
 
     std::uint8_t getStatus() const { return m_nStatus; }
@@ -55,6 +79,10 @@ private:
     void reserveUniformRoom();
     // Names the sprite for this atlas and places the image into it.
     bool fillSprite(AtlasSprite& sprite, const ZEPH::String& spriteName, const ZEPH::Image& image);
+    // Uploads the rectangle's pixels now, or holds them in the band within a batch.
+    void upload(const ZEPH::PixelBox& rect, const std::uint8_t* pixels);
+    // Uploads what the atlas holds back.
+    void uploadHeldBand();
 
     std::array<std::uint8_t, CellCount> m_grid{};
     std::uint64_t m_nUnitWidth = 0;
@@ -63,5 +91,7 @@ private:
     std::uint8_t m_nStatus = StatusNone;
     std::int16_t m_nCursor = -2;
     std::int16_t m_nSearchStart = -2;
+    HeldBandUpload m_heldBand{Size};
+    UploadBatch* m_pHeldIn = nullptr; // the batch that will upload the held band
 };
 }

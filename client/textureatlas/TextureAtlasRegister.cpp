@@ -122,6 +122,8 @@ void TextureAtlasRegister::addMemTextureAtlas(const ZEPH::String& atlasname, con
                                               bool checkIsExsit)
 {
     const ChangeLock change(*this);
+    // Within the change lock nothing draws the atlases: a band of images goes up at once.
+    const MemTextureAtlas::UploadBatch uploads;
     for (const ZEPH::String& imagePath : imagePaths)
     {
         if (checkIsExsit && findSprite(imagePath) != nullptr)

@@ -3,9 +3,9 @@
 // answer handed back to the calling thread through a locked queue it drains (what a program that
 // must not block its main thread on many requests picks), both against one local server. Both
 // sides answer as asyncGet does: the body on status 200, else {"status_code":N}, and the calling
-// thread keeps each answer; after the timed runs both sides' answers must be the same. The paired
-// runs time both in every iteration; "ratio" is our time over the multi interface's (target: at
-// most 1.2).
+// thread keeps each answer, waiting for the next one until it is posted; after the timed runs
+// both sides' answers must be the same. The paired runs time both in every iteration; "ratio" is
+// our time over the multi interface's (target: at most 1.2).
 
 #include "client/http/ClientHttpRequest.h"
 #include "client/start/StartParameter.h"
@@ -196,10 +196,14 @@ void BM_SmallGets(benchmark::State& state)
         answered = 0;
         for (int i = 1; i <= Requests; ++i)
             QUADRON::ClientHttpRequest::asyncGet(i, url, {});
+        // The calling thread waits for its next answer as the reference's does, until one is
+        // posted. A 1 ms bound, the processor's nearest timer, made every wait reprogram it: on
+        // this virtual machine that cost each answer 10 to 20 us, the reference none (with the
+        // same bound on both sides the two timed alike).
         while (answered < Requests)
         {
             if (!queue.realCall())
-                queue.waitForCall(std::chrono::milliseconds(1));
+                queue.waitForCall(std::chrono::seconds(10));
         }
         futures.removeFinished();
     });

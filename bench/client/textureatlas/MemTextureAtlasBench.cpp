@@ -1,8 +1,9 @@
-// 1,024 decoded 16 x 16 RGBA images packed into one fresh memory atlas (grid placement, the
-// conversion to RGBA, the upload and the mip levels the atlas texture keeps, made current as
-// the first draw that samples it does), against the same converted pixels uploaded with
-// glTexSubImage2D one by one into a 512 x 512 texture and its mip levels generated once after
-// them; both on a Mesa surfaceless context and ended by glFinish. Target ratio at most 1.2.
+// 1,024 decoded 16 x 16 RGBA images packed into one fresh memory atlas as the register packs a
+// list of images (grid placement, the conversion to RGBA, the uploads, a band of images at once,
+// and the mip levels the atlas texture keeps, made current as the first draw that samples it
+// does), against the same converted pixels uploaded with glTexSubImage2D one by one into a
+// 512 x 512 texture and its mip levels generated once after them; both on a Mesa surfaceless
+// context and ended by glFinish. Target ratio at most 1.2.
 #include "client/textureatlas/MemTextureAtlas.h"
 #include "engine/image/Image.h"
 #include "engine/texture/Texture.h"
@@ -55,8 +56,12 @@ void PackIntoMemoryAtlas(benchmark::State& state)
         glFinish();
         state.ResumeTiming();
         Clock::time_point start = Clock::now();
-        for (int i = 0; i < kImages; ++i)
-            atlas->addImage(names[std::size_t(i)], *images[std::size_t(i)], false);
+        {
+            // As the register packs a list of images.
+            const QUADRON::MemTextureAtlas::UploadBatch uploads;
+            for (int i = 0; i < kImages; ++i)
+                atlas->addImage(names[std::size_t(i)], *images[std::size_t(i)], false);
+        }
         benchmark::DoNotOptimize(atlas->getTexture()->getDeviceName());
         glFinish();
         ours += Clock::now() - start;

@@ -407,14 +407,14 @@ TEST_F(ClientHttpRequestTest, ScriptRequestsUnderWayAreBounded)
             ClientHttpRequest::asyncGet(static_cast<std::int32_t>(i), zs(silent.url("/held")), {});
         GameAnalyticsRequest::post(100, zs(silent.url("/collect")), "{}", false, "");
         ASSERT_TRUE(silent.waitForRequests(ScriptRequestSlots::Most));
-        ClientHttpRequest::asyncGet(101, zs(server.url("/past")), {});
+        ClientHttpRequest::asyncGet(101, zs(server.url("/past?sign=script-secret")), {});
         GameAnalyticsRequest::post(102, zs(server.url("/collect")), "{}", false, "");
         while (queue.realCall())
         {
         }
         EXPECT_EQ(received, (std::vector<Answer>{{101, "{\"status_code\":0}"}, {102, "{\"status_code\":0}"}}));
         EXPECT_TRUE(server.requests().empty());
-        const std::string refusal = "http request(" + server.url("/past") + ") refused: " +
+        const std::string refusal = "http request(" + server.url("/past?***") + ") refused: " +
                                     std::to_string(ScriptRequestSlots::Most) +
                                     " requests of scripts are under way, the most at once";
         const std::vector<std::string> lines = errorLines();

@@ -110,14 +110,14 @@ TEST_F(ScriptRequestChargeTest, AnAnswerIsChargedUntilDeliveredAndRefusedPastThe
     {
         SCOPED_TRACE(c.kind);
         received.clear();
-        ASSERT_EQ(request(c.kind, past.url("/big"), 1), "");
+        ASSERT_EQ(request(c.kind, past.url("/big?sign=script-secret"), 1), "");
         ASSERT_EQ(request(c.kind, within.url("/small"), 2), "");
         waitForTransfers();
         EXPECT_GE(bounds.nativeBytesInUse(), Megabyte);
         settle();
         EXPECT_EQ(shortAnswers(), (std::vector<Answer>{{1, "{\"status_code\":0}"}, {2, c.delivered}}));
         EXPECT_EQ(bounds.nativeBytesInUse(), 0u);
-        EXPECT_TRUE(logged("http answer(" + past.url("/big") + ") refused"));
+        EXPECT_TRUE(logged("http answer(" + past.url("/big?***") + ") refused"));
     }
 }
 
@@ -131,11 +131,11 @@ TEST_F(ScriptRequestChargeTest, ARequestBodyPastTheLimitIsNotSent)
     {
         SCOPED_TRACE(kind);
         received.clear();
-        ASSERT_EQ(request(kind, server.url("/sent"), 3, "body"), "");
+        ASSERT_EQ(request(kind, server.url("/sent?sign=script-secret"), 3, "body"), "");
         settle();
         EXPECT_EQ(received, (std::vector<Answer>{{3, "{\"status_code\":0}"}}));
         EXPECT_TRUE(server.requests().empty());
-        EXPECT_TRUE(logged("http request(" + server.url("/sent") + ") refused: it would take the script's state"));
+        EXPECT_TRUE(logged("http request(" + server.url("/sent?***") + ") refused: it would take the script's state"));
     }
     ASSERT_EQ(request("post", server.url("/small"), 4, "'small'"), "");
     settle();

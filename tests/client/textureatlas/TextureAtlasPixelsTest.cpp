@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -61,4 +64,92 @@ TEST_F(AtlasFixture, UploadedPixelsMatchTheSourceAndEverythingElseStaysZero)
         for (std::size_t channel = 0; channel < 4 && !inSprite[pixel]; ++channel)
             nonZeroOutside += texture[pixel * 4 + channel] != 0;
     EXPECT_EQ(nonZeroOutside, 0u);
+}
+
+namespace
+{
+struct PackedImage
+{
+    std::string name;
+    std::unique_ptr<ZEPH::Image> image;
+};
+
+class AtlasBatchTest : public AtlasFixture
+{
+protected:
+    // A full band and a part of one of 16-pixel images, then larger ones (the atlas turns to its
+    // free-cell search) and one in RGB that is converted; every image's pixels its own.
+    static std::vector<PackedImage> imagesOfEveryPlacement()
+    {
+        std::vector<PackedImage> images;
+        const auto add = [&](std::uint32_t side, std::uint32_t channels, ZEPH::PixelFormat format) {
+            const std::vector<std::uint8_t> pixels = pattern(side, side, channels, std::uint8_t(images.size() * 11));
+            images.push_back({"image" + std::to_string(images.size()) + ".png",
+                              std::make_unique<ZEPH::Image>(pixels.data(), side, side, 1, format)});
+        };
+        for (int i = 0; i < 40; ++i)
+            add(16, 4, ZEPH::PF_RGBA8_UNORM);
+        for (int i = 0; i < 3; ++i)
+            add(48, 4, ZEPH::PF_RGBA8_UNORM);
+        add(20, 3, ZEPH::PF_RGB8_UNORM);
+        return images;
+    }
+
+    static void pack(QUADRON::MemTextureAtlas& atlas, const std::vector<PackedImage>& images, std::size_t from,
+                     std::size_t to)
+    {
+        for (std::size_t i = from; i < to; ++i)
+            ASSERT_TRUE(atlas.addImage(ZEPH::String(images[i].name.c_str()), *images[i].image, false));
+    }
+};
+}
+
+// Within a batch an atlas uploads a band of images at once: the texture ends the same as when
+// each image goes up as it is placed, nested batches and a band broken off included.
+TEST_F(AtlasBatchTest, ABatchUploadsTheSamePixelsAsImagesOneByOne)
+{
+    const std::vector<PackedImage> images = imagesOfEveryPlacement();
+    QUADRON::MemTextureAtlas oneByOne("oneByOne");
+    pack(oneByOne, images, 0, images.size());
+    QUADRON::MemTextureAtlas batched("batched");
+    {
+        const QUADRON::MemTextureAtlas::UploadBatch uploads;
+        pack(batched, images, 0, 35);
+        {
+            const QUADRON::MemTextureAtlas::UploadBatch inner;
+            pack(batched, images, 35, 38);
+        }
+        pack(batched, images, 38, images.size());
+    }
+    const std::vector<std::uint8_t> expected = readBack(*oneByOne.getTexture());
+    ASSERT_EQ(expected.size(), std::size_t(512 * 512 * 4));
+    EXPECT_EQ(readBack(*batched.getTexture()), expected);
+    ASSERT_TRUE(batched.isMixed());
+    // The last of the 16-pixel band, a larger image and the converted one hold their pixels.
+    for (const std::size_t i : {std::size_t(39), std::size_t(41), images.size() - 1})
+    {
+        const QUADRON::AtlasSprite* sprite = batched.getSprite(ZEPH::String(images[i].name.c_str()));
+        ASSERT_NE(sprite, nullptr);
+        const std::size_t at = (std::size_t(sprite->y) * 512 + std::size_t(sprite->x)) * 4;
+        EXPECT_NE(std::vector<std::uint8_t>(expected.begin() + at, expected.begin() + at + 16),
+                  std::vector<std::uint8_t>(16, 0)) << i;
+    }
+}
+
+// An atlas that goes while its band is held leaves the batch nothing of it to upload; the
+// batch's other atlases still get theirs.
+TEST_F(AtlasBatchTest, AnAtlasGoneWithinABatchIsLeftOut)
+{
+    const std::vector<PackedImage> images = imagesOfEveryPlacement();
+    QUADRON::MemTextureAtlas expected("expected");
+    pack(expected, images, 0, 5);
+    QUADRON::MemTextureAtlas kept("kept");
+    {
+        const QUADRON::MemTextureAtlas::UploadBatch uploads;
+        auto gone = std::make_unique<QUADRON::MemTextureAtlas>("gone");
+        pack(*gone, images, 0, 5);
+        pack(kept, images, 0, 5);
+        gone.reset();
+    }
+    EXPECT_EQ(readBack(*kept.getTexture()), readBack(*expected.getTexture()));
 }
