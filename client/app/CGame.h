@@ -402,6 +402,8 @@ private:
     // The frame, network and render ticks.
     bool m_bPacingStarted = false;
     std::int64_t m_lastFrameEnd = 0;
+    // The nanoseconds below a whole millisecond not yet handed to the logic.
+    std::int64_t m_nFrameCarryNs = 0;
     float m_renderFps = 0.0f;
     float m_displayFps = 0.0f;
     float m_curFps = 0.0f;

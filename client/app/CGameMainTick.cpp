@@ -17,6 +17,7 @@
 #include "logic/world/GameSettings.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace GameClient
 {
@@ -65,8 +66,15 @@ void CGame::paceFrame(std::uint32_t& frameMilliseconds, std::int64_t& elapsed)
         m_bPacingStarted = true;
         m_lastFrameEnd = now;
     }
+    // The logic is handed whole milliseconds; the part below one waits for the next frame, or
+    // frames of 6.9 ms would run every animation at 6/6.9 of its speed. A pause of 50 days still
+    // counts as a long frame rather than wrapping to a short one.
+    const auto counted = [&] {
+        const std::int64_t ms = (std::max<std::int64_t>(elapsed, 0) + m_nFrameCarryNs) / 1000000;
+        return static_cast<std::uint32_t>(std::min<std::int64_t>(ms, std::numeric_limits<std::uint32_t>::max()));
+    };
     elapsed = now - m_lastFrameEnd;
-    frameMilliseconds = static_cast<std::uint32_t>(std::max<std::int64_t>(elapsed, 0) / 1000000);
+    frameMilliseconds = counted();
     // A fixed-step clock does not move while the frame sleeps: only real time is paced.
     if (m_frameTime > 0 && frameMilliseconds < static_cast<std::uint32_t>(m_frameTime) &&
         !ZEPH::GameClock::isFixedStep())
@@ -84,8 +92,12 @@ void CGame::paceFrame(std::uint32_t& frameMilliseconds, std::int64_t& elapsed)
         }
         now = steadyNow();
         elapsed = now - m_lastFrameEnd;
-        frameMilliseconds = static_cast<std::uint32_t>(std::max<std::int64_t>(elapsed, 0) / 1000000);
+        frameMilliseconds = counted();
     }
+    // A frame past the cap drops its rest: nothing of a long pause is carried.
+    m_nFrameCarryNs = frameMilliseconds <= MaxLogicFrameMilliseconds
+                          ? (std::max<std::int64_t>(elapsed, 0) + m_nFrameCarryNs) % 1000000
+                          : 0;
     frameMilliseconds = std::min(frameMilliseconds, MaxLogicFrameMilliseconds);
     m_lastFrameEnd = now;
 }

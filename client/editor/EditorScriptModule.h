@@ -34,7 +34,7 @@ public:
     // "gen_instance_id"'s clock in tenths of a microsecond since 1970; null for the system's.
     using Clock = std::int64_t (*)();
     static void setClock(Clock clock);
-    // (microseconds << 14) | counter, the counter 1 in a new microsecond.
+    // An instance id of that clock's microsecond, counted with the instances' own ids.
     static std::uint64_t nextInstanceId();
 
     // UTF-8 text as UTF-16 code units, low byte first, behind the mark U+FEFF; false for text

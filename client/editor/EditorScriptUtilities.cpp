@@ -5,6 +5,7 @@
 #include "engine/checksum/MD5.h"
 #include "engine/log/Log.h"
 #include "engine/script/LuaStateObject.h"
+#include "logic/instance/Instance.h"
 #include "logic/scriptlib/misc/ScriptFilePath.h"
 #include "platform/zip/ZipFile.h"
 
@@ -19,16 +20,10 @@ namespace QUADRON
 {
 namespace
 {
-struct InstanceIds
+EditorScriptModule::Clock& instanceIdClock()
 {
-    EditorScriptModule::Clock clock = nullptr;
-    std::uint64_t lastTime = 0;
-    std::uint64_t counter = 1;
-};
-InstanceIds& instanceIds()
-{
-    static InstanceIds s_ids;
-    return s_ids;
+    static EditorScriptModule::Clock s_clock = nullptr;
+    return s_clock;
 }
 
 std::int64_t systemTenthsOfMicroseconds()
@@ -115,16 +110,13 @@ void appendUnit(std::string& bytes, std::uint32_t unit)
 }
 }
 
-void EditorScriptModule::setClock(Clock clock) { instanceIds().clock = clock; }
+void EditorScriptModule::setClock(Clock clock) { instanceIdClock() = clock; }
 
 std::uint64_t EditorScriptModule::nextInstanceId()
 {
-    InstanceIds& ids = instanceIds();
-    const std::int64_t tenths = ids.clock != nullptr ? ids.clock() : systemTenthsOfMicroseconds();
-    const auto micro = static_cast<std::uint64_t>(tenths / 10);
-    ids.counter = micro == ids.lastTime ? ids.counter + 1 : 1;
-    ids.lastTime = micro;
-    return (micro << 14) | ids.counter;
+    const Clock clock = instanceIdClock();
+    const std::int64_t tenths = clock != nullptr ? clock() : systemTenthsOfMicroseconds();
+    return static_cast<std::uint64_t>(Instance::allocateId(static_cast<std::uint64_t>(tenths / 10)));
 }
 
 bool EditorScriptModule::toUtf16(std::string_view text, std::string& bytes)

@@ -693,7 +693,9 @@ public:
     static void SetCalcThread(CalcThread* calc) { s_pCalcThread = calc; }
 
     // Time and what the update reads each frame.
+    // Milliseconds not yet counted at the skill time scale, and at the animations' time scale.
     std::uint32_t m_nElapsedMs = 0;
+    std::uint32_t m_nAnimElapsedMs = 0;
     bool m_bTimePaused = false;
     bool m_bUpdateWhenHidden = false;
     bool m_bFrozen = false;

@@ -26,6 +26,17 @@ std::uint32_t scaledElapsed(std::uint32_t ms, float scale)
 {
     return static_cast<std::uint32_t>(std::max(0, Math::TruncToInt(static_cast<float>(ms) * scale)));
 }
+
+// The carried milliseconds at a time scale. Below one scaled millisecond the time waits for the
+// next frame instead of being lost; a scale that counts no time (a hit-stop, a frozen actor)
+// keeps none, or all of the stopped time would come at once when it ends.
+std::uint32_t takeScaled(std::uint32_t& carriedMs, float scale)
+{
+    const std::uint32_t scaled = scaledElapsed(carriedMs, scale);
+    if (scaled > 0 || !(scale > 0.0f))
+        carriedMs = 0;
+    return scaled;
+}
 }
 
 void ActorObject::BeginFrame()
@@ -84,16 +95,12 @@ void ActorObject::Update(std::uint32_t elapsedMs)
     if (!beginFrameUpdate(elapsedMs, frameMs))
         return;
 
-    // Below one skill millisecond the time waits for the next frame instead of being lost.
+    // The skills and the animations carry apart: a slowed skill clock holds its time longer.
     m_nElapsedMs += frameMs;
-    const std::uint32_t skillMs = scaledElapsed(m_nElapsedMs, m_fSkillTimeScale);
-    const std::uint32_t animMs = scaledElapsed(m_nElapsedMs, m_fTimeScale);
+    m_nAnimElapsedMs += frameMs;
+    const std::uint32_t animMs = takeScaled(m_nAnimElapsedMs, m_fTimeScale);
     if (!m_bPaused)
-    {
-        m_skillSystem.Update(static_cast<std::int32_t>(skillMs));
-        if (skillMs > 0)
-            m_nElapsedMs = 0;
-    }
+        m_skillSystem.Update(static_cast<std::int32_t>(takeScaled(m_nElapsedMs, m_fSkillTimeScale)));
     else
         m_nElapsedMs = 0;
 
@@ -146,12 +153,7 @@ void ActorObject::MergeUpdate(std::uint32_t elapsedMs, AnimBlender* leaderBlende
     if (m_bPaused)
         m_nElapsedMs = 0;
     else
-    {
-        const auto skillMs = static_cast<std::int32_t>(scaledElapsed(m_nElapsedMs, m_fSkillTimeScale));
-        m_skillSystem.Update(skillMs);
-        if (skillMs > 0)
-            m_nElapsedMs = 0;
-    }
+        m_skillSystem.Update(static_cast<std::int32_t>(takeScaled(m_nElapsedMs, m_fSkillTimeScale)));
     refreshInViewFlags();
     // What the merge actor reads to give the member an instance slot this frame.
     m_bVisibleThisFrame = !countsAsOutOfView();

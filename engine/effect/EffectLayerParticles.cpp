@@ -374,6 +374,7 @@ void EffectLayerParticles::emit()
     // over goes behind the others, and the pass ends once every free record failed in turn.
     std::size_t failed = 0;
     std::optional<WorldPlacement> world;
+    skipBirthsDeadAtBirth();
     while ((m_nEmitAccum > m_nEmitInterval && m_nRemainQuota != 0) || m_bFirstEmit)
     {
         m_bFirstEmit = false;
@@ -408,6 +409,22 @@ void EffectLayerParticles::emit()
             placeInWorld(particle, *world);
         }
     }
+}
+
+// A particle born longer ago than the longest life is dead at birth. After a long step (a time
+// scale from a script, a wait for a download) the pass would draw each of those births one by one,
+// 2^31 of them for a step of the int range: they are passed over, as many whole intervals as lie
+// before the longest life, and the pass draws only the births that can live.
+void EffectLayerParticles::skipBirthsDeadAtBirth()
+{
+    if (m_nEmitInterval <= 0 || m_bStopEmit || m_freeList.empty() || m_nRemainQuota == 0)
+        return;
+    const std::int64_t longestLife = std::max({m_nLeaveTime, m_nMaxLeaveTime, 0});
+    const std::int64_t deadBirths = (std::int64_t(m_nEmitAccum) - longestLife - 1) / m_nEmitInterval;
+    if (deadBirths <= 0)
+        return;
+    m_nEmitAccum = addEffectTime(m_nEmitAccum, -deadBirths * m_nEmitInterval);
+    m_bFirstEmit = false;
 }
 
 EffectLayerParticles::WorldPlacement EffectLayerParticles::worldPlacement() const

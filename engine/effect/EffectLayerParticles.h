@@ -123,6 +123,7 @@ private:
     void resetEmitter();
     void deleteRecords();
     void emit();
+    void skipBirthsDeadAtBirth();
     // Ages a live record and restores it for the controllers; false when it died.
     inline bool age(EffectParticle& particle, std::int32_t delta);
     // What moving the records of a run shares, read from the layer after the run's controllers:

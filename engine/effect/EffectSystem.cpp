@@ -29,6 +29,8 @@ const EffectPropertyInfo kEffectSystemProperties[] = {
 constexpr std::int32_t kBoundingBoxSimulationLimit = 10000;
 constexpr std::int32_t kBoundingBoxStep = 25;
 constexpr std::int32_t kAdvanceStep = 100;
+// The most whole steps a catch-up after preparing takes before the rest goes in one.
+constexpr std::int32_t kCatchUpSteps = 100;
 
 CalcThread* runningCalcThread()
 {
@@ -213,7 +215,8 @@ void EffectSystem::replayDelayQueue()
         {
             start();
             // Catch up the time that passed while preparing: a short first step, then whole
-            // 100 ms steps, then the rest.
+            // 100 ms steps, then the rest. A long wait (a slow load, a script's huge time scale)
+            // takes the rest after ten seconds of steps in one, not in millions of steps at once.
             const std::int32_t passed = m_nPreparingTime - item->time;
             if (passed < 10)
                 frameMove(passed);
@@ -221,8 +224,11 @@ void EffectSystem::replayDelayQueue()
             {
                 frameMove(10);
                 std::int32_t rest = passed - 10;
-                for (; rest > 100; rest -= 100)
-                    frameMove(100);
+                for (std::int32_t step = 0; rest > kAdvanceStep && step < kCatchUpSteps; ++step)
+                {
+                    frameMove(kAdvanceStep);
+                    rest -= kAdvanceStep;
+                }
                 if (rest > 0)
                     frameMove(rest);
             }
@@ -364,7 +370,7 @@ void EffectSystem::update(std::int32_t delta)
         return;
     if (m_bIsPreparing)
     {
-        m_nPreparingTime += delta;
+        m_nPreparingTime = addEffectTime(m_nPreparingTime, delta);
         return;
     }
     const Root* root = Root::Instance();

@@ -13,9 +13,11 @@ constexpr float LnHundred = 4.6051702f;
 
 float damp(float amount, float dampTime, float dt)
 {
-    if (dampTime < Negligible || std::fabs(amount) < Negligible)
+    // Asked the way round that a damp time or a frame of no number (a script's 0/0) gives a
+    // number: no damping, and no step.
+    if (!(dampTime >= Negligible) || std::fabs(amount) < Negligible)
         return amount;
-    if (dt < Negligible)
+    if (!(dt >= Negligible))
         return 0.0f;
     return amount * (1.0f - std::exp(-LnHundred * dt / dampTime));
 }

@@ -326,7 +326,8 @@ void Root::frameMove(std::uint32_t elapsed)
         CPUTimer::Begin("(GT)RU frameMove");
 
     const float seconds = static_cast<float>(elapsed) * 0.001f;
-    s_fRunTime += seconds;
+    s_dRunTime += static_cast<double>(elapsed) * 0.001;
+    s_fRunTime = static_cast<float>(s_dRunTime);
 
     if (m_pCalcThread && m_pCalcThread->IsRunning())
     {

@@ -340,6 +340,10 @@ private:
     StepObserver m_stepObserver;
     MicrosecondClock m_clock;
 
+    // Seconds of frames since the start, summed in double: a float sum's step passes twice a 10 ms
+    // frame after about three days, and then takes none of it. The shaders and scripts read the
+    // float, the sum rounded.
+    static inline double s_dRunTime = 0.0;
     static inline float s_fRunTime = 0.0f;
 };
 }

@@ -161,10 +161,21 @@ std::int64_t Instance::allocateId()
 
 std::int64_t Instance::allocateId(std::uint64_t microseconds)
 {
-    g_sequence = microseconds == g_lastMicrosecond ? g_sequence + 1 : 1;
-    g_lastMicrosecond = microseconds;
+    // The wall clock goes back when the system time is set back: until it passes the last id
+    // again the ids go on from that one, as a microsecond's full count goes on in the next.
+    constexpr std::uint64_t LastInSequence = 0x3FFF;
+    if (microseconds > g_lastMicrosecond)
+    {
+        g_lastMicrosecond = microseconds;
+        g_sequence = 1;
+    }
+    else if (++g_sequence > LastInSequence)
+    {
+        ++g_lastMicrosecond;
+        g_sequence = 1;
+    }
     // Unsigned: today's clock shifted by 14 bits overflows a signed 64-bit value.
-    return static_cast<std::int64_t>((microseconds << 14) | g_sequence);
+    return static_cast<std::int64_t>((g_lastMicrosecond << 14) | g_sequence);
 }
 
 void Instance::setInstanceID(std::int64_t id)

@@ -145,7 +145,8 @@ public:
     bool refusesIdPropertyHeldByAnother(const ZEPH::String& name, const ZEPH::String& text, const char* by) const;
     std::int64_t getRuntimeID() const { return m_nRuntimeId; }
     static std::int64_t allocateId();
-    // The id for a given clock reading in microseconds since 1970.
+    // The id for a given clock reading in microseconds since 1970; never one the process handed
+    // out before, whichever way the clock went.
     static std::int64_t allocateId(std::uint64_t microseconds);
     static Instance* getByInstanceId(std::int64_t id);
     static Instance* getByRuntimeId(std::int64_t id);

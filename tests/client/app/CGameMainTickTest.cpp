@@ -81,6 +81,40 @@ TEST_F(CGameMainTickTest, ALongFrameHandsTheLogicAtMostOneHundredMillisecondsAnd
     EXPECT_NEAR(game->getAvgFps(), 3.0, 1e-3) << "the running mean of 4 and 2";
 }
 
+// Frames of 6.9 ms (a 144 Hz display) hand the logic 6, 7 or 7 ms, not 6 each: the animations
+// keep their speed at any frame rate. The part of a frame past the cap is dropped, not carried.
+TEST_F(CGameMainTickTest, TheMillisecondBelowWholeWaitsForTheNextFrameButNotPastTheCap)
+{
+    start(startParameter());
+    game->getQuadron()->gameSettings->autoSetMaxFps = false;
+    game->SetMaxFps(0);
+    frame();
+    double handed = 0.0;
+    for (int i = 0; i < 100; ++i)
+    {
+        clearCalls();
+        nowNs += 900000;
+        frame(6);
+        handed += argumentOf("Root::frameMove");
+        EXPECT_DOUBLE_EQ(argumentOf("Root::frameMove"), argumentOf("GUIManager::timePulse"));
+    }
+    EXPECT_DOUBLE_EQ(handed, 690.0);
+
+    clearCalls();
+    nowNs += 900000;
+    frame(250);
+    EXPECT_DOUBLE_EQ(argumentOf("Root::frameMove"), 100.0);
+    clearCalls();
+    frame(6);
+    EXPECT_DOUBLE_EQ(argumentOf("Root::frameMove"), 6.0) << "nothing of the long frame is left over";
+
+    // 2^32 ms and 5 (49.7 days, a machine paused in a debugger) is a long frame, not one of 5 ms.
+    clearCalls();
+    nowNs += (std::int64_t{1} << 32) * 1000000;
+    frame(5);
+    EXPECT_DOUBLE_EQ(argumentOf("Root::frameMove"), 100.0);
+}
+
 TEST_F(CGameMainTickTest, OneFrameCallsEachStepOnceInOrder)
 {
     start(startParameter());

@@ -10,6 +10,7 @@
 #include "client/editor/PCFrameWidgetRenderer.h"
 #include "client/world/MapInstanceClient.h"
 #include "client/world/WorldClient.h"
+#include "logic/instance/Instance.h"
 #include "logic/mapstorage/MapStorage.h"
 #include "logic/world/MapManager.h"
 #include "tests/engine/system/LogCapture.h"
@@ -195,14 +196,16 @@ TEST_F(EditorModuleTest, Utf16TextBehindItsMark)
     }
 }
 
-TEST_F(EditorModuleTest, InstanceIdsCountWithinAMicrosecond)
+// The ids are the instances' own: one count with theirs, which goes on from the last id when the
+// clock is set back. The clocks here lie past the machine's and past any a test before read.
+TEST_F(EditorModuleTest, InstanceIdsCountWithinAMicrosecondAndNeverRepeat)
 {
     static std::int64_t s_tenths = 0;
     EditorScriptModule::setClock([] { return s_tenths; });
-    s_tenths = 17000000000000003;
+    s_tenths = 32000000000000003;
     // Microseconds of today reach above bit 50: the shift keeps the low 64 bits, as a script's
     // integer holds them.
-    const std::uint64_t micro = 1700000000000000;
+    const std::uint64_t micro = 3200000000000000;
     const auto id = [](std::uint64_t time, std::uint64_t counter) {
         return std::to_string(static_cast<std::int64_t>((time << 14) | counter));
     };
@@ -211,6 +214,9 @@ TEST_F(EditorModuleTest, InstanceIdsCountWithinAMicrosecond)
     EXPECT_EQ(evalLua(L, "ec.gen_instance_id() - ec.gen_instance_id()"), "-1");
     s_tenths += 10;
     EXPECT_EQ(evalLua(L, "ec.gen_instance_id()"), id(micro + 1, 1));
+    EXPECT_EQ(std::to_string(QUADRON::Instance::allocateId(micro + 1)), id(micro + 1, 2));
+    s_tenths -= 100; // the system time set back
+    EXPECT_EQ(evalLua(L, "ec.gen_instance_id()"), id(micro + 1, 3));
     EXPECT_EQ(evalLua(L, "ec.pid()"), std::to_string(::getpid()));
 }
 

@@ -111,6 +111,28 @@ TEST_F(ActorUpdate, SkillTimeBelowOneMillisecondWaitsForTheNextFrame)
     EXPECT_EQ(actor->m_nElapsedMs, 2u) << "a paused clock adds nothing";
 }
 
+// The animations run at the actor's time scale, the skills at theirs: a hit-stop (a slowed skill
+// clock) neither hands the animations its held time again each frame nor saves up the stopped
+// time for when it ends.
+TEST_F(ActorUpdate, AStoppedSkillClockHoldsNoTimeForTheAnimationsOrForLater)
+{
+    ActorObject* actor = figure();
+    ASSERT_GT(actor->BeginSlowDownWithDelay(0.0f, 0.0f, 1.0f, 1.0f), 0.0f);
+    for (std::int32_t i = 0; i < 10; ++i)
+        frame(actor, 16);
+    EXPECT_FLOAT_EQ(actor->m_fSkillTimeScale, 0.0f);
+    EXPECT_NEAR(actor->m_fSlowTime, 1.0f - 0.16f, 1e-4f) << "the slow-down counts the frames' own time";
+    EXPECT_EQ(actor->GetSkillSystem().GetLastUpdateMs(), 0);
+
+    ActorObject* frozen = figure();
+    frozen->SetTimeScale(0.0f, false);
+    for (std::int32_t i = 0; i < 100; ++i)
+        frame(frozen, 16);
+    frozen->SetTimeScale(1.0f, false);
+    frame(frozen, 16);
+    EXPECT_EQ(frozen->GetSkillSystem().GetLastUpdateMs(), 16) << "the frozen time is not made up at once";
+}
+
 TEST_F(ActorUpdate, AHitFlyOfTwoMetresPeaksAtTwoAndEndsOnLanding)
 {
     ActorObject* actor = figure();

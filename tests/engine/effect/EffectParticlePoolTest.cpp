@@ -302,6 +302,34 @@ TEST(EffectParticlePool, AZeroIntervalEndsItsPassWhenNoRecordCanLive)
     EXPECT_EQ(layer->getFreeList().size(), 6u);
 }
 
+// A step of 100 or 200 seconds (a script's time scale, a wait for a download) owes as many births
+// a millisecond, all but the last life's worth dead at birth: those are not drawn, so both steps
+// draw the same numbers and one of the int range ends rather than drawing 2^31 particles.
+TEST(EffectParticlePool, BirthsDeadBeforeTheLongestLifeAreNotDrawn)
+{
+    const Properties properties = {{"layer_pt_emitterrate", "1000"},
+                                   {"layer_pt_leavetime", "100"},
+                                   {"layer_pt_maxleavetime", "100"},
+                                   {"layer_pt_maxcolor", "1 1 1 0.5"}};
+    std::vector<float> nextDraws;
+    for (const std::int32_t step : {100000, 200000})
+    {
+        SCOPED_TRACE(step);
+        const auto layer = playing(EffectLayerParticlesPoint::kType, properties);
+        Math::UnitRandom(99);
+        layer->update(step);
+        nextDraws.push_back(Math::UnitRandom());
+        EXPECT_TRUE(layer->getActiveList().empty()) << "the births within the last life age past it in the step";
+        layer->update(5);
+        EXPECT_EQ(layer->getActiveList().size(), 5u) << "the next step emits as any other";
+    }
+    EXPECT_EQ(nextDraws[0], nextDraws[1]);
+
+    const auto layer = playing(EffectLayerParticlesPoint::kType, properties);
+    layer->update(std::numeric_limits<std::int32_t>::max());
+    EXPECT_TRUE(layer->getActiveList().empty());
+}
+
 TEST(EffectParticlePool, TheActivationFrameEmitsInItsNestedMillisecondFirst)
 {
     // The layer activates 50 ms into a 150 ms step: the nested 1 ms update emits the first

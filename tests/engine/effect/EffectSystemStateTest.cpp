@@ -174,6 +174,32 @@ TEST_F(EffectSystemStates, CommandsMoveThroughTheStatesAsTheTableSays)
     }
 }
 
+// A preparation that waited long (a slow load, or a script's huge time scale on the effect) is
+// caught up in at most a hundred 100 ms steps after the first 10 ms and the rest in one step, not in
+// a step per 100 ms: a wait at the int limit would be 21 million steps in one frame. The waited
+// time stops at the int limit.
+TEST_F(EffectSystemStates, ALongPreparationCatchesUpInAHundredStepsAndTheRestAtOnce)
+{
+    EffectSystem held("held", false, false);
+    addTimed(held, 1000);
+    startPreparing(held);
+    held.update(std::numeric_limits<std::int32_t>::max());
+    held.update(std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(held.getPreparingTime(), std::numeric_limits<std::int32_t>::max());
+    answer(held);
+
+    EffectSystem effect("long wait", false, false);
+    TimedLayer* layer = addTimed(effect, std::numeric_limits<std::int32_t>::max());
+    startPreparing(effect);
+    effect.start();
+    effect.update(100000);
+    answer(effect);
+    ASSERT_EQ(layer->deltas.size(), 102u);
+    EXPECT_EQ(layer->deltas.front(), 10);
+    EXPECT_EQ(layer->deltas[101], 100000 - 10 - 100 * 100);
+    EXPECT_EQ(effect.getElapsed(), 100000);
+}
+
 TEST_F(EffectSystemStates, StoppingLetsOnlyParaboloidsAndEmittersRun)
 {
     EffectSystem effect("stopping", false, false);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(Damp, ScalarCoversNinetyNinePercentAfterTheDampTime)
 {
     struct Case
@@ -15,6 +17,11 @@ TEST(Damp, ScalarCoversNinetyNinePercentAfterTheDampTime)
         {10.0f, 1.0f, 0.0f, 0.0f},         // an empty frame covers nothing
         {0.00005f, 1.0f, 1.0f, 0.00005f},  // a negligible amount is covered at once
         {-10.0f, 2.0f, 2.0f, -9.9f},
+        // A script's damp time of no number is none; a frame of no number covers nothing. Either
+        // way the camera that adds the share stays a number.
+        {10.0f, std::numeric_limits<float>::quiet_NaN(), 0.5f, 10.0f},
+        {10.0f, 1.0f, std::numeric_limits<float>::quiet_NaN(), 0.0f},
+        {10.0f, 1.0f, -0.5f, 0.0f},
     };
     for (const Case& c : cases)
     {

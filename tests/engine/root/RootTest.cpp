@@ -275,6 +275,18 @@ TEST_F(RootTest, StatisticsWindowResetsAtFiveSeconds)
     EXPECT_EQ(stats.getLongestFrame(), 300u);
 }
 
+// The run time the shaders and scripts read after four days of frames (one frame of them here):
+// a float sum's step is then 0.03 s, and a 10 ms frame added to it added nothing.
+TEST_F(RootTest, TheRunTimeKeepsCountingAfterDaysOfFrames)
+{
+    m_pRoot->setMicrosecondClock([] { return 0; });
+    m_pRoot->frameMove(4 * 24 * 3600 * 1000);
+    const float before = *Root::getRunTime();
+    for (int i = 0; i < 100; ++i)
+        m_pRoot->frameMove(10);
+    EXPECT_NEAR(*Root::getRunTime() - before, 1.0f, 0.04f);
+}
+
 TEST_F(RootTest, DelayedReleasesRunOneGroupAFrame)
 {
     m_pRoot->setMicrosecondClock([] { return 0; });

@@ -67,9 +67,11 @@ TEST_F(InstanceTree, RuntimeIdsAreNeverReused)
     EXPECT_EQ(make()->getRuntimeID(), second->getRuntimeID() + 1);
 }
 
+// The clocks here lie past the machine's and past any a test before read: the ids only go on from
+// the last one handed out.
 TEST_F(InstanceTree, InstanceIdsCountWithinAMicrosecondInUnsignedArithmetic)
 {
-    const std::uint64_t now = 1'765'000'000'000'000ull; // a 2025 clock: its shift overflows int64
+    const std::uint64_t now = 3'000'000'000'000'000ull; // a 2065 clock: its shift overflows int64
     const std::int64_t first = Instance::allocateId(now);
     const std::int64_t second = Instance::allocateId(now);
     const std::int64_t next = Instance::allocateId(now + 1);
@@ -78,6 +80,31 @@ TEST_F(InstanceTree, InstanceIdsCountWithinAMicrosecondInUnsignedArithmetic)
     EXPECT_EQ(second & 0x3fff, 2);
     EXPECT_EQ(next & 0x3fff, 1);
     EXPECT_EQ(static_cast<std::uint64_t>(next) >> 14, (now + 1) & (std::numeric_limits<std::uint64_t>::max() >> 14));
+}
+
+// A clock set back (by hand or by a time service) would hand out the ids of the time it returns to
+// once more, and a voxel terrain names its folder by one: the ids go on from the last until the
+// clock passes it, and a microsecond's full count goes on in the next.
+TEST_F(InstanceTree, InstanceIdsNeverRepeatWhenTheClockGoesBack)
+{
+    const std::uint64_t now = 3'100'000'000'000'000ull;
+    std::uint64_t last = 0;
+    for (const std::uint64_t reading : {now, now + 10, now, now + 5, now + 10, now + 11})
+    {
+        SCOPED_TRACE(reading - now);
+        const auto id = static_cast<std::uint64_t>(Instance::allocateId(reading));
+        EXPECT_GT(id, last);
+        last = id;
+    }
+    EXPECT_EQ(last, ((now + 11) << 14) | 1) << "the clock passed the last id: it is read again";
+
+    for (std::uint64_t k = 0; k < 0x4000; ++k)
+    {
+        const auto id = static_cast<std::uint64_t>(Instance::allocateId(now + 20));
+        ASSERT_GT(id, last) << k;
+        last = id;
+    }
+    EXPECT_EQ(last, ((now + 21) << 14) | 1);
 }
 
 TEST_F(InstanceTree, InsertChildPlacesAndRefuses)

@@ -153,15 +153,17 @@ TEST_F(PartOperationTest, ASecondOperationOfTheKeySharesTheBrushWithoutAnEvent)
     EXPECT_EQ(eventCount("saveMergeShapesData"), 1);
 }
 
+// The clocks lie past the machine's and go forward: an earlier reading than the last id's would
+// go on from that id.
 TEST(PartOperationKeys, KeysFollowTheClockAndTheSequence)
 {
-    // 2026-01-01 and 2020-01-01 in microseconds since 1970.
-    const std::uint64_t in2026 = 1767225600000000ull;
-    const std::uint64_t in2020 = 1577836800000000ull;
-    EXPECT_EQ(PartOperation::makeMergeShapesDataKey(in2026).front(), '-');
-    EXPECT_NE(PartOperation::makeMergeShapesDataKey(in2020).front(), '-');
-    const std::int64_t a = std::stoll(PartOperation::makeMergeShapesDataKey(in2020 + 7).c_str());
-    const std::int64_t b = std::stoll(PartOperation::makeMergeShapesDataKey(in2020 + 7).c_str());
+    // 2042 and 2061 in microseconds since 1970: the shifted clock's top bit is clear, then set.
+    const std::uint64_t in2042 = 2300000000000000ull;
+    const std::uint64_t in2061 = 2900000000000000ull;
+    EXPECT_NE(PartOperation::makeMergeShapesDataKey(in2042).front(), '-');
+    EXPECT_EQ(PartOperation::makeMergeShapesDataKey(in2061).front(), '-');
+    const std::int64_t a = std::stoll(PartOperation::makeMergeShapesDataKey(in2061 + 7).c_str());
+    const std::int64_t b = std::stoll(PartOperation::makeMergeShapesDataKey(in2061 + 7).c_str());
     EXPECT_EQ(a & 0x3FFF, 1);
     EXPECT_EQ(b, a + 1);
 }
