@@ -1,5 +1,7 @@
 #include "client/bindings/CEGUIValues.h"
 
+#include "engine/script/HotCallAlignment.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -63,7 +65,7 @@ std::size_t decodeGuiText(const unsigned char* bytes, std::size_t length, CEGUI:
 }
 }
 
-void LuaValue<CEGUI::String>::readInto(lua_State* L, int idx, CEGUI::String& text)
+[[gnu::aligned(HotCallAlignment)]] void LuaValue<CEGUI::String>::readInto(lua_State* L, int idx, CEGUI::String& text)
 {
     std::size_t length = 0;
     const char* bytes = lua_tolstring(L, idx, &length);
@@ -80,7 +82,7 @@ void LuaValue<CEGUI::String>::readInto(lua_State* L, int idx, CEGUI::String& tex
         text.resize(count);
 }
 
-CEGUIScratchText::CEGUIScratchText() : m_pText(nullptr), m_pHeld(nullptr)
+[[gnu::aligned(HotCallAlignment)]] CEGUIScratchText::CEGUIScratchText() : m_pText(nullptr), m_pHeld(nullptr)
 {
     KeptTextPool& pool = t_keptTexts;
     for (std::size_t i = 0; i < KeptTexts; ++i)

@@ -47,14 +47,8 @@ class CEGUIScratchText
 {
 public:
     CEGUIScratchText();
-    CEGUIScratchText(CEGUIScratchText&& other) noexcept
-        : m_pText(std::exchange(other.m_pText, nullptr)), m_pHeld(std::exchange(other.m_pHeld, nullptr)),
-          m_pOwn(std::move(other.m_pOwn))
-    {
-    }
     CEGUIScratchText(const CEGUIScratchText&) = delete;
     CEGUIScratchText& operator=(const CEGUIScratchText&) = delete;
-    CEGUIScratchText& operator=(CEGUIScratchText&&) = delete;
     // Inline: every text argument ends here, and a kept string is given back by its flag alone.
     ~CEGUIScratchText()
     {

@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/script/CallWrapper.h"
+#include "engine/script/HotCallAlignment.h"
 #include "engine/script/NativeCharge.h"
 
 #include <CEGUI/Exceptions.h>
@@ -211,7 +212,9 @@ bool CachedRectCopyProxy::reachesLiveElement() const
     return m_pWindow == nullptr || (isLiveWindow(m_pWindow) && m_pWindow->getSerial() == m_nWindowSerial);
 }
 
-void* readLiveElement(lua_State* L, int idx, const LUA_REGISTER::ClassInfo& target, void* (*fromWindow)(CEGUI::Window*))
+[[gnu::aligned(LUA_REGISTER::HotCallAlignment)]] void* readLiveElement(lua_State* L, int idx,
+                                                                     const LUA_REGISTER::ClassInfo& target,
+                                                                     void* (*fromWindow)(CEGUI::Window*))
 {
     LUA_REGISTER::ProxyImpl* proxy = LUA_REGISTER::ProxyImpl::check(L, idx);
     // A lent window owns nothing and carries its window: one live check, and no cast when the

@@ -6,8 +6,8 @@
 
 #include <lua.hpp>
 
+#include <cstddef>
 #include <optional>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -113,11 +113,45 @@ bool wasRefused(const Argument& argument)
         return false;
 }
 
-template <typename... Arguments>
-bool anyRefused(const std::tuple<Arguments...>& arguments)
+// The parameters of a bound call, converted from consecutive stack indices from the first given,
+// left to right (a member is made before the next), each in its place: a tuple of converted
+// temporaries moved every text and list once more on every call. A later conversion's Lua error
+// releases those made before it.
+template <typename... Ps>
+class CallArguments
 {
-    return std::apply([](const Arguments&... argument) { return (wasRefused(argument) || ...); }, arguments);
-}
+public:
+    CallArguments(lua_State*, int) {}
+    bool anyRefused() const { return false; }
+    // Declared for a call without parameters, whose empty expansion of at<I>() still names it.
+    template <std::size_t I>
+    void at() = delete;
+};
+
+template <typename P, typename... Rest>
+class CallArguments<P, Rest...>
+{
+public:
+    CallArguments(lua_State* L, int idx) : m_first(L, idx), m_rest(L, idx + 1) {}
+    CallArguments(const CallArguments&) = delete;
+    CallArguments& operator=(const CallArguments&) = delete;
+
+    bool anyRefused() const { return wasRefused(m_first) || m_rest.anyRefused(); }
+
+    // The argument of the I-th parameter.
+    template <std::size_t I>
+    auto& at()
+    {
+        if constexpr (I == 0)
+            return m_first;
+        else
+            return m_rest.template at<I - 1>();
+    }
+
+private:
+    CallArgument<P> m_first;
+    CallArguments<Rest...> m_rest;
+};
 
 // What a refused call answers: nil.
 inline int answerRefusedCall(lua_State* L)

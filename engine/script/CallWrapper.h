@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstring>
 #include <exception>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -104,26 +103,25 @@ struct MemberCall
     template <std::size_t... I>
     static int invoke(lua_State* L, Method method, std::index_sequence<I...>)
     {
-        // A braced list converts left to right.
-        [[maybe_unused]] std::tuple<CallArgument<Ps>...> arguments{CallArgument<Ps>(L, static_cast<int>(I) + 2)...};
+        [[maybe_unused]] CallArguments<Ps...> arguments(L, 2);
         Self* self = ReadSelf(L);
-        if (anyRefused(arguments))
+        if (arguments.anyRefused())
             return answerRefusedCall(L);
         if constexpr (std::is_void_v<R>)
         {
-            (self->*method)(std::get<I>(arguments).get()...);
+            (self->*method)(arguments.template at<I>().get()...);
             return 0;
         }
         else if constexpr (KeepsResultCache)
         {
             using Object = std::remove_cv_t<std::remove_pointer_t<R>>;
-            ObjectConversion<Object>::push(L, const_cast<Object*>((self->*method)(std::get<I>(arguments).get()...)),
+            ObjectConversion<Object>::push(L, const_cast<Object*>((self->*method)(arguments.template at<I>().get()...)),
                                            ResultCacheUpvalue);
             return 1;
         }
         else
         {
-            return pushResult<R>(L, (self->*method)(std::get<I>(arguments).get()...));
+            return pushResult<R>(L, (self->*method)(arguments.template at<I>().get()...));
         }
     }
 };
@@ -148,17 +146,17 @@ struct StaticCall
     template <std::size_t... I>
     [[gnu::always_inline]] static int invoke(lua_State* L, Function function, std::index_sequence<I...>)
     {
-        [[maybe_unused]] std::tuple<CallArgument<Ps>...> arguments{CallArgument<Ps>(L, static_cast<int>(I) + 1)...};
-        if (anyRefused(arguments))
+        [[maybe_unused]] CallArguments<Ps...> arguments(L, 1);
+        if (arguments.anyRefused())
             return answerRefusedCall(L);
         if constexpr (std::is_void_v<R>)
         {
-            function(std::get<I>(arguments).get()...);
+            function(arguments.template at<I>().get()...);
             return 0;
         }
         else
         {
-            return pushResult<R>(L, function(std::get<I>(arguments).get()...));
+            return pushResult<R>(L, function(arguments.template at<I>().get()...));
         }
     }
 };

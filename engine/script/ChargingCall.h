@@ -93,32 +93,32 @@ private:
     static int invoke(lua_State* L, std::index_sequence<I...>)
     {
         // As a bound member converts: the arguments in order, then self.
-        [[maybe_unused]] std::tuple<CallArgument<Ps>...> arguments{CallArgument<Ps>(L, static_cast<int>(I) + 2)...};
+        [[maybe_unused]] CallArguments<Ps...> arguments(L, 2);
         auto* self = Charged::readSelf(L);
-        if (anyRefused(arguments))
+        if (arguments.anyRefused())
             return answerRefusedCall(L);
         if (self == nullptr)
             return 0;
-        std::size_t givenBytes = (std::size_t(0) + ... + Charged::given(std::get<I>(arguments)));
+        std::size_t givenBytes = (std::size_t(0) + ... + Charged::given(arguments.template at<I>()));
         if constexpr (CallMakes<Method>::Counts)
         {
             // get() leaves a reference or a number to the call as it was.
             static_assert(((std::is_reference_v<Ps> || std::is_scalar_v<Ps>) && ...),
                           "a member that makes something takes its class values by reference");
-            givenBytes += CallMakes<Method>::of(std::as_const(*self), std::get<I>(arguments).get()...);
+            givenBytes += CallMakes<Method>::of(std::as_const(*self), arguments.template at<I>().get()...);
         }
         Charged::reserve(L, *self, givenBytes);
         const auto watch = Charged::watch(self);
         if constexpr (std::is_void_v<R>)
         {
-            (self->*Method)(std::get<I>(arguments).get()...);
+            (self->*Method)(arguments.template at<I>().get()...);
             if (watch.kept())
                 Charged::settle(L, *self, givenBytes);
             return 0;
         }
         else
         {
-            const R result = (self->*Method)(std::get<I>(arguments).get()...);
+            const R result = (self->*Method)(arguments.template at<I>().get()...);
             if (watch.kept())
                 Charged::settle(L, *self, givenBytes);
             return CallDetail::pushResult<R>(L, result);
@@ -158,22 +158,22 @@ private:
                         std::is_scalar_v<std::tuple_element_t<I, Parameters>>) &&
                        ...),
                       "a maker takes its class values by reference");
-        [[maybe_unused]] std::tuple<CallArgument<std::tuple_element_t<I, Parameters>>...> arguments{
-            CallArgument<std::tuple_element_t<I, Parameters>>(L, static_cast<int>(I) + 2)...};
+        [[maybe_unused]] CallArguments<std::tuple_element_t<I, Parameters>...> arguments(L, 2);
         C* self = readSelf<C>(L);
-        if (anyRefused(arguments))
+        if (arguments.anyRefused())
             return answerRefusedCall(L);
         NativeCharge charge =
-            NativeCharge::take(L, Bytes::of(std::as_const(*self), std::get<I>(arguments).get()...),
+            NativeCharge::take(L, Bytes::of(std::as_const(*self), arguments.template at<I>().get()...),
                                NativeCharge::EndedBy::Owner);
         if constexpr (std::is_void_v<R>)
         {
-            (self->*Method)(std::get<I>(arguments).get()..., std::move(charge));
+            (self->*Method)(arguments.template at<I>().get()..., std::move(charge));
             return 0;
         }
         else
         {
-            return CallDetail::pushResult<R>(L, (self->*Method)(std::get<I>(arguments).get()..., std::move(charge)));
+            return CallDetail::pushResult<R>(L,
+                                             (self->*Method)(arguments.template at<I>().get()..., std::move(charge)));
         }
     }
 };

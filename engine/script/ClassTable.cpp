@@ -3,6 +3,7 @@
 #include "engine/script/ClassVariable.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/script/LuaDebug.h"
+#include "engine/script/ScriptName.h"
 
 #include <lua.hpp>
 
@@ -216,6 +217,10 @@ inline Member pushObjectMember(lua_State* L)
     return pushInheritedObjectMember(L);
 }
 
+// Every member read of the other indexers names it: kept in the registry, its push finds no C
+// text through Lua's cache keyed by the text's address, which other literals can share.
+const ScriptName MetatableKey("__metatable");
+
 // pushObjectMember for the other indexers.
 inline Member pushMember(lua_State* L)
 {
@@ -223,7 +228,7 @@ inline Member pushMember(lua_State* L)
     // "__metatable".
     if (!lua_getmetatable(L, 1))
         return {LUA_TNIL, {}, 0};
-    lua_pushliteral(L, "__metatable");
+    MetatableKey.push(L);
     if (lua_rawget(L, -2) == LUA_TTABLE)
         lua_remove(L, -2);
     else

@@ -9,7 +9,6 @@
 #include <lua.hpp>
 
 #include <cstddef>
-#include <tuple>
 #include <utility>
 
 namespace LUA_REGISTER
@@ -33,11 +32,10 @@ private:
     template <std::size_t... I>
     static int construct(lua_State* L, std::index_sequence<I...>)
     {
-        // A braced list converts left to right.
-        [[maybe_unused]] std::tuple<CallArgument<Args>...> arguments{CallArgument<Args>(L, static_cast<int>(I) + 1)...};
-        if (anyRefused(arguments))
+        [[maybe_unused]] CallArguments<Args...> arguments(L, 1);
+        if (arguments.anyRefused())
             return answerRefusedCall(L);
-        return pushChargedNew<T>(L, std::get<I>(arguments).get()...);
+        return pushChargedNew<T>(L, arguments.template at<I>().get()...);
     }
 };
 }

@@ -5,7 +5,6 @@
 
 #include <lua.hpp>
 
-#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -42,21 +41,20 @@ struct NodeCall
     template <std::size_t... I>
     static int invoke(lua_State* L, Method method, std::index_sequence<I...>)
     {
-        [[maybe_unused]] std::tuple<LUA_REGISTER::CallArgument<Ps>...> arguments{
-            LUA_REGISTER::CallArgument<Ps>(L, static_cast<int>(I) + 2)...};
+        [[maybe_unused]] LUA_REGISTER::CallArguments<Ps...> arguments(L, 2);
         Node* self = readNodeSelf<Node>(L);
         if (self == nullptr)
             return 0;
-        if (LUA_REGISTER::anyRefused(arguments))
+        if (arguments.anyRefused())
             return LUA_REGISTER::answerRefusedCall(L);
         if constexpr (std::is_void_v<R>)
         {
-            (self->*method)(std::get<I>(arguments).get()...);
+            (self->*method)(arguments.template at<I>().get()...);
             return 0;
         }
         else
         {
-            return LUA_REGISTER::CallDetail::pushResult<R>(L, (self->*method)(std::get<I>(arguments).get()...));
+            return LUA_REGISTER::CallDetail::pushResult<R>(L, (self->*method)(arguments.template at<I>().get()...));
         }
     }
 };

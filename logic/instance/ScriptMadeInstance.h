@@ -10,7 +10,6 @@
 #include <lua.hpp>
 
 #include <cstddef>
-#include <tuple>
 #include <utility>
 
 namespace QUADRON
@@ -49,11 +48,10 @@ template <auto Make, std::size_t Bytes, typename R, typename... Ps>
 int callOf(lua_State* L, R (*)(Ps...))
 {
     return [L]<std::size_t... I>(std::index_sequence<I...>) {
-        [[maybe_unused]] std::tuple<LUA_REGISTER::CallArgument<Ps>...> arguments{
-            LUA_REGISTER::CallArgument<Ps>(L, static_cast<int>(I) + 1)...};
-        if (LUA_REGISTER::anyRefused(arguments))
+        [[maybe_unused]] LUA_REGISTER::CallArguments<Ps...> arguments(L, 1);
+        if (arguments.anyRefused())
             return LUA_REGISTER::answerRefusedCall(L);
-        return pushScriptMadeInstance(L, Bytes, [&] { return Make(std::get<I>(arguments).get()...); });
+        return pushScriptMadeInstance(L, Bytes, [&] { return Make(arguments.template at<I>().get()...); });
     }(std::index_sequence_for<Ps...>());
 }
 }

@@ -16,7 +16,6 @@
 #include <lua.hpp>
 
 #include <cstddef>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -80,17 +79,16 @@ struct SelfFirst<R (*)(Self&, Ps...)>
     template <R (*Function)(Self&, Ps...), std::size_t... I>
     static int invoke(lua_State* L, std::index_sequence<I...>)
     {
-        [[maybe_unused]] std::tuple<LUA_REGISTER::CallArgument<Ps>...> arguments{
-            LUA_REGISTER::CallArgument<Ps>(L, static_cast<int>(I) + 2)...};
+        [[maybe_unused]] LUA_REGISTER::CallArguments<Ps...> arguments(L, 2);
         Self& self = *LUA_REGISTER::readSelf<Self>(L);
         if constexpr (std::is_void_v<R>)
         {
-            Function(self, std::get<I>(arguments).get()...);
+            Function(self, arguments.template at<I>().get()...);
             return 0;
         }
         else
         {
-            return LUA_REGISTER::CallDetail::pushResult<R>(L, Function(self, std::get<I>(arguments).get()...));
+            return LUA_REGISTER::CallDetail::pushResult<R>(L, Function(self, arguments.template at<I>().get()...));
         }
     }
 };

@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -145,30 +144,29 @@ private:
     template <std::size_t... I>
     static int invoke(lua_State* L, std::index_sequence<I...>)
     {
-        // A braced list converts left to right.
-        [[maybe_unused]] std::tuple<LUA_REGISTER::CallArgument<Ps>...> arguments{
-            LUA_REGISTER::CallArgument<Ps>(L, static_cast<int>(I) + 2)...};
+        [[maybe_unused]] LUA_REGISTER::CallArguments<Ps...> arguments(L, 2);
         Quadron& self = *LUA_REGISTER::readSelf<Quadron>(L);
-        if (LUA_REGISTER::anyRefused(arguments))
+        if (arguments.anyRefused())
             return LUA_REGISTER::answerRefusedCall(L);
         if constexpr (Lead::TakesState)
         {
             // What the callee pushed last is the result; a callee that pushed nothing gives nil
             // rather than the last argument.
             const int top = lua_gettop(L);
-            dispatch(self, L, std::get<I>(arguments).get()...);
+            dispatch(self, L, arguments.template at<I>().get()...);
             if (lua_gettop(L) == top)
                 lua_pushnil(L);
             return 1;
         }
         else if constexpr (std::is_void_v<Result>)
         {
-            dispatch(self, L, std::get<I>(arguments).get()...);
+            dispatch(self, L, arguments.template at<I>().get()...);
             return 0;
         }
         else
         {
-            return LUA_REGISTER::CallDetail::pushResult<Result>(L, dispatch(self, L, std::get<I>(arguments).get()...));
+            return LUA_REGISTER::CallDetail::pushResult<Result>(L,
+                                                                dispatch(self, L, arguments.template at<I>().get()...));
         }
     }
 };

@@ -167,8 +167,6 @@ TEST_F(ScriptValueConversionTest, TextArgumentsDecodeAsTheLibraryOverKeptStrings
         lua_pushlstring(L, bytes.data(), bytes.size());
         TextArgument argument(L, -1);
         EXPECT_EQ(codePoints(argument.get()), libraryDecoding(bytes));
-        TextArgument moved(std::move(argument));
-        EXPECT_EQ(codePoints(moved.get()), libraryDecoding(bytes));
         lua_pop(L, 1);
     }
     std::deque<TextArgument> held;

@@ -69,6 +69,7 @@ struct Recorder
     void takeRecorder(Recorder* other) { m_pOther = other; ++m_nCalls; }
     void takeStringThenRecorder(const ZEPH::String&, Recorder&) { ++m_nCalls; }
     void takeCallbackThenRecorder(std::function<void()>, Recorder*) { ++m_nCalls; }
+    void takeTwoRecorders(Recorder*, Recorder*) { ++m_nCalls; }
     int calls() const noexcept { return m_nCalls; }
     void fail() { throw std::runtime_error("native failure"); }
     void failAsEngine() { throw ZEPH::Exception("engine failure", "CallWrapperTest.cpp"); }
@@ -297,6 +298,7 @@ protected:
             .method("takeRecorder", &Recorder::takeRecorder)
             .method("takeStringThenRecorder", &Recorder::takeStringThenRecorder)
             .method("takeCallbackThenRecorder", &Recorder::takeCallbackThenRecorder)
+            .method("takeTwoRecorders", &Recorder::takeTwoRecorders)
             .method("calls", &Recorder::calls)
             .method("setMode", &Recorder::setMode)
             .variable("mode", &Recorder::m_eMode)
@@ -622,8 +624,13 @@ TEST_P(CallWrapperTest, SelfOfAnotherClassIsRefusedWithoutTheCall)
 
 TEST_P(CallWrapperTest, TheLowestBadArgumentIsReportedAndNothingRuns)
 {
-    // Argument 2 (a string) converts, argument 3 is refused; self is never read.
+    // Argument 2 (a string) converts, argument 3 is refused; self is never read. The text made
+    // first (past any inline buffer) is released by the refusal's unwinding.
     EXPECT_THAT(run("Recorder.takeStringThenRecorder(nil, 'text', stranger)"), EndsWith("type does not match. stack index 3"));
+    EXPECT_THAT(run("Recorder.takeStringThenRecorder(nil, string.rep('x', 64), stranger)"),
+                EndsWith("type does not match. stack index 3"));
+    // Arguments convert left to right: of two bad ones the first is named.
+    EXPECT_THAT(run("recorder:takeTwoRecorders(stranger, stranger)"), EndsWith("type does not match. stack index 2"));
     EXPECT_THAT(run("recorder:takeCallbackThenRecorder(print, stranger)"), EndsWith("type does not match. stack index 3"));
     EXPECT_EQ(m_recorder.m_nCalls, 0);
     EXPECT_THAT(run("Recorder.staticTakeStringThenRecorder('text', stranger)"), EndsWith("type does not match. stack index 2"));
