@@ -1,6 +1,6 @@
 #include "client/bindings/CEGUIValues.h"
 
-#include "engine/script/HotCallAlignment.h"
+#include "engine/util/HotCodeAlignment.h"
 
 #include <array>
 #include <cstddef>
@@ -65,7 +65,7 @@ std::size_t decodeGuiText(const unsigned char* bytes, std::size_t length, CEGUI:
 }
 }
 
-[[gnu::aligned(HotCallAlignment)]] void LuaValue<CEGUI::String>::readInto(lua_State* L, int idx, CEGUI::String& text)
+[[gnu::aligned(ZEPH::HotCodeAlignment)]] void LuaValue<CEGUI::String>::readInto(lua_State* L, int idx, CEGUI::String& text)
 {
     std::size_t length = 0;
     const char* bytes = lua_tolstring(L, idx, &length);
@@ -82,7 +82,7 @@ std::size_t decodeGuiText(const unsigned char* bytes, std::size_t length, CEGUI:
         text.resize(count);
 }
 
-[[gnu::aligned(HotCallAlignment)]] CEGUIScratchText::CEGUIScratchText() : m_pText(nullptr), m_pHeld(nullptr)
+[[gnu::aligned(ZEPH::HotCodeAlignment)]] CEGUIScratchText::CEGUIScratchText() : m_pText(nullptr), m_pHeld(nullptr)
 {
     KeptTextPool& pool = t_keptTexts;
     for (std::size_t i = 0; i < KeptTexts; ++i)

@@ -2,7 +2,7 @@
 
 #include "client/bindings/CEGUIValues.h"
 #include "engine/script/CallWrapper.h"
-#include "engine/script/HotCallAlignment.h"
+#include "engine/util/HotCodeAlignment.h"
 #include "engine/script/NativeCharge.h"
 
 #include <CEGUI/WindowManager.h>
@@ -253,7 +253,7 @@ void chargeCEGUIWindowsResult(lua_State* L)
     chargeCEGUIWindowsMade(L, LUA_REGISTER::ObjectConversion<Window>::tryRead(L, -1));
 }
 
-[[gnu::aligned(LUA_REGISTER::HotCallAlignment)]] TextsReserved reserveCEGUIWindowTexts(lua_State* L)
+[[gnu::aligned(ZEPH::HotCodeAlignment)]] TextsReserved reserveCEGUIWindowTexts(lua_State* L)
 {
     // One record, returned from every path: built in place, it is not copied through the stack.
     TextsReserved reserved{};
@@ -268,7 +268,7 @@ void chargeCEGUIWindowsResult(lua_State* L)
     return reserved;
 }
 
-[[gnu::aligned(LUA_REGISTER::HotCallAlignment)]] void settleCEGUIWindowTexts(lua_State* L,
+[[gnu::aligned(ZEPH::HotCodeAlignment)]] void settleCEGUIWindowTexts(lua_State* L,
                                                                      const TextsReserved& reserved)
 {
     if (CEGUIWindowCharges* charges = chargesAfter(reserved))

@@ -2,7 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/script/CallWrapper.h"
-#include "engine/script/HotCallAlignment.h"
+#include "engine/util/HotCodeAlignment.h"
 #include "engine/script/NativeCharge.h"
 
 #include <CEGUI/Exceptions.h>
@@ -212,7 +212,7 @@ bool CachedRectCopyProxy::reachesLiveElement() const
     return m_pWindow == nullptr || (isLiveWindow(m_pWindow) && m_pWindow->getSerial() == m_nWindowSerial);
 }
 
-[[gnu::aligned(LUA_REGISTER::HotCallAlignment)]] void* readLiveElement(lua_State* L, int idx,
+[[gnu::aligned(ZEPH::HotCodeAlignment)]] void* readLiveElement(lua_State* L, int idx,
                                                                      const LUA_REGISTER::ClassInfo& target,
                                                                      void* (*fromWindow)(CEGUI::Window*))
 {

@@ -13,6 +13,7 @@
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
 #include "engine/resource/ResourceDownloadManager.h"
+#include "engine/util/HotCodeAlignment.h"
 #include "logic/world/GameSettings.h"
 #include "logic/world/WorldTickClock.h"
 
@@ -25,9 +26,6 @@ namespace QUADRON
 namespace
 {
 constexpr float QuadronDegreesToRadians = 0.01745329f;
-// The frame, its step loop and the step start on a cache line. Left at whatever 16-byte offset the
-// link gives them, the same instructions took 4-7 % more or less of a frame as unrelated code moved.
-constexpr std::size_t FrameCodeAlignment = 64;
 
 std::int32_t& frameBlockQuads()
 {
@@ -89,7 +87,7 @@ void Quadron::recentreChunkCache(float partial)
     curMap->setChunkCentre(centre);
 }
 
-[[gnu::aligned(FrameCodeAlignment)]] void Quadron::tick(float frameSeconds)
+[[gnu::aligned(ZEPH::HotCodeAlignment)]] void Quadron::tick(float frameSeconds)
 {
     ZEPH_PROFILE_NAMED("QUADRON::Quadron::tick");
     prevFrameBlockQuads() = frameBlockQuads();
@@ -125,7 +123,7 @@ void Quadron::tickCameraIndicator()
         cameraIndicator->update();
 }
 
-[[gnu::aligned(FrameCodeAlignment)]] void Quadron::runPendingSteps()
+[[gnu::aligned(ZEPH::HotCodeAlignment)]] void Quadron::runPendingSteps()
 {
     const WorldTickClock* clock = world->getTickClock();
     if (clock == nullptr)
@@ -179,7 +177,7 @@ void Quadron::tickCameraIndicator()
     tickTimeLeft = static_cast<float>(now - tickCount * stepMs) * 0.001f;
 }
 
-[[gnu::aligned(FrameCodeAlignment)]] void Quadron::runTick()
+[[gnu::aligned(ZEPH::HotCodeAlignment)]] void Quadron::runTick()
 {
     ZEPH_PROFILE_NAMED("QUADRON::Quadron::runTick");
     if (world != nullptr && !world->isTimeStopped())
