@@ -202,6 +202,29 @@ TEST(ScriptHandleTable, SlotsRunOutWithAnErrorAndComeBackWhenFreed)
     EXPECT_EQ(table.resolve(handles[3]), nullptr);
 }
 
+// A stale handle's release (the slot freed and taken again since) is refused with an error: it
+// neither frees the newer object's slot nor puts the slot on the free list a second time.
+TEST(ScriptHandleTable, AStaleReleaseIsLoggedAndFreesNothing)
+{
+    ScriptTest::LogCapture::install();
+    ScriptTest::LogCapture::clear();
+    ScriptHandleTable table;
+    int first = 0;
+    int newer = 0;
+    int later = 0;
+    const std::uint32_t stale = table.acquire(&first);
+    table.release(stale);
+    const std::uint32_t live = table.acquire(&newer);
+    ASSERT_EQ(live & 0xFFFFu, stale & 0xFFFFu);
+    table.release(stale);
+    EXPECT_TRUE(ScriptTest::LogCapture::anyContains("release of a stale script handle"));
+    EXPECT_EQ(table.resolve(live), &newer);
+    const std::uint32_t next = table.acquire(&later);
+    EXPECT_NE(next & 0xFFFFu, live & 0xFFFFu) << "the slot is still taken";
+    EXPECT_EQ(table.resolve(live), &newer);
+    EXPECT_EQ(table.resolve(next), &later);
+}
+
 // One object made and ended again and again takes the one free slot under each generation; once
 // they are spent the slot retires, so a handle a script kept from the first never finds a later one.
 TEST(ScriptHandleTable, ASlotWhoseGenerationsAreSpentRetiresAndAKeptHandleFindsNoLaterObject)
