@@ -1,7 +1,7 @@
 #include "engine/guiwindow/HandleSystem.h"
 
 #include "engine/log/Log.h"
-#include "engine/script/RestrictedHandleProxy.h"
+#include "engine/script/HandleGeneration.h"
 
 #include <array>
 

@@ -202,6 +202,27 @@ TEST(ScriptHandleTable, SlotsRunOutWithAnErrorAndComeBackWhenFreed)
     EXPECT_EQ(table.resolve(handles[3]), nullptr);
 }
 
+// A counter that names objects over the process's life gives its last name once and then retires:
+// it never wraps to names a script may still keep, and never gives the handle that means none.
+TEST(HandleGeneration, ACounterOfNamesRetiresAtItsLastInsteadOfWrapping)
+{
+    std::uint32_t next = 0xFFFFFFFEu;
+    EXPECT_EQ(takeScriptHandle(next), 0xFFFFFFFEu);
+    EXPECT_EQ(takeScriptHandle(next), InvalidScriptHandle);
+    EXPECT_EQ(takeScriptHandle(next), InvalidScriptHandle);
+    next = 1;
+    EXPECT_EQ(takeScriptHandle(next), 1u);
+    EXPECT_EQ(next, 2u);
+
+    std::int32_t id = 0x7FFFFFFE;
+    EXPECT_TRUE(raiseHandleGeneration(id));
+    EXPECT_FALSE(raiseHandleGeneration(id));
+    EXPECT_EQ(id, 0x7FFFFFFF);
+    std::uint16_t generation = 0xFFFFu;
+    EXPECT_FALSE(raiseHandleGeneration(generation));
+    EXPECT_EQ(generation, 0xFFFFu);
+}
+
 // A stale handle's release (the slot freed and taken again since) is refused with an error: it
 // neither frees the newer object's slot nor puts the slot on the free list a second time.
 TEST(ScriptHandleTable, AStaleReleaseIsLoggedAndFreesNothing)
