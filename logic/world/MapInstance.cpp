@@ -204,13 +204,25 @@ ChunkHolder MapInstance::readUnloadedChunk(const ChunkPos& pos)
     // Another thread may have loaded it since the look.
     if (ChunkHolder loaded = m_chunkCache.getHolder(pos); !loaded.empty())
         return loaded;
+    const std::int32_t tick = m_pWorld != nullptr ? m_pWorld->getTickCount() : 0;
+    if (tick != m_nEmptyReadsTick || m_chunkCache.getLeaveCount() != m_nEmptyReadsLeaveCount)
+    {
+        m_emptyReads.clear();
+        m_nEmptyReadsTick = tick;
+        m_nEmptyReadsLeaveCount = m_chunkCache.getLeaveCount();
+    }
+    if (m_emptyReads.knowsLacking(pos))
+        return {};
     ChunkHolder holder = makeChunk(pos);
     if (holder.empty())
         return {};
     // Initialised, so that the edits kept for the position show, then kept only when it holds any.
     holder->initialise(m_pWorld, this);
     if (!holder->hasAnyData())
+    {
+        m_emptyReads.noteLacking(pos);
         return holder;
+    }
     m_chunkCache.add(holder);
     m_chunkCache.publish(pos);
     return holder;

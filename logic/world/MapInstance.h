@@ -11,6 +11,7 @@
 #include "logic/world/BlockIdChangeRegistry.h"
 #include "logic/world/Chunk.h"
 #include "logic/world/ChunkCache.h"
+#include "logic/world/LackingChunkMemo.h"
 #include "logic/world/ObjectSpansX.h"
 #include "logic/world/PathFind2D.h"
 #include "logic/world/RegionManager.h"
@@ -349,7 +350,9 @@ private:
     // A block read's chunk, not made on a miss: the loaded one (null on a miss), else the one
     // that the storage and the kept edits give, which the cache keeps only when it holds
     // something: a script reading across a large area would otherwise fill the map with empty
-    // chunks. Empty for a kind that keeps no blocks.
+    // chunks. Empty for a kind that keeps no blocks, and for a position found empty earlier in
+    // the tick while no chunk left the cache, so that a path search's flood past the map's edge
+    // does not make the same empty chunk again for every cell it reads there.
     Chunk* findLoadedChunk(const ChunkPos& pos)
     {
         if (Chunk* hit = findPublishedChunk(pos)) [[likely]]
@@ -378,6 +381,11 @@ private:
     std::uintptr_t m_nMainThreadTag;
     Platform::RecursiveMutex m_chunkLock;
     ChunkCache m_chunkCache;
+    // The positions a block read found empty, under the chunk lock, valid for the tick and the
+    // cache's leave count they were learnt at.
+    LackingChunkMemo m_emptyReads;
+    std::int32_t m_nEmptyReadsTick = 0;
+    std::uint64_t m_nEmptyReadsLeaveCount = 0;
     BlockIdChangeRegistry m_blockIdChanges;
     std::int32_t m_nCacheTimeout = kDefaultCacheTimeout;
     PhysicsWorld m_physicsWorld;

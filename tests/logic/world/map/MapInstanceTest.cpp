@@ -119,6 +119,16 @@ TEST_F(MapInstanceTest, ABlockReadMakesNoChunkWhereThereIsNothing)
         EXPECT_EQ(map.getChunkCache().indexedCount(), 0u);
         EXPECT_EQ(map.getChunkCache().occupiedSlotCount(), 0u);
 
+        // A flood reading one empty chunk over and over in a tick asks the storage once; a write
+        // there makes the chunk, and the reads see it.
+        const QUADRON::BlockPos far{900, 70, 3};
+        const int asked = map.created;
+        for (int read = 0; read < 10; ++read)
+            EXPECT_EQ(map.getBlockId(far), 0u);
+        EXPECT_EQ(map.created, asked + 1);
+        ASSERT_TRUE(map.setBlockId(far, 5));
+        EXPECT_EQ(map.getBlockId(far), 5u);
+
         // An edit outlives its chunk in the registry: the read finds it, and keeps that chunk.
         const QUADRON::BlockPos edited{5, 70, 6};
         ASSERT_TRUE(map.setBlockId(edited, 12));
