@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/StaleTempFolders.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -14,12 +16,13 @@ namespace Bench
 // A folder of this object's own under the system's temporary folder, empty when made and removed
 // with the object. The process id and a count in its name keep two runs of one bench program, and
 // two fixtures of one process, apart: with a shared name the first to finish deleted the folder
-// under the other.
+// under the other. The first folder of a name clears that name's folders of runs killed mid-way.
 class ScratchFolder
 {
 public:
     explicit ScratchFolder(const std::string& name) : m_path(temporaryRoot() / uniqueName(name))
     {
+        TestSupport::removeStaleTempFolders(m_path.parent_path(), "pelorin-" + name + "-");
         std::error_code error;
         std::filesystem::remove_all(m_path, error);
         if (!error)

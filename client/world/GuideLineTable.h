@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/log/Log.h"
 #include "engine/math/Vector3.h"
+#include "engine/script/HandleGeneration.h"
 #include "engine/util/Singleton.h"
 
 #include <cstdint>
@@ -23,10 +25,16 @@ public:
     GuideLineTable(const GuideLineTable&) = delete;
     GuideLineTable& operator=(const GuideLineTable&) = delete;
 
-    // Ids count from 0 and are never given twice, not even after destoryAllGuideLine.
+    // Ids count from 0 and are never given twice, not even after destoryAllGuideLine; -1, logged,
+    // once every id is given.
     std::int32_t addGuideLine(const ZEPH::Vector3& start, const ZEPH::Vector3& end)
     {
-        const std::int32_t id = m_nNextId++;
+        const std::int32_t id = m_nNextId;
+        if (!LUA_REGISTER::raiseHandleGeneration(m_nNextId))
+        {
+            ZEPH_LOG_ERROR("addGuideLine refused: every guide line id has been given");
+            return -1;
+        }
         m_lines[id] = Line{start, end};
         return id;
     }

@@ -8,6 +8,7 @@
 #include "engine/root/Root.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/script/HandleGeneration.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,6 +60,12 @@ SimpleEffect* WorldEffectManager::addSimpleEffect(const ZEPH::String& fileName, 
     const std::size_t index = findKey(key);
     if (index < m_simpleEffectKeys.size() && m_simpleEffectKeys[index] == key)
         return nullptr;
+    const std::uint32_t handle = LUA_REGISTER::takeScriptHandle(s_nNextScriptHandle);
+    if (handle == LUA_REGISTER::InvalidScriptHandle)
+    {
+        ZEPH_LOG_ERROR("addSimpleEffect refused: every world effect handle has been given");
+        return nullptr;
+    }
     const ZEPH::Quaternion orientation = SimpleEffect::orientationFromAngles(a, b, c);
     ZEPH::SceneNode* node = m_rootNode->createChild();
     node->setWorldPosition(position);
@@ -67,7 +74,7 @@ SimpleEffect* WorldEffectManager::addSimpleEffect(const ZEPH::String& fileName, 
     node->update(false);
 
     auto owned = std::make_unique<SimpleEffect>(key, fileName, position, orientation, duration, node, nullptr,
-                                                special, s_nNextScriptHandle++);
+                                                special, handle);
     SimpleEffect* effect = owned.get();
     effect->charge = std::move(charge);
     m_records.insert(effect->getScriptHandle(), std::move(owned));

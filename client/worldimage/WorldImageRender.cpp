@@ -2,6 +2,8 @@
 
 #include "client/objectrender/BillboardQuads.h"
 #include "client/objectrender/ObjectRenderManager.h"
+#include "engine/log/Log.h"
+#include "engine/script/HandleGeneration.h"
 #include "engine/tesspass/TessRenderables.h"
 
 #include <algorithm>
@@ -42,6 +44,12 @@ WorldImage* WorldImageRender::addWorldImage(const std::vector<ZEPH::String>& nam
 {
     if (names.empty())
         return nullptr;
+    const std::uint32_t handle = LUA_REGISTER::takeScriptHandle(s_nNextScriptHandle);
+    if (handle == LUA_REGISTER::InvalidScriptHandle)
+    {
+        ZEPH_LOG_ERROR("addWorldImage refused: every world image handle has been given");
+        return nullptr;
+    }
     auto image = std::make_unique<WorldImage>();
     for (const ZEPH::String& name : names)
     {
@@ -57,7 +65,7 @@ WorldImage* WorldImageRender::addWorldImage(const std::vector<ZEPH::String>& nam
     image->position = position;
     image->scale = scale;
     image->duration = duration;
-    image->scriptHandle = s_nNextScriptHandle++;
+    image->scriptHandle = handle;
     image->charge = charge.split(heldBytes(*image));
     WorldImage* filed = image.get();
     m_records.insert(filed->scriptHandle, std::move(image));

@@ -91,6 +91,7 @@ private:
     AtlasSprite* resolveSprite(const ZEPH::String& name);
 
     static inline WorldImageRender* s_pInstance = nullptr;
+    // Rising over every instance, so that a handle from one never finds an image of the next.
     static inline std::uint32_t s_nNextScriptHandle = 1;
 
     Images m_images;

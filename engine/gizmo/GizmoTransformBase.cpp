@@ -4,6 +4,7 @@
 #include "engine/gizmo/GizmoMeshParts.h"
 #include "engine/gizmo/GizmoTransformRenderable.h"
 #include "engine/log/Log.h"
+#include "engine/script/HandleGeneration.h"
 #include "engine/math/Matrix3.h"
 #include "engine/scene/Camera.h"
 
@@ -22,8 +23,8 @@ std::vector<GizmoTransformBase*>& liveGizmos()
     return live;
 }
 
-// The last handle given; handles go round the 32-bit range before one comes again.
-std::uint32_t s_nLastScriptHandle = 0;
+// The next handle to give: rising over the process's life, never given twice.
+std::uint32_t s_nNextScriptHandle = 1;
 
 std::vector<GizmoHost*>& hosts()
 {
@@ -59,9 +60,9 @@ GizmoTransformBase::GizmoTransformBase(std::uint64_t axisCount)
     m_axisMatrices.reset(new Matrix4[std::max<std::uint64_t>(m_axisCount, 1)]);
     for (std::size_t i = 0; i < m_axisCount; ++i)
         m_axisMatrices[i] = rotationMatrix(m_axisOrientations[i]);
-    do
-        m_nScriptHandle = ++s_nLastScriptHandle;
-    while (m_nScriptHandle == 0 || fromScriptHandle(m_nScriptHandle) != nullptr);
+    m_nScriptHandle = LUA_REGISTER::takeScriptHandle(s_nNextScriptHandle);
+    if (m_nScriptHandle == LUA_REGISTER::InvalidScriptHandle)
+        ZEPH_LOG_ERROR("every gizmo handle has been given: the new gizmo is out of scripts' reach");
     liveGizmos().push_back(this);
 }
 
@@ -109,7 +110,7 @@ void GizmoTransformBase::destroyAll()
 GizmoTransformBase* GizmoTransformBase::fromScriptHandle(std::uint32_t handle)
 {
     for (GizmoTransformBase* gizmo : liveGizmos())
-        if (handle != 0 && gizmo->m_nScriptHandle == handle)
+        if (handle != 0 && handle != LUA_REGISTER::InvalidScriptHandle && gizmo->m_nScriptHandle == handle)
             return gizmo;
     return nullptr;
 }

@@ -23,7 +23,12 @@ bool GUISystem::CanCreateHeadWindow() const
 bool GUISystem::CreateHeadWindow(std::int32_t id, GUIWindow* window, float width, float height,
                                  const Vector3& offset)
 {
-    if (!CanCreateHeadWindow())
+    // A record made again frees its own slot first (unless a draw under way holds it till the
+    // frame's end), so at the limit it is made again all the same.
+    const auto existing = m_headWindows.find(id);
+    const bool freesOwnSlot = existing != m_headWindows.end() &&
+                              existing->second.renderTargetId >= GUIRenderTargetManager::FirstId && m_nRecordDraws == 0;
+    if (!freesOwnSlot && !CanCreateHeadWindow())
         return false;
     std::uint32_t textureWidth = 0;
     std::uint32_t textureHeight = 0;

@@ -30,7 +30,9 @@ protected:
     std::int32_t m_nAnimateType = 0;
     GUIWindowRef m_window;
     bool m_bStarted = false;
-    std::int32_t m_nElapsed = 0;
+    // Wide: a whole time a script sets may run past the 32-bit range of milliseconds, which an
+    // int of them would overflow some 25 days in, and the script adds steps of its own choosing.
+    std::int64_t m_nElapsed = 0;
     std::int32_t m_nWholeTime = 300;
     bool m_bNeedRT = true;
 };

@@ -1,7 +1,7 @@
 #include "engine/guiwindow/HandleSystem.h"
 
 #include "engine/log/Log.h"
-#include "engine/script/RestrictedHandleProxy.h"
+#include "engine/script/HandleGeneration.h"
 
 #include <array>
 
@@ -39,6 +39,13 @@ void HandleSystem::release(std::uint32_t handle)
 {
     if (handle == InvalidHandle)
         return;
+    // Only a live handle frees its slot: a stale one would free the newer window's, and chain the
+    // slot twice.
+    if (resolve(handle) == nullptr)
+    {
+        ZEPH_LOG_ERROR("release of a stale window handle %08x refused", handle);
+        return;
+    }
     const auto index = static_cast<std::uint16_t>(handle & 0xFFFFu);
     Slot& slot = s_slots[index];
     slot.object = nullptr;

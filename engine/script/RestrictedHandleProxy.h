@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/script/HandleGeneration.h"
 #include "engine/script/HandleProxyCache.h"
 #include "engine/script/ProxyDataToCpp.h"
 #include "engine/script/ProxyImpl.h"
@@ -22,20 +23,6 @@ namespace LUA_REGISTER
 //   static T* resolve(std::uint32_t handle);
 template <typename T>
 struct RestrictedHandleTraits;
-
-// The handle of an object that has none: it never resolves.
-inline constexpr std::uint32_t InvalidScriptHandle = 0xFFFFFFFFu;
-
-// Raises a freed slot's generation, so that its old handles stop resolving. False, leaving it,
-// when the generation is the last: the slot retires and is never given again, since its next
-// handle would repeat its first, which a script may still keep and would find another object by.
-inline bool raiseHandleGeneration(std::uint16_t& generation)
-{
-    if (generation == 0xFFFFu)
-        return false;
-    ++generation;
-    return true;
-}
 
 // The class whose handle proxies carry objects of T: T, or the base its traits name.
 template <typename T>

@@ -30,9 +30,16 @@ std::uint32_t ScriptHandleTable::acquire(void* object)
 
 void ScriptHandleTable::release(std::uint32_t handle)
 {
-    const std::uint32_t index = handle & 0xFFFFu;
-    if (handle == InvalidHandle || index >= m_slots.size())
+    if (handle == InvalidHandle)
         return;
+    // Only a live handle frees its slot: a stale one would free the newer object's, and put the
+    // slot on the free list twice.
+    if (resolve(handle) == nullptr)
+    {
+        ZEPH_LOG_ERROR("release of a stale script handle %08x refused", handle);
+        return;
+    }
+    const std::uint32_t index = handle & 0xFFFFu;
     Slot& slot = m_slots[index];
     slot.object = nullptr;
     if (raiseHandleGeneration(slot.generation))

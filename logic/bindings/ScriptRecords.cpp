@@ -9,6 +9,7 @@
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace QUADRON
 {
@@ -27,7 +28,9 @@ struct RecordTable
     };
     std::unordered_map<std::uint32_t, Entry> byHandle;
     std::unordered_map<const Record*, std::uint32_t> handles;
-    std::uint32_t lastHandle = 0;
+    // Handle 0 is never given; once all are, the kind makes no more records.
+    std::uint32_t nextHandle = 1;
+    bool spentLogged = false;
 
     void erase(std::uint32_t handle)
     {
@@ -85,17 +88,22 @@ Record* ScriptRecords<Record>::create(lua_State* L)
         return nullptr;
     }
     RecordTable<Record>& table = records<Record>();
+    const std::uint32_t handle = LUA_REGISTER::takeScriptHandle(table.nextHandle);
+    if (handle == LUA_REGISTER::InvalidScriptHandle)
+    {
+        if (!std::exchange(table.spentLogged, true))
+            ZEPH_LOG_ERROR("%s.Create refused: every handle of the kind has been given",
+                           LUA_REGISTER::getLuaClassName(typeid(Record)));
+        return nullptr;
+    }
+    // A failed allocation loses its handle, one of four billion.
     std::unique_ptr<Record> record(new (std::nothrow) Record());
     if (record == nullptr)
         return nullptr;
-    // Handle 0 is never given; after a wrap the living handles are stepped over.
-    do
-        ++table.lastHandle;
-    while (table.lastHandle == 0 || table.byHandle.count(table.lastHandle) != 0);
     Record* created = record.get();
-    owned.handles.insert(table.lastHandle);
-    table.handles.emplace(created, table.lastHandle);
-    table.byHandle.emplace(table.lastHandle, typename RecordTable<Record>::Entry{std::move(record), &owned});
+    owned.handles.insert(handle);
+    table.handles.emplace(created, handle);
+    table.byHandle.emplace(handle, typename RecordTable<Record>::Entry{std::move(record), &owned});
     return created;
 }
 

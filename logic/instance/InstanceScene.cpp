@@ -2,14 +2,64 @@
 #include "logic/instance/Instance.h"
 #include "logic/instance/Scene.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 namespace QUADRON
 {
+namespace
+{
+// A node whose leave of its scene is under way, and where a handler of the leave put it (its
+// object filed in another map): there it goes once the leave is over, which the walk under way
+// would otherwise undo. Main thread only, as the scenes are.
+struct LeaveUnderWay
+{
+    const Instance* node;
+    std::optional<Scene*> requested;
+};
+
+std::vector<LeaveUnderWay>& leavesUnderWay()
+{
+    static std::vector<LeaveUnderWay> leaves;
+    return leaves;
+}
+
+LeaveUnderWay* leaveOf(const Instance* node)
+{
+    auto& leaves = leavesUnderWay();
+    const auto found =
+        std::find_if(leaves.begin(), leaves.end(), [node](const LeaveUnderWay& leave) { return leave.node == node; });
+    return found != leaves.end() ? &*found : nullptr;
+}
+
+// Handlers' own leaves nest inside this one, each gone again before it.
+class LeaveScope
+{
+public:
+    explicit LeaveScope(const Instance* node) { leavesUnderWay().push_back({node, std::nullopt}); }
+    LeaveScope(const LeaveScope&) = delete;
+    LeaveScope& operator=(const LeaveScope&) = delete;
+    ~LeaveScope() { leavesUnderWay().pop_back(); }
+    std::optional<Scene*> requested() const { return leavesUnderWay().back().requested; }
+};
+}
+
 void Instance::setScene(Scene* target)
 {
+    if (LeaveUnderWay* leave = leaveOf(this))
+    {
+        leave->requested = target;
+        return;
+    }
     if (target == m_pScene)
         return;
     if (m_pScene != nullptr)
+    {
+        const LeaveScope leave(this);
         exitScene();
+        target = leave.requested().value_or(target);
+    }
     m_pScene = target;
     if (target == nullptr)
         return;

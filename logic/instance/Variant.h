@@ -36,7 +36,8 @@ public:
     Variant(std::int64_t value) : m_value(value) {}
     Variant(double value) : m_value(value) {}
     Variant(const ZEPH::String& value) : m_value(value) {}
-    Variant(const char* value) : m_value(ZEPH::String(value)) {}
+    // Built in place: no temporary text to move in.
+    Variant(const char* value) : m_value(std::in_place_type<ZEPH::String>, value) {}
     Variant(const ZEPH::Vector2& value) : m_value(value) {}
     Variant(const ZEPH::Vector3& value) : m_value(value) {}
     Variant(Instance* value) : m_value(value) {}

@@ -189,6 +189,7 @@ bool ChunkCache::contains(const ChunkPos& pos) const
 
 void ChunkCache::expire(std::int32_t cutOff)
 {
+    ++m_nLeaveCount;
     for (auto it = m_chunks.begin(); it != m_chunks.end();)
     {
         const auto next = std::next(it);
@@ -211,6 +212,7 @@ void ChunkCache::forgetIfGone(const ChunkPos& pos)
 
 void ChunkCache::clear()
 {
+    ++m_nLeaveCount;
     resetWindow();
     m_chunks.clear();
     for (auto it = m_index.begin(); it != m_index.end(); ++it)
@@ -223,6 +225,7 @@ void ChunkCache::setCentre(const ChunkPos& centre)
 {
     if (centre == m_centre)
         return;
+    ++m_nLeaveCount;
     if (m_nWindowSide != 0)
     {
         const std::int64_t half = static_cast<std::int64_t>(m_nWindowSide / 2);

@@ -83,6 +83,9 @@ public:
             (static_cast<std::uint64_t>(static_cast<std::uint32_t>(pos.x)) & mask));
     }
     std::size_t occupiedSlotCount() const;
+    // Rises whenever a chunk may have left (expiry, clearing, recentring): what was learnt of
+    // the positions the cache lacked holds only while it stays.
+    std::uint64_t getLeaveCount() const { return m_nLeaveCount; }
     std::size_t orderedCount() const { return m_chunks.size(); }
     std::size_t indexedCount() const { return m_index.size(); }
 
@@ -144,5 +147,6 @@ private:
     std::unique_ptr<PublishedSlot[]> m_shiftedMirror;
     std::map<ChunkPos, ChunkHolder, ChunkPosLess> m_chunks;
     Index m_index;
+    std::uint64_t m_nLeaveCount = 0;
 };
 }

@@ -165,6 +165,17 @@ ChunkHolder MapInstance::getChunkHolder(const ChunkPos& pos)
 
 ChunkHolder MapInstance::loadChunk(const ChunkPos& pos)
 {
+    ChunkHolder holder = makeChunk(pos);
+    if (holder.empty())
+        return {};
+    m_chunkCache.add(holder);
+    holder->initialise(m_pWorld, this);
+    m_chunkCache.publish(pos);
+    return holder;
+}
+
+ChunkHolder MapInstance::makeChunk(const ChunkPos& pos)
+{
     std::unique_ptr<Chunk> chunk;
     try
     {
@@ -178,9 +189,41 @@ ChunkHolder MapInstance::loadChunk(const ChunkPos& pos)
     }
     if (chunk == nullptr)
         return {};
-    ChunkHolder holder(std::move(chunk));
-    m_chunkCache.add(holder);
+    return ChunkHolder(std::move(chunk));
+}
+
+Chunk* MapInstance::findLoadedChunkLocked(const ChunkPos& pos)
+{
+    std::lock_guard guard(m_chunkLock);
+    return m_chunkCache.get(pos);
+}
+
+ChunkHolder MapInstance::readUnloadedChunk(const ChunkPos& pos)
+{
+    std::lock_guard guard(m_chunkLock);
+    // Another thread may have loaded it since the look.
+    if (ChunkHolder loaded = m_chunkCache.getHolder(pos); !loaded.empty())
+        return loaded;
+    const std::int32_t tick = m_pWorld != nullptr ? m_pWorld->getTickCount() : 0;
+    if (tick != m_nEmptyReadsTick || m_chunkCache.getLeaveCount() != m_nEmptyReadsLeaveCount)
+    {
+        m_emptyReads.clear();
+        m_nEmptyReadsTick = tick;
+        m_nEmptyReadsLeaveCount = m_chunkCache.getLeaveCount();
+    }
+    if (m_emptyReads.knowsLacking(pos))
+        return {};
+    ChunkHolder holder = makeChunk(pos);
+    if (holder.empty())
+        return {};
+    // Initialised, so that the edits kept for the position show, then kept only when it holds any.
     holder->initialise(m_pWorld, this);
+    if (!holder->hasAnyData())
+    {
+        m_emptyReads.noteLacking(pos);
+        return holder;
+    }
+    m_chunkCache.add(holder);
     m_chunkCache.publish(pos);
     return holder;
 }

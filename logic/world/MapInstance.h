@@ -11,6 +11,7 @@
 #include "logic/world/BlockIdChangeRegistry.h"
 #include "logic/world/Chunk.h"
 #include "logic/world/ChunkCache.h"
+#include "logic/world/LackingChunkMemo.h"
 #include "logic/world/ObjectSpansX.h"
 #include "logic/world/PathFind2D.h"
 #include "logic/world/RegionManager.h"
@@ -127,11 +128,8 @@ public:
     // it takes chunks out of the window, and other threads publish theirs once initialised.
     Chunk* getChunk(const ChunkPos& pos)
     {
-        if (currentThreadTag() == m_nMainThreadTag) [[likely]]
-        {
-            if (Chunk* hit = m_chunkCache.usePublished(pos, m_pWorld != nullptr ? m_pWorld->getTickCount() : 0)) [[likely]]
-                return hit;
-        }
+        if (Chunk* hit = findPublishedChunk(pos)) [[likely]]
+            return hit;
         return getChunkLocked(pos);
     }
     // The same as a strong reference, which keeps the chunk alive while another thread reads it.
@@ -335,10 +333,37 @@ private:
         static thread_local char s_tag;
         return reinterpret_cast<std::uintptr_t>(&s_tag);
     }
+    // The window chunk the main thread finds without the lock, or null.
+    Chunk* findPublishedChunk(const ChunkPos& pos)
+    {
+        if (currentThreadTag() != m_nMainThreadTag) [[unlikely]]
+            return nullptr;
+        return m_chunkCache.usePublished(pos, m_pWorld != nullptr ? m_pWorld->getTickCount() : 0);
+    }
     Chunk* getChunkLocked(const ChunkPos& pos);
     // A chunk the cache missed, created and filed; the caller holds the chunk lock and has just
     // searched the cache, so it is not searched again.
     ChunkHolder loadChunk(const ChunkPos& pos);
+    // The derived kind's chunk of the position, neither initialised nor filed; empty when the
+    // kind keeps no blocks.
+    ChunkHolder makeChunk(const ChunkPos& pos);
+    // A block read's chunk, not made on a miss: the loaded one (null on a miss), else the one
+    // that the storage and the kept edits give, which the cache keeps only when it holds
+    // something: a script reading across a large area would otherwise fill the map with empty
+    // chunks. Empty for a kind that keeps no blocks, and for a position found empty earlier in
+    // the tick while no chunk left the cache, so that a path search's flood past the map's edge
+    // does not make the same empty chunk again for every cell it reads there.
+    Chunk* findLoadedChunk(const ChunkPos& pos)
+    {
+        if (Chunk* hit = findPublishedChunk(pos)) [[likely]]
+            return hit;
+        return findLoadedChunkLocked(pos);
+    }
+    Chunk* findLoadedChunkLocked(const ChunkPos& pos);
+    ChunkHolder readUnloadedChunk(const ChunkPos& pos);
+    // What read answers of the block in its chunk, through those two, or zero without a chunk.
+    template <typename Answer>
+    Answer readBlock(const BlockPos& pos, Answer (Chunk::*read)(PackedBlockPos) const);
 
     // The box's block count, or -1 (logged) when it is empty or above the limit; 0 when empty.
     std::int64_t boxVolume(const BlockPos& min, const BlockPos& max, const char* operation) const;
@@ -356,6 +381,11 @@ private:
     std::uintptr_t m_nMainThreadTag;
     Platform::RecursiveMutex m_chunkLock;
     ChunkCache m_chunkCache;
+    // The positions a block read found empty, under the chunk lock, valid for the tick and the
+    // cache's leave count they were learnt at.
+    LackingChunkMemo m_emptyReads;
+    std::int32_t m_nEmptyReadsTick = 0;
+    std::uint64_t m_nEmptyReadsLeaveCount = 0;
     BlockIdChangeRegistry m_blockIdChanges;
     std::int32_t m_nCacheTimeout = kDefaultCacheTimeout;
     PhysicsWorld m_physicsWorld;

@@ -14,11 +14,17 @@
 
 namespace QUADRON
 {
-std::uint32_t MapInstance::getBlockId(const BlockPos& pos)
+template <typename Answer>
+Answer MapInstance::readBlock(const BlockPos& pos, Answer (Chunk::*read)(PackedBlockPos) const)
 {
-    Chunk* chunk = getChunk(chunkPosOf(pos));
-    return chunk != nullptr ? chunk->getBlockId(packBlockPos(pos)) : 0;
+    const ChunkPos chunkPos = chunkPosOf(pos);
+    if (const Chunk* loaded = findLoadedChunk(chunkPos)) [[likely]]
+        return (loaded->*read)(packBlockPos(pos));
+    const ChunkHolder unloaded = readUnloadedChunk(chunkPos);
+    return unloaded.empty() ? Answer{0} : (unloaded.get()->*read)(packBlockPos(pos));
 }
+
+std::uint32_t MapInstance::getBlockId(const BlockPos& pos) { return readBlock(pos, &Chunk::getBlockId); }
 
 std::shared_ptr<BlockConfig> MapInstance::getBlockConfig(const BlockPos& pos, bool flag)
 {
@@ -84,11 +90,7 @@ bool MapInstance::setBlockIdSimple(const BlockPos& pos, std::uint32_t id)
     return storeMapBlockId<&Chunk::setBlockIdSimple>(*this, pos, id);
 }
 
-std::int32_t MapInstance::getBlockMask(const BlockPos& pos)
-{
-    Chunk* chunk = getChunk(chunkPosOf(pos));
-    return chunk != nullptr ? chunk->getBlockMask(packBlockPos(pos)) : 0;
-}
+std::int32_t MapInstance::getBlockMask(const BlockPos& pos) { return readBlock(pos, &Chunk::getBlockMask); }
 
 bool MapInstance::setBlockMask(const BlockPos& pos, std::int32_t mask)
 {

@@ -1,5 +1,6 @@
 #include "tests/client/linerender/LineRendererTestSupport.h"
 
+#include "client/linerender/LineObjectFrame.h"
 #include "engine/scene/Camera.h"
 
 #include <functional>
@@ -130,6 +131,31 @@ TEST_F(LineRendererTest, TooFewPointsKeepTheLastGeometry)
         EXPECT_TRUE(node->getLineObject()->hasGeometry());
         EXPECT_EQ(vertexBytes(node), before);
     }
+}
+
+// A rebuild that ends with no vertices (no points, or no renderer to take them) takes the line's
+// geometry: its buffers go and no frame queues it; the next rebuild with points queues it again.
+TEST_F(LineRendererTest, ALineThatLosesItsGeometryIsQueuedNoMoreUntilItHasSomeAgain)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    auto curve = threePointCurve();
+    const auto [node, renderable, scene, transparent] = drawnOnceInScene(line(curve), *m_pScene);
+    LineObject* object = node->getLineObject();
+
+    object->finish();
+    EXPECT_FALSE(object->hasGeometry());
+    EXPECT_EQ(object->getRenderInput()->vertexBuffer, nullptr);
+    EXPECT_EQ(object->getRenderInput()->indexBuffer, nullptr);
+    object->queueForFrame();
+    EXPECT_TRUE(scene->getRenderables().empty());
+
+    curve->version += 1;
+    node->updateRender();
+    EXPECT_TRUE(object->hasGeometry());
+    EXPECT_EQ(vertexBytes(node).size(), 8u * 52u);
+    EXPECT_EQ(scene->getRenderables(), std::vector<ZEPH::Renderable*>{renderable});
+    scene->clearRenderables();
 }
 
 TEST_F(LineRendererTest, LeavingAndEnteringTheSceneRebuildsOnceWithTheSameCurve)

@@ -34,7 +34,8 @@ inline TempFolder& partGameFolder()
 {
     static TempFolder s_folder;
     static const bool s_written = [] {
-        s_folder.write(std::string("game/") + PartBatchSkipList::FileName, "# kept whole\n\ntree\r\n");
+        const std::filesystem::path skipFile = std::filesystem::path("game") / PartBatchSkipList::FileName;
+        s_folder.write(skipFile.string(), "# kept whole\n\ntree\r\n");
         return true;
     }();
     (void)s_written;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/StaleTempFolders.h"
 #include "tests/support/TempFolderRegistry.h"
 
 #include <filesystem>
@@ -9,7 +10,8 @@
 #include <unistd.h>
 
 // A fresh folder made the current one for the life of the object, as the client reads its local
-// files from the current folder; the previous current folder comes back and the folder goes.
+// files from the current folder; the previous current folder comes back and the folder goes. The
+// first one of a process clears the folders of runs killed mid-way.
 class ScratchFolder
 {
 public:
@@ -17,6 +19,7 @@ public:
         : m_previous(std::filesystem::current_path())
     {
         static int counter = 0;
+        TestSupport::removeStaleTempFolders(std::filesystem::temp_directory_path(), "pelorin-client-");
         m_path = std::filesystem::temp_directory_path() /
                  ("pelorin-client-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
         std::filesystem::remove_all(m_path);

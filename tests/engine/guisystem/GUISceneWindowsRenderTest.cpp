@@ -174,6 +174,41 @@ TEST_F(GUISceneWindowsRenderTest, HeadWindowsGetPowerOfTwoTargetsAndQuadsAndRefu
     EXPECT_EQ(m_pSystem->GetHeadWindows().count(1), 0u);
 }
 
+// With every GUI target slot taken, a head or scene record made again takes the slot it gives back.
+TEST_F(GUISceneWindowsRenderTest, AHeadOrSceneRecordMadeAgainAtTheSlotLimitTakesItsOwnSlot)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    GUIRenderTargetManager* targets = GUIRenderTargetManager::Instance();
+    ASSERT_TRUE(m_pSystem->CreateHeadWindow(1, m_pWindows->CreateGUIWindow1("DefaultWindow", "head"), 1.0f, 1.0f,
+                                            Vector3::ZERO));
+    ASSERT_TRUE(m_pSystem->CreateSceneWindow("scene", m_pWindows->CreateGUIWindow1("DefaultWindow", "scene"), 1.0f,
+                                             1.0f, Vector3::ZERO, Vector3::ZERO, -1));
+    std::vector<std::int32_t> fillers;
+    while (targets->HasFreeSlot())
+        fillers.push_back(targets->CreateRenderTarget(4.0f, 4.0f, 1, false));
+    ASSERT_FALSE(m_pSystem->CanCreateHeadWindow());
+    GUIWindow* refused = m_pWindows->CreateGUIWindow1("DefaultWindow", "refused");
+    EXPECT_FALSE(m_pSystem->CreateHeadWindow(2, refused, 1.0f, 1.0f, Vector3::ZERO)) << "a new record finds no slot";
+    m_pWindows->DestroyGUIWindow(refused);
+
+    GUIWindow* head = m_pWindows->CreateGUIWindow1("DefaultWindow", "head_again");
+    EXPECT_TRUE(m_pSystem->CreateHeadWindow(1, head, 2.0f, 2.0f, Vector3::ZERO));
+    ASSERT_EQ(m_pSystem->GetHeadWindows().count(1), 1u);
+    EXPECT_EQ(m_pSystem->GetHeadWindows().at(1).window, head);
+    EXPECT_TRUE(slotUsed(m_pSystem->GetHeadWindows().at(1).renderTargetId));
+    GUIWindow* scene = m_pWindows->CreateGUIWindow1("DefaultWindow", "scene_again");
+    EXPECT_TRUE(m_pSystem->CreateSceneWindow("scene", scene, 2.0f, 2.0f, Vector3::ZERO, Vector3::ZERO, -1));
+    ASSERT_EQ(m_pSystem->GetSceneWindows().count("scene"), 1u);
+    EXPECT_EQ(m_pSystem->GetSceneWindows().at("scene").window, scene);
+    EXPECT_EQ(usedSlots(), GUIRenderTargetManager::SlotCount);
+
+    for (const std::int32_t id : fillers)
+        targets->DestroyRenderTarget(id);
+    m_pSystem->RemoveHeadWindow(1);
+    m_pSystem->RemoveSceneWindow("scene");
+}
+
 // A head or scene window whose quad cannot be made (as one whose target the device refuses) is
 // refused like a size no texture holds: no record is left updated and never drawn, and its target
 // is given back.

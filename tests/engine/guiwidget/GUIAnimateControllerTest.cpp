@@ -4,6 +4,7 @@
 #include "engine/math/Math.h"
 
 #include <cmath>
+#include <cstdint>
 
 using namespace ZEPH;
 
@@ -58,6 +59,32 @@ TEST_F(GUIAnimateControllerTest, DropInStartsHalfTheFarCornerAboveAtHalfTimeAndE
     EXPECT_FALSE(controller.IsStarted());
     expectArea(window, kArea);
     EXPECT_EQ(window->GetAlpha(), 1.0f);
+}
+
+// A whole time at the end of the int range, as a client left running some 25 days reaches it:
+// the clock runs past it and the animation ends on the window's area, for either controller.
+TEST_F(GUIAnimateControllerTest, AClockPastTheIntRangeStillEndsTheAnimation)
+{
+    GUIWindow* window = windowAt(kArea);
+    GUIAnimateController controller(window);
+    controller.SetAnimateType(2);
+    controller.SetWholeTime(INT32_MAX);
+    controller.Start();
+    controller.Update(INT32_MAX - 1);
+    EXPECT_TRUE(controller.IsStarted());
+    controller.Update(INT32_MAX);
+    EXPECT_FALSE(controller.IsStarted());
+    expectArea(window, kArea);
+
+    GUIFlyAnimateController fly(window);
+    fly.SetEndArea1(kArea);
+    fly.Start();
+    fly.SetFlyTime(INT32_MAX);
+    fly.Update(INT32_MAX);
+    EXPECT_TRUE(fly.IsStarted());
+    fly.Update(INT32_MAX);
+    EXPECT_FALSE(fly.IsStarted());
+    expectArea(window, kArea);
 }
 
 TEST_F(GUIAnimateControllerTest, WholeTimeReadsSixHundredForTheFadeOnly)

@@ -1,6 +1,7 @@
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowType.h"
 #include "engine/guiwindow/HandleSystem.h"
+#include "tests/engine/system/LogCapture.h"
 #include "tests/support/FreshProcess.h"
 
 #include <gtest/gtest.h>
@@ -89,4 +90,24 @@ TEST(HandleSystem, AKeptHandleNeverFindsALaterWindowOfItsReusedSlot)
     EXPECT_EQ(HandleSystem::resolve(handle), window);
     HandleSystem::release(handle);
     delete window;
+}
+
+// A stale handle's release (the window gone and its slot taken by another since) is refused with
+// an error: the newer window keeps its handle and its slot is not chained a second time.
+TEST(HandleSystem, AStaleReleaseIsLoggedAndFreesNothing)
+{
+    LogCapture::install();
+    auto* gone = new GUIWindow(GUIWindowTypes::DefaultWindow, "gone");
+    const std::uint32_t stale = gone->GetHandle();
+    delete gone;
+    auto* newer = new GUIWindow(GUIWindowTypes::DefaultWindow, "newer");
+    ASSERT_EQ(newer->GetHandle() & 0xFFFFu, stale & 0xFFFFu);
+    HandleSystem::release(stale);
+    EXPECT_EQ(LogCapture::countContaining("release of a stale window handle"), 1u);
+    EXPECT_EQ(HandleSystem::resolve(newer->GetHandle()), newer);
+    auto* later = new GUIWindow(GUIWindowTypes::DefaultWindow, "later");
+    EXPECT_NE(later->GetHandle() & 0xFFFFu, newer->GetHandle() & 0xFFFFu) << "the slot is still taken";
+    EXPECT_EQ(HandleSystem::resolve(newer->GetHandle()), newer);
+    delete later;
+    delete newer;
 }

@@ -202,6 +202,50 @@ TEST(ScriptHandleTable, SlotsRunOutWithAnErrorAndComeBackWhenFreed)
     EXPECT_EQ(table.resolve(handles[3]), nullptr);
 }
 
+// A counter that names objects over the process's life gives its last name once and then retires:
+// it never wraps to names a script may still keep, and never gives the handle that means none.
+TEST(HandleGeneration, ACounterOfNamesRetiresAtItsLastInsteadOfWrapping)
+{
+    std::uint32_t next = 0xFFFFFFFEu;
+    EXPECT_EQ(takeScriptHandle(next), 0xFFFFFFFEu);
+    EXPECT_EQ(takeScriptHandle(next), InvalidScriptHandle);
+    EXPECT_EQ(takeScriptHandle(next), InvalidScriptHandle);
+    next = 1;
+    EXPECT_EQ(takeScriptHandle(next), 1u);
+    EXPECT_EQ(next, 2u);
+
+    std::int32_t id = 0x7FFFFFFE;
+    EXPECT_TRUE(raiseHandleGeneration(id));
+    EXPECT_FALSE(raiseHandleGeneration(id));
+    EXPECT_EQ(id, 0x7FFFFFFF);
+    std::uint16_t generation = 0xFFFFu;
+    EXPECT_FALSE(raiseHandleGeneration(generation));
+    EXPECT_EQ(generation, 0xFFFFu);
+}
+
+// A stale handle's release (the slot freed and taken again since) is refused with an error: it
+// neither frees the newer object's slot nor puts the slot on the free list a second time.
+TEST(ScriptHandleTable, AStaleReleaseIsLoggedAndFreesNothing)
+{
+    ScriptTest::LogCapture::install();
+    ScriptTest::LogCapture::clear();
+    ScriptHandleTable table;
+    int first = 0;
+    int newer = 0;
+    int later = 0;
+    const std::uint32_t stale = table.acquire(&first);
+    table.release(stale);
+    const std::uint32_t live = table.acquire(&newer);
+    ASSERT_EQ(live & 0xFFFFu, stale & 0xFFFFu);
+    table.release(stale);
+    EXPECT_TRUE(ScriptTest::LogCapture::anyContains("release of a stale script handle"));
+    EXPECT_EQ(table.resolve(live), &newer);
+    const std::uint32_t next = table.acquire(&later);
+    EXPECT_NE(next & 0xFFFFu, live & 0xFFFFu) << "the slot is still taken";
+    EXPECT_EQ(table.resolve(live), &newer);
+    EXPECT_EQ(table.resolve(next), &later);
+}
+
 // One object made and ended again and again takes the one free slot under each generation; once
 // they are spent the slot retires, so a handle a script kept from the first never finds a later one.
 TEST(ScriptHandleTable, ASlotWhoseGenerationsAreSpentRetiresAndAKeptHandleFindsNoLaterObject)

@@ -2,6 +2,9 @@
 
 #include "logic/instance/Scene.h"
 
+#include <string>
+#include <utility>
+
 using QUADRON::Instance;
 using QUADRON::Scene;
 
@@ -117,6 +120,49 @@ TEST_F(InstanceScene, SettingTheSameSceneDoesNothingAndAnotherSceneExitsFirst)
     root->setScene(&otherScene);
     EXPECT_EQ(events, (EventLog{"R 2", "R on_exit_scene", "R 1", "R enter_scene", "R 19", "R ready"}));
     EXPECT_EQ(root->getScene(), &otherScene);
+}
+
+// A handler of the leave (the node's own, or a child's) that puts the node in a scene, the one it
+// leaves included, has it there once the leave is over: one walk out, then one walk in.
+TEST_F(InstanceScene, AScenePutByALeaveHandlerIsEnteredOnceTheLeaveIsOver)
+{
+    struct Case
+    {
+        const char* name;
+        const char* heardBy;
+        bool backToTheSameScene;
+    };
+    const Case cases[] = {
+        {"its own handler, another scene", "R", false},
+        {"its own handler, the scene it leaves", "R", true},
+        {"a child's handler, another scene", "C", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SceneProbe* root = node("R");
+        SceneProbe* child = node("C");
+        child->setParent(root);
+        root->setScene(&scene);
+        RecordingScene* const put = c.backToTheSameScene ? &scene : &otherScene;
+        SceneProbe* heard = std::string(c.heardBy) == "R" ? root : child;
+        bool moved = false;
+        heard->connect(QUADRON::Signals::on_exit_scene,
+                       [&](const ZEPH::String&, const QUADRON::Variant* const*, std::int32_t) {
+                           if (!std::exchange(moved, true))
+                               root->setScene(put);
+                       });
+        events.clear();
+        root->setScene(nullptr);
+        EXPECT_EQ(events, (EventLog{"C 2", "C on_exit_scene", "R 2", "R on_exit_scene", "R 1", "R enter_scene", "C 1",
+                                    "C enter_scene", "R 19", "R ready", "C 19", "C ready"}));
+        for (Instance* instance : {static_cast<Instance*>(root), static_cast<Instance*>(child)})
+        {
+            EXPECT_EQ(instance->getScene(), put);
+            EXPECT_TRUE(instance->isInScene() && instance->isReady());
+        }
+        root->setScene(nullptr);
+    }
 }
 
 TEST_F(InstanceScene, UnderAParentThatIsNotReadyOnlyTheEnterWalkRuns)

@@ -101,6 +101,47 @@ TEST_F(MapInstanceTest, ChangedBlockSurvivesUnloadThroughTheRegistry)
     EXPECT_EQ(map.getChunk({0, 0})->getBlockId(pos), 0u); // as stored: empty
 }
 
+// A block read where no chunk is loaded answers from what the storage and the kept edits give,
+// and keeps a chunk only where they give something: a script reading across a large area grows
+// the map by nothing. Writes still make their chunk.
+TEST_F(MapInstanceTest, ABlockReadMakesNoChunkWhereThereIsNothing)
+{
+    for (const std::int32_t windowSide : {1, 4})
+    {
+        SCOPED_TRACE(windowSide);
+        TestMap map(1, world.get(), nullptr, false, windowSide);
+        for (std::int32_t x = -50; x < 50; ++x)
+        {
+            EXPECT_EQ(map.getBlockId({x * 16, 70, 3}), 0u);
+            EXPECT_EQ(map.getBlockMask({x * 16, 70, 3}), 0);
+        }
+        EXPECT_EQ(map.getChunkCache().orderedCount(), 0u);
+        EXPECT_EQ(map.getChunkCache().indexedCount(), 0u);
+        EXPECT_EQ(map.getChunkCache().occupiedSlotCount(), 0u);
+
+        // A flood reading one empty chunk over and over in a tick asks the storage once; a write
+        // there makes the chunk, and the reads see it.
+        const QUADRON::BlockPos far{900, 70, 3};
+        const int asked = map.created;
+        for (int read = 0; read < 10; ++read)
+            EXPECT_EQ(map.getBlockId(far), 0u);
+        EXPECT_EQ(map.created, asked + 1);
+        ASSERT_TRUE(map.setBlockId(far, 5));
+        EXPECT_EQ(map.getBlockId(far), 5u);
+
+        // An edit outlives its chunk in the registry: the read finds it, and keeps that chunk.
+        const QUADRON::BlockPos edited{5, 70, 6};
+        ASSERT_TRUE(map.setBlockId(edited, 12));
+        map.getChunkCache().clear();
+        ASSERT_EQ(map.getChunkCache().indexedCount(), 0u);
+        const int createdBefore = map.created;
+        EXPECT_EQ(map.getBlockId(edited), 12u);
+        EXPECT_EQ(map.getChunkCache().indexedCount(), 1u);
+        EXPECT_EQ(map.getBlockId(edited), 12u);
+        EXPECT_EQ(map.created, createdBefore + 1) << "the kept chunk answers the next read";
+    }
+}
+
 TEST_F(MapInstanceTest, ChunkBoundsAndNotifications)
 {
     TestMap map(1, world.get());

@@ -297,7 +297,8 @@ TEST_F(Objects, ScriptsMoveAnObjectIntoAMapAndPlaceIt)
 
 // Leaving its map takes the object out of that map's scene, which scripts hear. A handler may
 // close the map the object is bound for, which the object then does not join, or file the object
-// in another map, where it then stays (and only there).
+// in another map, or in the one it is leaving, where it then stays (and only there), in that
+// map's scene.
 TEST_F(Objects, AHandlerOfTheLeaveDecidesWhereTheObjectEnds)
 {
     struct Case
@@ -309,13 +310,14 @@ TEST_F(Objects, AHandlerOfTheLeaveDecidesWhereTheObjectEnds)
     const Case cases[] = {
         {"the bound map closed", "bound:close()", 0},
         {"filed elsewhere", "obj:setMapID(4)", 4},
+        {"filed again in the map it leaves", "obj:setMapID(1)", 1},
     };
     lua_State* L = world->getLuaState();
     std::int32_t id = 0;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        WatchedMap* left = createMap(1);
+        createMap(1);
         createMap(2);
         createMap(4);
         TestObject* object = spawn(++id);
@@ -332,8 +334,17 @@ TEST_F(Objects, AHandlerOfTheLeaveDecidesWhereTheObjectEnds)
         lua_pop(L, 1);
         QUADRON::MapInstance* end = c.endMap != 0 ? world->findMapInstance(c.endMap) : nullptr;
         EXPECT_EQ(object->getMap(), end);
-        EXPECT_EQ(left->getObjectCount(), 0u);
-        for (std::int32_t mapId : {2, 4})
+        // In the scene and the physics world of the map it is listed in, or of none.
+        EXPECT_EQ(object->getScene(), end != nullptr ? end->getScene() : nullptr);
+        EXPECT_EQ(object->isInScene(), end != nullptr);
+        EXPECT_EQ(object->isInPhysicsWorld(), end != nullptr);
+        if (end != nullptr)
+        {
+            const btCollisionObjectArray& bodies = end->getPhysicsWorld().getDynamicsWorld()->getCollisionObjectArray();
+            auto* collider = const_cast<btCollisionObject*>(static_cast<const btCollisionObject*>(object->getCollisionObject()));
+            EXPECT_LT(bodies.findLinearSearch(collider), bodies.size());
+        }
+        for (std::int32_t mapId : {1, 2, 4})
         {
             if (QUADRON::MapInstance* map = world->findMapInstance(mapId))
             {
