@@ -56,15 +56,16 @@ public:
     class Table
     {
     public:
-        // Copy the vertex's colour bytes from the table, false (leaving them) the first time the
-        // key is asked; the caller then works them out by the float steps and keeps them. No
-        // callback: on every vertex, a closure's captures would be stored for the rare miss.
-        bool copy(BlockVertex& vertex, int key) const
+        // The vertex's colour bytes (kLitBytes of them, from kLitOffset) kept for the key, null
+        // the first time the key is asked: the caller then works them out by the float steps
+        // and keeps them. The caller places them itself, with the rest of the vertex in the same
+        // stores. No callback: on every vertex, a closure's captures would be stored for the
+        // rare miss.
+        const unsigned char* find(int key) const
         {
             if ((m_known[std::size_t(key >> 6)] >> (key & 63) & 1) == 0)
-                return false;
-            std::memcpy(litBytesOf(vertex), m_lit[std::size_t(key)], kLitBytes);
-            return true;
+                return nullptr;
+            return m_lit[std::size_t(key)];
         }
         void keep(const BlockVertex& vertex, int key)
         {
@@ -73,13 +74,12 @@ public:
         }
         // The same for a corner past the keys (with block light), kept by its whole sums in a
         // few ways: a section's torches light few distinct corners.
-        bool copyBySums(BlockVertex& vertex, const CornerSums& sums) const
+        const unsigned char* findBySums(const CornerSums& sums) const
         {
             const SumsEntry& entry = m_bySums[wayOf(sums)];
             if (entry.generation != m_nGeneration || std::memcmp(entry.sums, &sums, sizeof entry.sums) != 0)
-                return false;
-            std::memcpy(litBytesOf(vertex), entry.lit, kLitBytes);
-            return true;
+                return nullptr;
+            return entry.lit;
         }
         void keepBySums(const BlockVertex& vertex, const CornerSums& sums)
         {
@@ -89,18 +89,15 @@ public:
             entry.generation = m_nGeneration;
         }
 
+        static constexpr std::size_t kLitOffset = offsetof(BlockVertex, red);
+        static constexpr std::size_t kLitBytes = offsetof(BlockVertex, tail) - kLitOffset;
+
     private:
         friend class LitCornerTables;
         // For another colour or pass: every kept corner forgotten.
         void restart(Words colour, const SceneLightPass::WriteKey& write);
-        static constexpr std::size_t kLitOffset = offsetof(BlockVertex, red);
-        static constexpr std::size_t kLitBytes = offsetof(BlockVertex, tail) - kLitOffset;
         static constexpr int kSumsWayBits = 6;
         static_assert(sizeof(CornerSums) == 2 * sizeof(std::uint64_t));
-        static unsigned char* litBytesOf(BlockVertex& vertex)
-        {
-            return reinterpret_cast<unsigned char*>(&vertex) + kLitOffset;
-        }
         static const unsigned char* litBytesOf(const BlockVertex& vertex)
         {
             return reinterpret_cast<const unsigned char*>(&vertex) + kLitOffset;
