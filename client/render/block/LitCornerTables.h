@@ -72,8 +72,9 @@ public:
             std::memcpy(m_lit[std::size_t(key)], litBytesOf(vertex), kLitBytes);
             m_known[std::size_t(key >> 6)] |= std::uint64_t(1) << (key & 63);
         }
-        // The same for a corner past the keys (with block light), kept by its whole sums in a
-        // few ways: a section's torches light few distinct corners.
+        // The same for a corner past the keys (with block light), kept by its whole sums in
+        // ways by their hash: a terrain section's torches light some hundred distinct corners of
+        // a table: with 64 ways one such corner in thirty missed, with 256 one in a hundred.
         const unsigned char* findBySums(const CornerSums& sums) const
         {
             const SumsEntry& entry = m_bySums[wayOf(sums)];
@@ -96,7 +97,7 @@ public:
         friend class LitCornerTables;
         // For another colour or pass: every kept corner forgotten.
         void restart(Words colour, const SceneLightPass::WriteKey& write);
-        static constexpr int kSumsWayBits = 6;
+        static constexpr int kSumsWayBits = 8;
         static_assert(sizeof(CornerSums) == 2 * sizeof(std::uint64_t));
         static const unsigned char* litBytesOf(const BlockVertex& vertex)
         {
