@@ -157,9 +157,9 @@ struct CubeCodes
     CubeCodes(const RenderBlock& context, const BlockConfigClient& config, Layout layout,
               const RenderBlock::CornerLightTable* cornerLight, LitCornerTables* litTables,
               const std::array<CornerSums, 24>& cornerSums, CubeFaceNormals& cubeNormals,
-              CubeCornerCodes& cornerCodes, CubeFaceTemplates* faceTemplates)
+              CubeCornerCodes& cornerCodes, CubeFaceTemplates* faceTemplates, const SceneLightSource& sceneLightSource)
         : light(cornerLight), sums(cornerSums), lit(litTables), colour(context.colourMultiplier), normals(cubeNormals),
-          sceneLight(context)
+          sceneLight(context, sceneLightSource)
     {
         bool sameShape = true;
         for (int axis = 0; axis < 3; ++axis)
@@ -385,6 +385,11 @@ void RenderBlock::resetQuads(const BlockConfigClient& config)
     cornerOverrides.assign(config.quads.size() * 4, ZEPH::Vector4());
 }
 
+SceneLightSource RenderBlock::sceneLightSource() const
+{
+    return m_bSectionOpen ? *m_sectionSceneLight : SceneLightSource::current();
+}
+
 const RenderBlock::CornerLightTable& RenderBlock::corners() const
 {
     return cornerLights ? *cornerLights : defaultCornerTable();
@@ -411,7 +416,7 @@ std::size_t RenderBlock::RenderConfigurableBlock(BlockQuad* quads, const BlockCo
     float origin[3];
     sectionOriginOf(context, origin);
     const std::uint8_t scale = BlockVertexCodes::scaleCode(context.colorScale);
-    SceneLightPass sceneLight(context);
+    SceneLightPass sceneLight(context, context.sceneLightSource());
     const std::uint8_t emission = sceneLight.raisedEmission(BlockVertexCodes::scaleCode(context.emissionScale));
     std::size_t written = 0;
     for (const QuadConfig* kept : context.keptQuads)
@@ -504,7 +509,7 @@ std::size_t RenderBlock::renderBlockTo(BlockQuad* quads, const BlockConfigClient
     CubeCodes codes(context, config, layout, context.m_bSumsOnly ? nullptr : &context.corners(), litTables,
                     context.m_cornerSums,
                     context.m_cubeNormals, context.m_cornerCodes,
-                    context.m_bSectionOpen ? context.m_faceTemplates.get() : nullptr);
+                    context.m_bSectionOpen ? context.m_faceTemplates.get() : nullptr, context.sceneLightSource());
     // A section build looks each configuration's sprites up once.
     const auto spriteOf = [&](const CubeFace& face) -> const AtlasSprite* {
         if (layout != Layout::Atlas)

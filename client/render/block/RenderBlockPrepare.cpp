@@ -3,6 +3,7 @@
 #include "client/render/block/CubeFaceTemplates.h"
 #include "client/render/block/LitCornerTables.h"
 #include "client/render/block/RenderBlock.h"
+#include "client/render/block/SceneLightPass.h"
 #include "client/render/block/SectionCells.h"
 #include "client/render/block/SectionDrawnCells.h"
 
@@ -489,7 +490,9 @@ RenderBlock::SectionScope::SectionScope(RenderBlock& context, MapInstance& map, 
         context.m_litCorners = std::make_unique<LitCornerTables>();
         context.m_drawnCells = std::make_unique<SectionDrawnCells>();
         context.m_faceTemplates = std::make_unique<CubeFaceTemplates>();
+        context.m_sectionSceneLight = std::make_unique<SceneLightSource>();
     }
+    *context.m_sectionSceneLight = SceneLightSource::current();
     SectionCells& cells = *context.m_sectionCells;
     cells.fill(map, sectionX, sectionY, sectionZ);
     // As the blocks' corner light will ask for it; a block that asks otherwise scales its own.
