@@ -127,12 +127,14 @@ public:
         SumsEntry m_bySums[std::size_t(1) << kSumsWayBits];
     };
 
-    // The table of the corner slot for a block's colour and the pass as it is turned now.
+    // The table of the corner slot for a block's colour and the pass turned to the factor
+    // words (SceneLightPass::turnedFactor), as it is or as turnToKnown would leave it.
     // Inline: asked for every face, and the pass's words are then compared in registers.
-    Table& tableFor(int slot, const Colour& colour, const SceneLightPass& pass)
+    Table& tableFor(int slot, const Colour& colour, const std::uint32_t (&factor)[4], const SceneLightPass& pass)
     {
         Table& table = m_tables[std::size_t(slot) * kWays + colour.m_nWay];
-        const SceneLightPass::WriteKey write = pass.writeKey();
+        SceneLightPass::WriteKey write = pass.writeKey();
+        std::memcpy(&write.factor, factor, sizeof write.factor);
         const Words differs = (table.m_colour ^ colour.m_bits) | (table.m_write.factor ^ write.factor) |
                               (table.m_write.blockWeight ^ write.blockWeight);
         if (!table.m_bUsed || !allZero(differs) || table.m_write.clearBlockLight != write.clearBlockLight)

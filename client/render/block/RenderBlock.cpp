@@ -327,17 +327,21 @@ void writeCubeFace(BlockQuad& quad, const BlockConfigClient& config, const Rende
         faceTemplate = &templates->quads[face.slot];
     }
     const std::uint8_t (&normal)[3] = codes.normals.normals[face.slot];
-    // A section build (the one that has tables) turns toward each kept normal once.
+    std::uint32_t (&factor)[4] = codes.normals.factors[face.slot];
+    // A section build (the one that has tables) turns toward each kept normal once, and the
+    // pass takes the kept turn only where a corner's bytes are worked out: the table is found
+    // by the kept words.
+    bool turned = true;
     if (codes.lit != nullptr && (codes.normals.turned & known) != 0)
-        codes.sceneLight.turnToKnown(normal, codes.normals.factors[face.slot]);
+        turned = false;
     else
     {
         codes.sceneLight.turnTo(normal);
-        codes.sceneLight.turnedFactor(codes.normals.factors[face.slot]);
+        codes.sceneLight.turnedFactor(factor);
         codes.normals.turned |= known;
     }
     LitCornerTables::Table* table =
-        codes.lit != nullptr ? &codes.lit->tableFor(face.slot, codes.colour, codes.sceneLight) : nullptr;
+        codes.lit != nullptr ? &codes.lit->tableFor(face.slot, codes.colour, factor, codes.sceneLight) : nullptr;
     const Word8 minimum = minimumCodes(codes);
     for (int c = 0; c < 4; ++c)
     {
@@ -353,6 +357,11 @@ void writeCubeFace(BlockQuad& quad, const BlockConfigClient& config, const Rende
                 continue;
             }
         placeVertex(vertex, fromTemplate, minimum);
+        if (!turned)
+        {
+            codes.sceneLight.turnToKnown(normal, factor);
+            turned = true;
+        }
         codes.sceneLight.write(vertex,
                                codes.light != nullptr ? (*codes.light)[entry]
                                                       : RenderBlock::cornerLightOf(sums, face.slot),
