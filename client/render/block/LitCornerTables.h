@@ -56,30 +56,31 @@ public:
     class Table
     {
     public:
-        // Copy the vertex's colour bytes from the table, false (leaving them) the first time the
-        // key is asked; the caller then works them out by the float steps and keeps them. No
-        // callback: on every vertex, a closure's captures would be stored for the rare miss.
-        bool copy(BlockVertex& vertex, int key) const
+        // The vertex's colour bytes (kLitBytes of them, from kLitOffset) kept for the key, null
+        // the first time the key is asked: the caller then works them out by the float steps
+        // and keeps them. The caller places them itself, with the rest of the vertex in the same
+        // stores. No callback: on every vertex, a closure's captures would be stored for the
+        // rare miss.
+        const unsigned char* find(int key) const
         {
             if ((m_known[std::size_t(key >> 6)] >> (key & 63) & 1) == 0)
-                return false;
-            std::memcpy(litBytesOf(vertex), m_lit[std::size_t(key)], kLitBytes);
-            return true;
+                return nullptr;
+            return m_lit[std::size_t(key)];
         }
         void keep(const BlockVertex& vertex, int key)
         {
             std::memcpy(m_lit[std::size_t(key)], litBytesOf(vertex), kLitBytes);
             m_known[std::size_t(key >> 6)] |= std::uint64_t(1) << (key & 63);
         }
-        // The same for a corner past the keys (with block light), kept by its whole sums in a
-        // few ways: a section's torches light few distinct corners.
-        bool copyBySums(BlockVertex& vertex, const CornerSums& sums) const
+        // The same for a corner past the keys (with block light), kept by its whole sums in
+        // ways by their hash: a terrain section's torches light some hundred distinct corners of
+        // a table: with 64 ways one such corner in thirty missed, with 256 one in a hundred.
+        const unsigned char* findBySums(const CornerSums& sums) const
         {
             const SumsEntry& entry = m_bySums[wayOf(sums)];
             if (entry.generation != m_nGeneration || std::memcmp(entry.sums, &sums, sizeof entry.sums) != 0)
-                return false;
-            std::memcpy(litBytesOf(vertex), entry.lit, kLitBytes);
-            return true;
+                return nullptr;
+            return entry.lit;
         }
         void keepBySums(const BlockVertex& vertex, const CornerSums& sums)
         {
@@ -89,18 +90,15 @@ public:
             entry.generation = m_nGeneration;
         }
 
+        static constexpr std::size_t kLitOffset = offsetof(BlockVertex, red);
+        static constexpr std::size_t kLitBytes = offsetof(BlockVertex, tail) - kLitOffset;
+
     private:
         friend class LitCornerTables;
         // For another colour or pass: every kept corner forgotten.
         void restart(Words colour, const SceneLightPass::WriteKey& write);
-        static constexpr std::size_t kLitOffset = offsetof(BlockVertex, red);
-        static constexpr std::size_t kLitBytes = offsetof(BlockVertex, tail) - kLitOffset;
-        static constexpr int kSumsWayBits = 6;
+        static constexpr int kSumsWayBits = 8;
         static_assert(sizeof(CornerSums) == 2 * sizeof(std::uint64_t));
-        static unsigned char* litBytesOf(BlockVertex& vertex)
-        {
-            return reinterpret_cast<unsigned char*>(&vertex) + kLitOffset;
-        }
         static const unsigned char* litBytesOf(const BlockVertex& vertex)
         {
             return reinterpret_cast<const unsigned char*>(&vertex) + kLitOffset;
@@ -129,12 +127,14 @@ public:
         SumsEntry m_bySums[std::size_t(1) << kSumsWayBits];
     };
 
-    // The table of the corner slot for a block's colour and the pass as it is turned now.
+    // The table of the corner slot for a block's colour and the pass turned to the factor
+    // words (SceneLightPass::turnedFactor), as it is or as turnToKnown would leave it.
     // Inline: asked for every face, and the pass's words are then compared in registers.
-    Table& tableFor(int slot, const Colour& colour, const SceneLightPass& pass)
+    Table& tableFor(int slot, const Colour& colour, const std::uint32_t (&factor)[4], const SceneLightPass& pass)
     {
         Table& table = m_tables[std::size_t(slot) * kWays + colour.m_nWay];
-        const SceneLightPass::WriteKey write = pass.writeKey();
+        SceneLightPass::WriteKey write = pass.writeKey();
+        std::memcpy(&write.factor, factor, sizeof write.factor);
         const Words differs = (table.m_colour ^ colour.m_bits) | (table.m_write.factor ^ write.factor) |
                               (table.m_write.blockWeight ^ write.blockWeight);
         if (!table.m_bUsed || !allZero(differs) || table.m_write.clearBlockLight != write.clearBlockLight)

@@ -15,6 +15,7 @@
 
 #include <bit>
 #include <cstring>
+#include <emmintrin.h>
 #include <functional>
 #include <iterator>
 
@@ -156,9 +157,9 @@ struct CubeCodes
     CubeCodes(const RenderBlock& context, const BlockConfigClient& config, Layout layout,
               const RenderBlock::CornerLightTable* cornerLight, LitCornerTables* litTables,
               const std::array<CornerSums, 24>& cornerSums, CubeFaceNormals& cubeNormals,
-              CubeCornerCodes& cornerCodes, CubeFaceTemplates* faceTemplates)
+              CubeCornerCodes& cornerCodes, CubeFaceTemplates* faceTemplates, const SceneLightSource& sceneLightSource)
         : light(cornerLight), sums(cornerSums), lit(litTables), colour(context.colourMultiplier), normals(cubeNormals),
-          sceneLight(context)
+          sceneLight(context, sceneLightSource)
     {
         bool sameShape = true;
         for (int axis = 0; axis < 3; ++axis)
@@ -272,22 +273,37 @@ void writeFaceTemplate(BlockQuad& quad, const BlockConfigClient& config, const R
     }
 }
 
-// The template's vertices with the cube's minimum codes added to their positions: two wide
-// stores a vertex.
-void placeFace(BlockQuad& quad, const BlockQuad& faceTemplate, Word8 minimum)
+// A template vertex with the cube's minimum codes added to its positions: two wide stores.
+void placeVertex(BlockVertex& vertex, const BlockVertex& fromTemplate, Word8 minimum)
 {
-    for (int c = 0; c < 4; ++c)
-    {
-        const auto* from = reinterpret_cast<const unsigned char*>(&faceTemplate.vertices[c]);
-        auto* to = reinterpret_cast<unsigned char*>(&quad.vertices[c]);
-        Word8 head;
-        Word8 tail;
-        std::memcpy(&head, from, sizeof head);
-        std::memcpy(&tail, from + sizeof head, sizeof tail);
-        head += minimum;
-        std::memcpy(to, &head, sizeof head);
-        std::memcpy(to + sizeof head, &tail, sizeof tail);
-    }
+    const auto* from = reinterpret_cast<const unsigned char*>(&fromTemplate);
+    auto* to = reinterpret_cast<unsigned char*>(&vertex);
+    Word8 head;
+    Word8 tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + sizeof head, sizeof tail);
+    head += minimum;
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + sizeof head, &tail, sizeof tail);
+}
+
+// The same with a lit-corner table's colour bytes put into the template's light bytes, which
+// are zero, in registers: still two stores, and none written twice.
+void placeLitVertex(BlockVertex& vertex, const BlockVertex& fromTemplate, Word8 minimum, const unsigned char* lit)
+{
+    static_assert(LitCornerTables::Table::kLitOffset == 12 && LitCornerTables::Table::kLitBytes == 12);
+    const auto* from = reinterpret_cast<const unsigned char*>(&fromTemplate);
+    auto* to = reinterpret_cast<unsigned char*>(&vertex);
+    Word8 head;
+    std::memcpy(&head, from, sizeof head);
+    head += minimum;
+    std::uint32_t litHead;
+    std::memcpy(&litHead, lit, sizeof litHead);
+    const __m128i litTail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lit + sizeof litHead));
+    const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + sizeof head));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                     _mm_or_si128(__m128i(head), _mm_slli_si128(_mm_cvtsi32_si128(int(litHead)), 12)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + sizeof head), _mm_or_si128(tail, litTail));
 }
 
 // spriteOf(face) is asked only where the face's template is written.
@@ -297,12 +313,10 @@ void writeCubeFace(BlockQuad& quad, const BlockConfigClient& config, const Rende
 {
     const std::uint32_t known = 1u << face.slot;
     CubeFaceTemplates::Faces* templates = codes.templates;
+    BlockQuad ownTemplate;
+    const BlockQuad* faceTemplate = &ownTemplate;
     if (templates == nullptr)
-    {
-        BlockQuad faceTemplate;
-        writeFaceTemplate(faceTemplate, config, context, face, layout, spriteOf(face), codes);
-        placeFace(quad, faceTemplate, minimumCodes(codes));
-    }
+        writeFaceTemplate(ownTemplate, config, context, face, layout, spriteOf(face), codes);
     else
     {
         if ((templates->ready & known) == 0)
@@ -310,28 +324,44 @@ void writeCubeFace(BlockQuad& quad, const BlockConfigClient& config, const Rende
             writeFaceTemplate(templates->quads[face.slot], config, context, face, layout, spriteOf(face), codes);
             templates->ready |= known;
         }
-        placeFace(quad, templates->quads[face.slot], minimumCodes(codes));
+        faceTemplate = &templates->quads[face.slot];
     }
     const std::uint8_t (&normal)[3] = codes.normals.normals[face.slot];
-    // A section build (the one that has tables) turns toward each kept normal once.
+    std::uint32_t (&factor)[4] = codes.normals.factors[face.slot];
+    // A section build (the one that has tables) turns toward each kept normal once, and the
+    // pass takes the kept turn only where a corner's bytes are worked out: the table is found
+    // by the kept words.
+    bool turned = true;
     if (codes.lit != nullptr && (codes.normals.turned & known) != 0)
-        codes.sceneLight.turnToKnown(normal, codes.normals.factors[face.slot]);
+        turned = false;
     else
     {
         codes.sceneLight.turnTo(normal);
-        codes.sceneLight.turnedFactor(codes.normals.factors[face.slot]);
+        codes.sceneLight.turnedFactor(factor);
         codes.normals.turned |= known;
     }
     LitCornerTables::Table* table =
-        codes.lit != nullptr ? &codes.lit->tableFor(face.slot, codes.colour, codes.sceneLight) : nullptr;
+        codes.lit != nullptr ? &codes.lit->tableFor(face.slot, codes.colour, factor, codes.sceneLight) : nullptr;
+    const Word8 minimum = minimumCodes(codes);
     for (int c = 0; c < 4; ++c)
     {
         const std::size_t entry = std::size_t(face.slot * 4 + face.corners[c].entry);
         BlockVertex& vertex = quad.vertices[c];
+        const BlockVertex& fromTemplate = faceTemplate->vertices[c];
         const CornerSums& sums = codes.sums[entry];
         const int key = table != nullptr ? LitCornerTables::keyOf(sums) : -1;
-        if (table != nullptr && (key < 0 ? table->copyBySums(vertex, sums) : table->copy(vertex, key)))
-            continue;
+        if (table != nullptr)
+            if (const unsigned char* lit = key < 0 ? table->findBySums(sums) : table->find(key))
+            {
+                placeLitVertex(vertex, fromTemplate, minimum, lit);
+                continue;
+            }
+        placeVertex(vertex, fromTemplate, minimum);
+        if (!turned)
+        {
+            codes.sceneLight.turnToKnown(normal, factor);
+            turned = true;
+        }
         codes.sceneLight.write(vertex,
                                codes.light != nullptr ? (*codes.light)[entry]
                                                       : RenderBlock::cornerLightOf(sums, face.slot),
@@ -364,6 +394,11 @@ void RenderBlock::resetQuads(const BlockConfigClient& config)
     cornerOverrides.assign(config.quads.size() * 4, ZEPH::Vector4());
 }
 
+SceneLightSource RenderBlock::sceneLightSource() const
+{
+    return m_bSectionOpen ? *m_sectionSceneLight : SceneLightSource::current();
+}
+
 const RenderBlock::CornerLightTable& RenderBlock::corners() const
 {
     return cornerLights ? *cornerLights : defaultCornerTable();
@@ -390,7 +425,7 @@ std::size_t RenderBlock::RenderConfigurableBlock(BlockQuad* quads, const BlockCo
     float origin[3];
     sectionOriginOf(context, origin);
     const std::uint8_t scale = BlockVertexCodes::scaleCode(context.colorScale);
-    SceneLightPass sceneLight(context);
+    SceneLightPass sceneLight(context, context.sceneLightSource());
     const std::uint8_t emission = sceneLight.raisedEmission(BlockVertexCodes::scaleCode(context.emissionScale));
     std::size_t written = 0;
     for (const QuadConfig* kept : context.keptQuads)
@@ -483,7 +518,7 @@ std::size_t RenderBlock::renderBlockTo(BlockQuad* quads, const BlockConfigClient
     CubeCodes codes(context, config, layout, context.m_bSumsOnly ? nullptr : &context.corners(), litTables,
                     context.m_cornerSums,
                     context.m_cubeNormals, context.m_cornerCodes,
-                    context.m_bSectionOpen ? context.m_faceTemplates.get() : nullptr);
+                    context.m_bSectionOpen ? context.m_faceTemplates.get() : nullptr, context.sceneLightSource());
     // A section build looks each configuration's sprites up once.
     const auto spriteOf = [&](const CubeFace& face) -> const AtlasSprite* {
         if (layout != Layout::Atlas)

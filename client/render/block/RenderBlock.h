@@ -28,6 +28,7 @@ class MapInstance;
 class SectionCells;
 class SectionDrawnCells;
 struct CellWindow;
+struct SceneLightSource;
 struct ConfigSource;
 
 // The tessellation context of one block: what the preparation reads from the world (position,
@@ -224,6 +225,8 @@ private:
     // Inline, defined where its two callers are.
     static inline void prepareFromSection(RenderBlock& context, const BlockPos& pos, MapInstance& map,
                                    const ConfigSource& configs, const BlockConfigClient& block);
+    // The open scope's, else the engine's now.
+    SceneLightSource sceneLightSource() const;
     // Every quad of the configuration kept, no override set.
     void resetQuads(const BlockConfigClient& config);
     const CornerLightTable& corners() const;
@@ -235,6 +238,8 @@ private:
     std::unique_ptr<SectionDrawnCells> m_drawnCells;
     std::unique_ptr<LitCornerTables> m_litCorners;
     std::unique_ptr<CubeFaceTemplates> m_faceTemplates;
+    // Read when the scope opened.
+    std::unique_ptr<SceneLightSource> m_sectionSceneLight;
     // Read when the scope opened, as its copy was scaled: the same for the whole build.
     LightSettings m_sectionLight{};
     CubeFaceNormals m_cubeNormals{};

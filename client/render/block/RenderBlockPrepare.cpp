@@ -3,6 +3,7 @@
 #include "client/render/block/CubeFaceTemplates.h"
 #include "client/render/block/LitCornerTables.h"
 #include "client/render/block/RenderBlock.h"
+#include "client/render/block/SceneLightPass.h"
 #include "client/render/block/SectionCells.h"
 #include "client/render/block/SectionDrawnCells.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <emmintrin.h>
 #include <optional>
@@ -436,10 +438,11 @@ void RenderBlock::takeBlockValues(RenderBlock& context, const LightSettings& lig
 {
     context.noLightData = light.noLightData;
     context.skyFactor = light.skyFactor;
-    context.colourMultiplier[0] = config.color.r;
-    context.colourMultiplier[1] = config.color.g;
-    context.colourMultiplier[2] = config.color.b;
-    context.colourMultiplier[3] = config.color.a;
+    // One wide store: the cube writer reads the four channels back as one 16-byte word, which
+    // four stores of a channel each would not forward to.
+    static_assert(sizeof config.color == sizeof context.colourMultiplier && offsetof(ZEPH::Color, r) == 0 &&
+                  offsetof(ZEPH::Color, a) == 3 * sizeof(float));
+    std::memcpy(context.colourMultiplier, &config.color, sizeof context.colourMultiplier);
     context.reflectSkyBox = config.reflectSkyBox;
     context.colorScale = config.colorScale;
     context.emissionScale = config.emissionScale;
@@ -489,7 +492,9 @@ RenderBlock::SectionScope::SectionScope(RenderBlock& context, MapInstance& map, 
         context.m_litCorners = std::make_unique<LitCornerTables>();
         context.m_drawnCells = std::make_unique<SectionDrawnCells>();
         context.m_faceTemplates = std::make_unique<CubeFaceTemplates>();
+        context.m_sectionSceneLight = std::make_unique<SceneLightSource>();
     }
+    *context.m_sectionSceneLight = SceneLightSource::current();
     SectionCells& cells = *context.m_sectionCells;
     cells.fill(map, sectionX, sectionY, sectionZ);
     // As the blocks' corner light will ask for it; a block that asks otherwise scales its own.

@@ -45,15 +45,7 @@ float facing(const float (&n)[3], const float* direction)
 }
 }
 
-SceneLightPass::SceneLightPass(const RenderBlock& context)
-    : m_nMode(pbrMode()), m_lights(sceneLights()),
-      m_nRaise(std::min(static_cast<int>((context.noLightData ? 0.0f : 0.5f) * 10.0f), 127))
-{
-    const bool withBlockLight = m_nMode == 0 || m_nMode == 1;
-    const float weight = withBlockLight ? 1.0f : 0.0f;
-    m_blockWeight = Float4{weight, weight, weight, 0.0f};
-    m_bClearBlockLight = withBlockLight;
-}
+SceneLightSource SceneLightSource::current() { return {pbrMode(), &sceneLights()}; }
 
 void SceneLightPass::turnTo(const std::uint8_t* normal)
 {

@@ -4,11 +4,22 @@
 #include "client/render/block/RenderBlock.h"
 #include "engine/scenerender/SceneManager.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 namespace QUADRON
 {
+// What the scene light reads of the engine: the light mode and the scene's lights. A section
+// build reads them once for all its blocks.
+struct SceneLightSource
+{
+    std::int32_t mode;
+    const ZEPH::SceneManager::LightBlock* lights;
+
+    static SceneLightSource current();
+};
+
 // The scene's light over the vertices of one block, its settings (light mode, the scene's
 // lights, the emission raise) read once: each quad turns it toward its normal, then every
 // vertex's colour words take it. The four colour channels are worked out as the lanes of one
@@ -16,7 +27,20 @@ namespace QUADRON
 class SceneLightPass
 {
 public:
-    explicit SceneLightPass(const RenderBlock& context);
+    explicit SceneLightPass(const RenderBlock& context)
+        : SceneLightPass(context, SceneLightSource::current())
+    {
+    }
+    // Inline: a section build makes one for every cube.
+    SceneLightPass(const RenderBlock& context, const SceneLightSource& source)
+        : m_nMode(source.mode), m_lights(*source.lights),
+          m_nRaise(std::min(static_cast<int>((context.noLightData ? 0.0f : 0.5f) * 10.0f), 127))
+    {
+        const bool withBlockLight = m_nMode == 0 || m_nMode == 1;
+        const float weight = withBlockLight ? 1.0f : 0.0f;
+        m_blockWeight = Float4{weight, weight, weight, 0.0f};
+        m_bClearBlockLight = withBlockLight;
+    }
 
     // The light toward the normal bytes of the vertices that follow.
     void turnTo(const std::uint8_t* normal);
