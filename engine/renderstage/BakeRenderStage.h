@@ -6,6 +6,7 @@
 #include "engine/memory/String.h"
 #include "engine/renderstage/RenderStage.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -55,6 +56,32 @@ public:
         float thickness = 0.0f;
     };
 
+    // The leading entries of a list (the pages of a bake, the strips of a page) known to refuse
+    // any item not smaller than size: an entry's room only shrinks, so a search skips them.
+    struct RefusingPrefix
+    {
+        std::size_t count = 0;
+        float size = 0.0f;
+
+        // The first entry to look at for an item of that size.
+        std::size_t firstFor(float itemSize)
+        {
+            // A size that is not a number restarts the search too.
+            if (!(itemSize >= size))
+                *this = RefusingPrefix{};
+            return count;
+        }
+        // After firstFor(itemSize): entry index has no room for the item.
+        void refused(std::size_t index, float itemSize)
+        {
+            if (index == count)
+            {
+                ++count;
+                size = itemSize;
+            }
+        }
+    };
+
     struct BakePage
     {
         // One item that takes the whole page.
@@ -64,6 +91,7 @@ public:
         std::vector<BakeStrip> strips;
         // One list a strip; one for a full page.
         std::vector<std::vector<BakeItem>> itemLists;
+        RefusingPrefix fullStrips;
     };
 
     BakeRenderStage();

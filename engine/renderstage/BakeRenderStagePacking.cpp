@@ -40,6 +40,19 @@ std::size_t itemsAlongPage(float size)
     return room > 0.0f ? static_cast<std::size_t>(std::ceil(room / (size + BakeRenderStage::Gap))) : 0;
 }
 
+// Appends an item written in place: one built aside and copied in is read back whole from the
+// narrower stores that built it, which the processor cannot forward, and the copy stalls.
+void appendItem(std::vector<BakeRenderStage::BakeItem>& list, float size, const Vector2& offset,
+                Renderable* renderable)
+{
+    BakeRenderStage::BakeItem& item = list.emplace_back();
+    item.width = size;
+    item.height = size;
+    item.scale = Vector2(size / BakeRenderStage::PageSize, size / BakeRenderStage::PageSize);
+    item.offset = offset;
+    item.renderable = renderable;
+}
+
 bool bakeable(Material& material)
 {
     // Programs link at their first use: one not yet drawn would show no uniform at all.
@@ -110,48 +123,36 @@ void BakeRenderStage::packCandidates(std::vector<BakeCandidate> candidates)
                                                                  itemsAlongPage(candidates.front().size));
         m_pages.reserve(m_pages.size() + candidates.size() / perPage + 2);
     }
-    // Pages before this one refused an item of the closing size, and so refuse any item that
-    // is not smaller: the sizes only fall, so a candidate seldom looks at more than one page.
-    std::size_t closedPages = 0;
-    float closingSize = 0.0f;
+    // The sizes only fall, so a candidate seldom looks at more than one page.
+    RefusingPrefix closedPages;
     for (const BakeCandidate& candidate : candidates)
     {
         if (m_pages.empty() || m_pages.back().used)
             m_pages.emplace_back();
-        if (candidate.size < closingSize)
-        {
-            closedPages = 0;
-            closingSize = 0.0f;
-        }
-        for (std::size_t i = closedPages; i < m_pages.size(); ++i)
+        for (std::size_t i = closedPages.firstFor(candidate.size); i < m_pages.size(); ++i)
         {
             BakePage& page = m_pages[i];
             if (!page.full && insertIntoPage(page, candidate.size, candidate.renderable))
                 break;
-            if (i == closedPages)
-            {
-                ++closedPages;
-                closingSize = candidate.size;
-            }
+            closedPages.refused(i, candidate.size);
         }
     }
 }
 
 bool BakeRenderStage::insertIntoPage(BakePage& page, float size, Renderable* renderable)
 {
-    const Vector2 scale(size / PageSize, size / PageSize);
-    for (std::size_t i = 0; i < page.strips.size(); ++i)
+    for (std::size_t i = page.fullStrips.firstFor(size); i < page.strips.size(); ++i)
     {
         BakeStrip& strip = page.strips[i];
         if (strip.fill + size < PageSize)
         {
-            page.itemLists[i].push_back(
-                BakeItem{size, size, scale, Vector2(strip.start / PageSize, strip.fill / PageSize), renderable});
+            appendItem(page.itemLists[i], size, Vector2(strip.start / PageSize, strip.fill / PageSize), renderable);
             page.used = true;
             strip.thickness = std::max(strip.thickness, size);
             strip.fill += size + Gap;
             return true;
         }
+        page.fullStrips.refused(i, size);
     }
     const float start = page.strips.empty() ? 0.0f : page.strips.back().start + page.strips.back().thickness + Gap;
     if (start + size >= PageSize)
@@ -165,7 +166,7 @@ bool BakeRenderStage::insertIntoPage(BakePage& page, float size, Renderable* ren
     page.strips.push_back(BakeStrip{start, size + Gap, size});
     page.itemLists.emplace_back();
     page.itemLists.back().reserve(itemsAlongPage(size));
-    page.itemLists.back().push_back(BakeItem{size, size, scale, Vector2(start / PageSize, 0.0f), renderable});
+    appendItem(page.itemLists.back(), size, Vector2(start / PageSize, 0.0f), renderable);
     page.used = true;
     return true;
 }

@@ -200,6 +200,24 @@ TEST(BakeRenderStage, ItemsOf256TakeSevenAStripAndSevenStripsAPage)
     EXPECT_EQ(items[2]->renderable, sizes[2].renderable);
     EXPECT_EQ(items[1]->offset, Vector2(0.0f, 1032.0f / 2048.0f));
     EXPECT_EQ(items[2]->offset, Vector2(0.0f, 1296.0f / 2048.0f));
+
+    // A strip that refused a larger item still takes a smaller one: four of 512 fill the first
+    // strip with three and open a second, and the 256 after them goes back into the first.
+    BakeRenderStage falling;
+    std::vector<BakeRenderStage::BakeCandidate> fallingSizes = candidates.list;
+    fallingSizes.resize(5);
+    for (std::size_t i = 0; i < 4; ++i)
+        fallingSizes[i].size = 512.0f;
+    fallingSizes[4].size = 256.0f;
+    falling.packCandidates(fallingSizes);
+    ASSERT_EQ(filledPages(falling), 1u);
+    const BakeRenderStage::BakePage& strips = falling.getPages()[0];
+    ASSERT_EQ(strips.itemLists.size(), 2u);
+    ASSERT_EQ(strips.itemLists[0].size(), 4u);
+    EXPECT_EQ(strips.itemLists[0][3].renderable, fallingSizes[4].renderable);
+    EXPECT_EQ(strips.itemLists[0][3].offset, Vector2(0.0f, 1560.0f / 2048.0f));
+    ASSERT_EQ(strips.itemLists[1].size(), 1u);
+    EXPECT_EQ(strips.itemLists[1][0].renderable, fallingSizes[3].renderable);
 }
 
 class BakeStageTest : public StageProgramsTest
