@@ -92,12 +92,34 @@ bool PartModel::render(std::uint32_t argb, const ZEPH::Matrix4& world, ZEPH::Cam
 {
     if (m_entity == nullptr)
         return false;
+    // Nothing to lock without a pending create event: the common frame builds no guard.
+    if (m_createEvent != nullptr) [[unlikely]]
+        return renderLocked(argb, world, camera, flagA, flagB, flagC);
+    return renderEntity(argb, world, camera, flagA, flagB, flagC);
+}
+
+[[gnu::noinline]] bool PartModel::renderLocked(std::uint32_t argb, const ZEPH::Matrix4& world, ZEPH::Camera* camera,
+                                               bool flagA, bool flagB, bool flagC)
+{
     const auto guard = lockEntity();
+    return renderEntity(argb, world, camera, flagA, flagB, flagC);
+}
+
+[[gnu::always_inline]] inline bool PartModel::renderEntity(std::uint32_t argb, const ZEPH::Matrix4& world,
+                                                           ZEPH::Camera* camera, bool flagA, bool flagB, bool flagC)
+{
     if (!m_dirty && (m_skipUpdate || (worldSettings().enableLazyUpdate && argb == m_lastArgb &&
                                       ZEPH::floatsEqual(world, m_lastWorld) && flagA == m_lastFlagA && flagB == m_lastFlagB)))
         // The kept queueing is tried here, in place (three calls deeper it cost a frame of
         // unchanged models more), and once: the reusing queueing after a miss does not try it.
         return requeueKept(argb, flagC) || queueEntity(argb, camera, flagA, flagC, true);
+    return renderChanged(argb, world, camera, flagA, flagB, flagC);
+}
+
+// Out of line: a lazy frame of unchanged models saves none of the registers it uses.
+[[gnu::noinline]] bool PartModel::renderChanged(std::uint32_t argb, const ZEPH::Matrix4& world, ZEPH::Camera* camera,
+                                                bool flagA, bool flagB, bool flagC)
+{
     ZEPH::SceneNode* node = m_entity->getSceneNode();
     if (node == nullptr)
         return false;
@@ -129,10 +151,13 @@ void PartModel::applyDrawValues(const ZEPH::Vector4& brightness, float alpha)
 [[gnu::always_inline]] inline bool PartModel::requeueKept(std::uint32_t argb, bool flagC)
 {
     const ZEPH::Root* root = ZEPH::Root::Instance();
-    if (!m_keptQueueing.isKept() || (root != nullptr && root->isEnableCameraRenderGroup()))
+    if (root != nullptr && root->isEnableCameraRenderGroup())
         return false;
-    const QueuePlace kept = queuePlace(argb, flagC, m_keptQueueing.keptDiscardAlpha());
-    return m_entity->requeueKept(m_keptQueueing, kept.target, kept.value);
+    // Not kept, the entity refuses whatever queue is chosen: no check of its own here.
+    const QueueChoice choice = choiceKey(argb, flagC) == m_keptChoiceKey
+                                   ? m_keptChoice
+                                   : chooseQueue(argb, flagC, m_keptQueueing.keptDiscardAlpha());
+    return m_entity->requeueKept(m_keptQueueing, partQueue(choice.queue), choice.value);
 }
 
 bool PartModel::queueEntity(std::uint32_t argb, ZEPH::Camera* camera, bool flagA, bool flagC, bool reuse)
@@ -167,18 +192,22 @@ bool PartModel::prepareOverrideTexture()
     return true;
 }
 
-[[gnu::always_inline]] inline PartModel::QueuePlace PartModel::queuePlace(std::uint32_t argb, bool flagC,
-                                                                          float discardAlpha) const
+[[gnu::always_inline]] inline PartModel::QueueChoice PartModel::chooseQueue(std::uint32_t argb, bool flagC,
+                                                                            float discardAlpha) const
 {
-    const Queue queue = queueFor(channel(argb, 24) * m_alpha, discardAlpha);
+    QueueChoice choice;
+    choice.queue = queueFor(channel(argb, 24) * m_alpha, discardAlpha);
+    choice.value = choice.queue == Queue::Transparent ? 1 : (choice.queue == Queue::Opaque && flagC ? 1 : 0);
+    return choice;
+}
+
+[[gnu::always_inline]] inline ZEPH::RenderQueue* PartModel::partQueue(Queue queue)
+{
     static constexpr ZEPH::ActorRenderQueue Queues[] = {ZEPH::ActorRenderQueue::PartModel,
                                                         ZEPH::ActorRenderQueue::PartModel_AlphaTest,
                                                         ZEPH::ActorRenderQueue::PartModel_Transparent};
     const ZEPH::ActorManager* actors = ZEPH::ActorManager::Instance();
-    QueuePlace place;
-    place.target = actors != nullptr ? actors->getRenderQueue(Queues[int(queue)]) : nullptr;
-    place.value = queue == Queue::Transparent ? 1 : (queue == Queue::Opaque && flagC ? 1 : 0);
-    return place;
+    return actors != nullptr ? actors->getRenderQueue(Queues[int(queue)]) : nullptr;
 }
 
 bool PartModel::addToRenderQueue(std::uint32_t argb, bool flagC, bool flagA, bool reuse)
@@ -187,9 +216,8 @@ bool PartModel::addToRenderQueue(std::uint32_t argb, bool flagC, bool flagA, boo
     if (m_entity == nullptr)
         return false;
     const auto guard = lockEntity();
-    const QueuePlace place = queuePlace(argb, flagC, m_entity->getDiscardAlpha());
-    ZEPH::RenderQueue* target = place.target;
-    const std::uint8_t value = place.value;
+    const QueueChoice choice = chooseQueue(argb, flagC, m_entity->getDiscardAlpha());
+    ZEPH::RenderQueue* target = partQueue(choice.queue);
     if (m_entity->getSceneNode() == nullptr || m_entity->getMesh(0) == nullptr)
         return false;
     m_entity->updateFrame(nullptr, false, reuse);
@@ -197,10 +225,14 @@ bool PartModel::addToRenderQueue(std::uint32_t argb, bool flagC, bool flagA, boo
     {
         // Reused renderables keep the materials the last full update checked: their sampler
         // states are checked again when they are bound, so queueing them skips that walk.
-        m_entity->addToRenderQueue(target, value, reuse, true);
+        m_entity->addToRenderQueue(target, choice.value, reuse, true);
         // Kept by the reusing frames only, the ones that queue it again: a full frame pays nothing.
         if (reuse)
+        {
             m_entity->keepQueueing(m_keptQueueing, target);
+            m_keptChoice = choice;
+            m_keptChoiceKey = choiceKey(argb, flagC);
+        }
     }
     // A part without bloom has nothing for that queue; one that had some lets it go there.
     if (m_entity->getUseBloom() || !m_entity->getBloomRenderables().empty())

@@ -75,7 +75,12 @@ public:
 
     void setColor(const ZEPH::Color& colour);
     ZEPH::Color getColor() const;
-    void setAlpha(float alpha) { changeAndMarkDirty(m_alpha, alpha); }
+    void setAlpha(float alpha)
+    {
+        if (alpha != m_alpha)
+            m_keptChoiceKey = 0;
+        changeAndMarkDirty(m_alpha, alpha);
+    }
     float getAlpha() const { return m_alpha; }
     void setUV(const ZEPH::Vector3& uv);
     ZEPH::Vector3 getUV() const;
@@ -129,16 +134,34 @@ private:
     void applyDrawValues(const ZEPH::Vector4& brightness, float alpha);
     bool queueEntity(std::uint32_t argb, ZEPH::Camera* camera, bool flagA, bool flagC, bool reuse);
     // The part queue of a queueing at that colour and discard alpha, and the flag it writes.
-    struct QueuePlace
+    struct QueueChoice
     {
-        ZEPH::RenderQueue* target = nullptr;
+        Queue queue = Queue::Opaque;
         std::uint8_t value = 0;
     };
-    QueuePlace queuePlace(std::uint32_t argb, bool flagC, float discardAlpha) const;
+    QueueChoice chooseQueue(std::uint32_t argb, bool flagC, float discardAlpha) const;
+    // The actor manager's queue of that kind; null without one.
+    static ZEPH::RenderQueue* partQueue(Queue queue);
+    // What a kept choice is stored under: the colour, the flag and a bit that "none" (0) lacks.
+    static std::uint64_t choiceKey(std::uint32_t argb, bool flagC)
+    {
+        return std::uint64_t(argb) | std::uint64_t(flagC) << 32 | std::uint64_t(1) << 33;
+    }
     // A reused entity whose queueing is still kept, with the same stamps, queued from it: the
     // same entry, without reading the entity. False, having done nothing, otherwise (and always
     // under the camera render groups, where the queueing goes to a camera's group).
     bool requeueKept(std::uint32_t argb, bool flagC);
+    // render past the entity's check under the pending create event's lock; out of line, so
+    // that the common frame, which locks nothing, saves none of the registers the lock's path uses.
+    bool renderLocked(std::uint32_t argb, const ZEPH::Matrix4& world, ZEPH::Camera* camera, bool flagA, bool flagB,
+                      bool flagC);
+    // render past the entity's check: the lazy frame's comparison and kept queueing, else the
+    // full update.
+    bool renderEntity(std::uint32_t argb, const ZEPH::Matrix4& world, ZEPH::Camera* camera, bool flagA, bool flagB,
+                      bool flagC);
+    // The full update of a changed model (or of any, without the lazy update).
+    bool renderChanged(std::uint32_t argb, const ZEPH::Matrix4& world, ZEPH::Camera* camera, bool flagA, bool flagB,
+                       bool flagC);
     // The override texture's turn of a full render; false while it loads.
     bool prepareOverrideTexture();
     void chooseMaterial(std::int32_t quality);
@@ -157,6 +180,11 @@ private:
     float m_discardAlpha;
     bool m_lastFlagA = false;
     bool m_lastFlagB = false;
+    // The queue the last keeping chose, under the key of the colour and flag it chose at (0 for
+    // none; a change of the alpha drops it): a requeueing at those chooses no queue. The kept
+    // discard alpha it read stays while the queueing is kept.
+    QueueChoice m_keptChoice;
+    std::uint64_t m_keptChoiceKey = 0;
     ZEPH::Matrix4 m_lastWorld = ZEPH::Matrix4::ZERO;
     ZEPH::String m_meshName;
     ZEPH::String m_lastTextureName;

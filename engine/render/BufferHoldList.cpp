@@ -17,7 +17,9 @@ std::vector<BufferHoldList*>& liveLists()
 
 BufferHoldList::BufferHoldList()
 {
-    m_holds.reserve(100);
+    m_slots.resize(100);
+    m_pFree = m_slots.data();
+    m_pSlotsEnd = m_slots.data() + m_slots.size();
     liveLists().push_back(this);
 }
 
@@ -32,15 +34,12 @@ void BufferHoldList::take(const void* owner, const RenderInput& input)
     take(owner, input.vertexBuffer, input.indexBuffer);
 }
 
-void BufferHoldList::take(const void* owner, GPUBuffer* vertices, GPUBuffer* indices)
+void BufferHoldList::grow()
 {
-    if (vertices == nullptr && indices == nullptr)
-        return;
-    if (vertices != nullptr)
-        vertices->addQueueHold();
-    if (indices != nullptr)
-        indices->addQueueHold();
-    m_holds.push_back({owner, vertices, indices});
+    const std::size_t held = std::size_t(m_pFree - m_slots.data());
+    m_slots.resize(2 * m_slots.size());
+    m_pFree = m_slots.data() + held;
+    m_pSlotsEnd = m_slots.data() + m_slots.size();
 }
 
 void BufferHoldList::drop(const Hold& hold)
@@ -53,9 +52,9 @@ void BufferHoldList::drop(const Hold& hold)
 
 void BufferHoldList::dropAll()
 {
-    for (const Hold& hold : m_holds)
+    for (const Hold& hold : held())
         drop(hold);
-    m_holds.clear();
+    m_pFree = m_slots.data();
 }
 
 void BufferHoldList::dropOf(const void* owner)
@@ -67,7 +66,7 @@ void BufferHoldList::dropOf(const void* owner)
 void BufferHoldList::strike(const GPUBuffer& buffer)
 {
     for (BufferHoldList* list : liveLists())
-        for (Hold& hold : list->m_holds)
+        for (Hold& hold : list->held())
         {
             if (hold.vertices == &buffer)
                 hold.vertices = nullptr;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "engine/render/GPUBuffer.h"
+
 #include <algorithm>
+#include <span>
 #include <vector>
 
 namespace ZEPH
 {
-class GPUBuffer;
 class RenderInput;
 
 // The buffer holds a render queue's entries took, each with the entry's owner. Letting go reads
@@ -24,20 +26,34 @@ public:
     // One hold on each buffer the input draws from, for an entry of `owner`, which is only
     // compared.
     void take(const void* owner, const RenderInput& input);
-    // The same, from the input's buffers as the caller knows them.
-    void take(const void* owner, GPUBuffer* vertices, GPUBuffer* indices);
+    // The same, from the input's buffers as the caller knows them: inline, as every queued entry
+    // takes its holds.
+    [[gnu::always_inline]] void take(const void* owner, GPUBuffer* vertices, GPUBuffer* indices)
+    {
+        if (vertices == nullptr && indices == nullptr)
+            return;
+        if (vertices != nullptr)
+            vertices->addQueueHold();
+        if (indices != nullptr)
+            indices->addQueueHold();
+        if (m_pFree == m_pSlotsEnd) [[unlikely]]
+            grow();
+        *m_pFree++ = {owner, vertices, indices};
+    }
     void dropAll();
     void dropOf(const void* owner);
     // The holds of the owners `chosen` picks.
     template <typename Chosen>
     void dropOwnedBy(Chosen chosen)
     {
-        std::erase_if(m_holds, [&chosen](const Hold& hold) {
+        const std::span<Hold> holds = held();
+        const auto kept = std::remove_if(holds.begin(), holds.end(), [&chosen](const Hold& hold) {
             if (!chosen(hold.owner))
                 return false;
             drop(hold);
             return true;
         });
+        m_pFree = holds.data() + (kept - holds.begin());
     }
     // For a buffer being destroyed.
     static void strike(const GPUBuffer& buffer);
@@ -50,7 +66,14 @@ private:
         GPUBuffer* indices;
     };
     static void drop(const Hold& hold);
+    std::span<Hold> held() { return {m_slots.data(), m_pFree}; }
+    // Twice the slots, the holds kept.
+    void grow();
 
-    std::vector<Hold> m_holds;
+    // The holds taken fill the slots from the first up to m_pFree: a take writes the next slot,
+    // with one comparison for the room.
+    std::vector<Hold> m_slots;
+    Hold* m_pFree = nullptr;
+    Hold* m_pSlotsEnd = nullptr;
 };
 }

@@ -4,6 +4,7 @@
 #include "engine/math/Matrix4.h"
 #include "engine/math/Vector3.h"
 #include "engine/memory/String.h"
+#include "engine/root/Root.h"
 #include "engine/scene/SceneState.h"
 #include "engine/scenerender/RenderQueueIndex.h"
 #include "engine/script/NativeCharge.h"
@@ -408,7 +409,11 @@ public:
 
 private:
     // The root's viewport-LOD switch; off without a root.
-    static bool isViewportLodOn();
+    static bool isViewportLodOn()
+    {
+        const Root* root = Root::Instance();
+        return root != nullptr && root->isViewportLod();
+    }
     // "(rs)Render3": the third tess pass, the nearest transparent slice, the actors' rendering
     // flag and the scene's reset for the next frame.
     void finishScenePasses();

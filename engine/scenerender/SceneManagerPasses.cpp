@@ -144,12 +144,6 @@ void renderRange(const RenderQueueList& queues, std::size_t first, std::size_t e
 }
 }
 
-bool SceneManager::isViewportLodOn()
-{
-    const Root* root = Root::Instance();
-    return root != nullptr && root->isViewportLod();
-}
-
 void SceneManager::renderShadowMap()
 {
     PassTiming timing("(RT)renderShadowMap");

@@ -182,6 +182,21 @@ TEST_F(PartModelDraw, ALazyFrameQueuesWhatAFullFrameQueues)
     EXPECT_EQ(lazyAfterMove, takeQueued(*queue));
     EXPECT_EQ(lazyProduct, model.getEntity()->drawValues().worldViewProjection);
     world.enableLazyUpdate = true;
+    // Beyond the viewport LOD's far depth with the switch on: the lazy frame's key is the full
+    // frame's, 1.
+    aimAt(Vector3(2.0f, 0.0f, -80.0f), Vector3(2.0f, 0.0f, 0.0f));
+    m_pRoot->setViewportLod(true);
+    ASSERT_TRUE(model.render(OpaqueWhite, place, nullptr, false, false, true));
+    ASSERT_TRUE(model.render(OpaqueWhite, place, nullptr, false, false, true));
+    const std::vector<QueuedEntry> lazyFar = takeQueued(*queue);
+    world.enableLazyUpdate = false;
+    ASSERT_TRUE(model.render(OpaqueWhite, place, nullptr, false, false, true));
+    const std::vector<QueuedEntry> fullFar = takeQueued(*queue);
+    m_pRoot->setViewportLod(false);
+    world.enableLazyUpdate = true;
+    ASSERT_EQ(fullFar.size(), 1u);
+    EXPECT_EQ(fullFar[0].key, 1);
+    EXPECT_EQ(lazyFar, std::vector<QueuedEntry>(2, fullFar[0]));
 
     model.getEntity()->createRenderable(false, true, 0, -1);
     ASSERT_EQ(model.getEntity()->getRenderables().size(), 1u);
@@ -190,6 +205,43 @@ TEST_F(PartModelDraw, ALazyFrameQueuesWhatAFullFrameQueues)
     const std::vector<QueuedEntry> rebuilt = takeQueued(*queue);
     ASSERT_EQ(rebuilt.size(), 1u);
     EXPECT_EQ(rebuilt[0].renderable, model.getEntity()->getRenderables().front());
+}
+
+// The kept queueing's queue follows the model's alpha: after the alpha went below one, the
+// default render (which compares nothing) queues the part transparent, as a model without a kept
+// queueing does, and back at one opaque again; its flag is the transparent queue's, 1.
+TEST_F(PartModelDraw, TheKeptQueueingGoesToTheQueueOfTheModelsAlpha)
+{
+    if (m_pScene == nullptr)
+        GTEST_FAIL();
+    RenderQueue* opaque = ActorManager::Instance()->getRenderQueue(ActorRenderQueue::PartModel);
+    RenderQueue* transparent = ActorManager::Instance()->getRenderQueue(ActorRenderQueue::PartModel_Transparent);
+    ASSERT_NE(opaque, nullptr);
+    ASSERT_NE(transparent, nullptr);
+    writeKeptMesh();
+    PartModel model("kept.mesh", 1, 1, 1.0f, 0.0f);
+    ASSERT_TRUE(model.isEntityBuilt());
+    const Renderable* renderable = model.getEntity()->getRenderables().front();
+    struct Step
+    {
+        float alpha;
+        RenderQueue* queue;
+        std::uint8_t flag;
+    };
+    for (const Step step : {Step{1.0f, opaque, 0}, Step{1.0f, opaque, 0}, Step{0.5f, transparent, 1},
+                            Step{0.5f, transparent, 1}, Step{1.0f, opaque, 0}})
+    {
+        SCOPED_TRACE(step.alpha);
+        model.setAlpha(step.alpha);
+        ASSERT_TRUE(model.renderDefault(Matrix4::IDENTITY));
+        RenderQueue* other = step.queue == opaque ? transparent : opaque;
+        EXPECT_TRUE(other->getRenderables().empty());
+        other->clearRenderables();
+        const std::vector<QueuedEntry> queued = takeQueued(*step.queue);
+        ASSERT_EQ(queued.size(), 1u);
+        EXPECT_EQ(queued[0].renderable, renderable);
+        EXPECT_EQ(queued[0].flag, step.flag);
+    }
 }
 
 // Every change of what a queueing reads, made behind the model's back (the model stays clean, so

@@ -384,6 +384,45 @@ TEST(RenderQueue, EveryBufferHoldsOnceForEachLiveEntryThatQueuedItThroughMixedFr
     }
 }
 
+// A queue of hundreds of entries, as a frame of many parts makes, past its hold list's first room:
+// every entry holds once, and each way of letting some go leaves the others' holds, also where
+// later entries take the slots the gone ones left.
+TEST(RenderQueue, HundredsOfEntriesHoldOnceEachThroughRemovalsAndRefills)
+{
+    MarkOnlyBuffer vertices, indices;
+    UnboundInput input;
+    input.setVertexBufferPointer(&vertices);
+    input.setIndexBufferPointer(&indices);
+    std::vector<std::unique_ptr<Renderable>> renderables;
+    for (int i = 0; i < 300; ++i)
+    {
+        renderables.push_back(std::make_unique<Renderable>(nullptr));
+        renderables.back()->renderInput = &input;
+        renderables.back()->key = i % 3;
+    }
+    RenderQueue pass("Scene");
+    const auto holds = [&] {
+        EXPECT_EQ(vertices.getQueueHolds(), indices.getQueueHolds());
+        return vertices.getQueueHolds();
+    };
+    for (const auto& renderable : renderables)
+        pass.addRenderable(renderable.get());
+    EXPECT_EQ(holds(), 300u);
+    pass.removeRenderable(renderables[150].get());
+    EXPECT_EQ(holds(), 299u);
+    pass.keyFiltered = true;
+    pass.removeByKey(1);
+    EXPECT_EQ(holds(), 199u);
+    for (int i = 0; i < 250; ++i)
+        pass.addRenderable(renderables[std::size_t(i)].get());
+    EXPECT_EQ(holds(), 449u);
+    EXPECT_EQ(pass.getRenderables().size(), 449u);
+    pass.removeByKey(2);
+    EXPECT_EQ(holds(), 449u - 100u - 83u);
+    pass.clearRenderables();
+    EXPECT_EQ(holds(), 0u);
+}
+
 // The sanitizer build judges this: a buffer destroyed while held must not be reached when its
 // queues let go, however they do.
 TEST(RenderQueue, ABufferDestroyedWhileHeldIsNotReachedByItsQueues)
