@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench/support/EngineMediaLink.h"
 #include "bench/support/ScratchFolder.h"
 #include "engine/config/ConfigFile.h"
 #include "engine/image/ImageCodec.h"
@@ -33,9 +34,7 @@ public:
           m_previousFolder(std::filesystem::current_path())
     {
         std::filesystem::create_directories(m_game + "/cache");
-        const std::filesystem::path engineMedia = m_scratch / "engine-core/res/Media";
-        std::filesystem::create_directories(engineMedia);
-        std::filesystem::create_directory_symlink(m_root + "Media/ZephCore", engineMedia / "ZephCore");
+        linkEngineMedia(mediaRoot, m_scratch.path());
         std::filesystem::current_path(m_game);
         ZEPH::ImageCodec::registerCodecs();
         setCurrent(this);

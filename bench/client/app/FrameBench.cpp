@@ -15,27 +15,29 @@
 #include "logic/world/GameSettings.h"
 
 #include "bench/engine/script/PairedRuns.h"
+#include "bench/support/EngineMediaLink.h"
 #include "bench/support/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
+#include <string>
 
 namespace
 {
 constexpr std::int32_t Width = 800;
 constexpr std::int32_t Height = 600;
 
-// A throw-away engine root and game folder for the run.
+// A throw-away game folder for the run, run from a folder beside the engine's own media.
 struct BenchFolder
 {
     BenchFolder()
     {
         previous = std::filesystem::current_path();
         std::filesystem::create_directories(folder / "games/g1");
-        std::ofstream(folder / "resource.cfg") << "";
-        std::filesystem::current_path(folder.path());
+        std::filesystem::create_directories(folder / "run");
+        Bench::linkEngineMedia(PELORIN_MEDIA_ROOT, folder.path());
+        std::filesystem::current_path(folder / "run");
     }
     ~BenchFolder()
     {
@@ -76,7 +78,9 @@ void BM_FrameAgainstRenderPath(benchmark::State& state)
 
     GameClient::StartParameter start;
     const std::string folder = bench.folder.string();
-    start.rootPath = (folder + "/").c_str();
+    // The engine's media tree, as a game's root has it: the frame's GUI and world programs come
+    // from it.
+    start.rootPath = (std::string(PELORIN_MEDIA_ROOT) + "/").c_str();
     start.configPath = (folder + "/logs/").c_str();
     start.gameRootDir = (folder + "/games").c_str();
     start.gameTempDir = (folder + "/tmp").c_str();

@@ -5,6 +5,7 @@
 #include "engine/guirender/GUIRenderManager.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowManager.h"
+#include "engine/scene/CameraManager.h"
 #include "engine/script/LuaEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -33,6 +34,8 @@ struct GUITree
     GUITree()
     {
         using namespace ZEPH;
+        // The cameras a game's GUI is drawn with, which the render manager makes.
+        ZEPH::Singleton<ZEPH::CameraManager>::create();
         Singleton<GUIRenderManager>::create(960, 640);
         GUIWindowManager* manager = Singleton<GUIWindowManager>::create();
         system = Singleton<GUISystem>::create();
@@ -63,6 +66,7 @@ struct GUITree
         Singleton<GUISystem>::destroy();
         Singleton<GUIWindowManager>::destroy();
         Singleton<GUIRenderManager>::destroy();
+        ZEPH::Singleton<ZEPH::CameraManager>::destroy();
     }
 
     ZEPH::GUISystem* system = nullptr;

@@ -4,6 +4,7 @@
 #include "engine/guirender/GUIRenderManager.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowManager.h"
+#include "engine/scene/CameraManager.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
@@ -21,6 +22,8 @@ class Windows
 public:
     Windows()
     {
+        // The cameras a game's GUI is drawn with, which the render manager makes.
+        ZEPH::Singleton<ZEPH::CameraManager>::create();
         ZEPH::Singleton<ZEPH::GUIRenderManager>::create(1280, 720);
         ZEPH::GUIWindowManager* manager = ZEPH::Singleton<ZEPH::GUIWindowManager>::create();
         for (int i = 0; i < WindowCount; ++i)
@@ -34,6 +37,7 @@ public:
     {
         ZEPH::Singleton<ZEPH::GUIWindowManager>::destroy();
         ZEPH::Singleton<ZEPH::GUIRenderManager>::destroy();
+        ZEPH::Singleton<ZEPH::CameraManager>::destroy();
     }
 
     std::vector<ZEPH::GUIWindow*> windows;

@@ -22,6 +22,7 @@
 #include "logic/world/World.h"
 
 #include <benchmark/benchmark.h>
+#include <lua.hpp>
 
 #include <cmath>
 #include <cstdio>
@@ -50,6 +51,7 @@ struct Scene
         root->getRenderSettings().world().glesVersion = 3;
         ZEPH::Singleton<ZEPH::TessManager>::create();
         QUADRON::registerLogicInstanceClasses();
+        QUADRON::DropItemClient::registerClass();
         QUADRON::DropItemRender::installCreator();
         // Any six quads will do: the model converts them once.
         QUADRON::ItemBlockModel::blockHooks().tessellate = [](const QUADRON::BlockConfigClient&,
@@ -66,6 +68,7 @@ struct Scene
         manager = ZEPH::Singleton<QUADRON::ObjectRenderManager>::replace();
         itemId = QUADRON::ModelManager::Instance()->createModelFromMesh("block");
         world = std::make_unique<QUADRON::World>();
+        luaL_dostring(world->getLuaState(), "function release_game() end");
         for (std::int32_t item = 0; item < Items; ++item)
         {
             items.push_back(std::make_unique<QUADRON::DropItemClient>(itemId, nullptr, world.get(), 100 + item));

@@ -25,6 +25,7 @@
 #include "tests/platform/audio/AudioSignals.h"
 
 #include <benchmark/benchmark.h>
+#include <lua.hpp>
 
 #include <chrono>
 #include <cstdint>
@@ -58,6 +59,8 @@ public:
         registerLogicInstanceClasses();
         AudioNodeClient::registerClass();
         m_world = std::make_unique<World>();
+        // What a game's main script answers as a scene starts and as the world goes.
+        luaL_dostring(m_world->getLuaState(), "function part_operation_event() end function release_game() end");
         m_scene = std::make_unique<SceneClient>(1, nullptr, m_world.get());
         for (int i = 0; i < kNodes; ++i)
         {

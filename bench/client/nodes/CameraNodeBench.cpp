@@ -10,6 +10,7 @@
 #include "logic/world/World.h"
 
 #include <benchmark/benchmark.h>
+#include <lua.hpp>
 
 #include <chrono>
 #include <memory>
@@ -32,6 +33,7 @@ public:
         registerLogicInstanceClasses();
         CameraNode::registerClass();
         m_world = std::make_unique<World>();
+        luaL_dostring(m_world->getLuaState(), "function release_game() end");
         for (int c = 0; c < kCameras; ++c)
         {
             ZEPH::Camera* camera =

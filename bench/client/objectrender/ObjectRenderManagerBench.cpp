@@ -44,6 +44,7 @@ struct Scene
         world = std::make_unique<QUADRON::World>("bench");
         world->setBlockConfigManager(std::make_unique<QUADRON::BlockConfigManagerClient>(world.get()));
         lua_State* L = world->getLuaState();
+        luaL_dostring(L, "function release_game() end");
         luaL_dostring(L, "return {}");
         world->getBlockConfigManager()->loadBlockConfig(L, Block, -1, false);
         lua_settop(L, 0);

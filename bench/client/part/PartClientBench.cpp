@@ -9,9 +9,11 @@
 #include "logic/physics/InstanceCollider.h"
 #include "logic/physics/QDDiscreteDynamicsWorld.h"
 #include "logic/world/World.h"
+#include "tests/logic/bindings/support/InstanceWriterSupport.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <benchmark/benchmark.h>
+#include <lua.hpp>
 
 #include <memory>
 #include <random>
@@ -45,6 +47,10 @@ struct EditorWorld : Bench::BlockFloorWorld
     EditorWorld() : BlockFloorWorld(kFloorSide)
     {
         world->setEditor(true);
+        // What a game's main script sets up first: the writer the scene's parts are handed to
+        // scripts with as they go, and the handler the scene asks for its part materials.
+        BindingsTest::registerInstanceWriter(world->getLuaState(), world.get());
+        luaL_dostring(world->getLuaState(), "function part_operation_event() end");
         scene = std::make_unique<QUADRON::SceneClient>(900, map.get(), world.get());
 
         QUADRON::PhysicsWorld& physics = map->getPhysicsWorld();

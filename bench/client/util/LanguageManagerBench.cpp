@@ -27,6 +27,9 @@ void GetStringOfTenThousandKeys(benchmark::State& state)
 {
     const Bench::ScratchFolder folder("bench-lang");
     std::filesystem::create_directories(folder / "Media/Lang/Text");
+    // The decoration texts a game's language has beside its interface texts.
+    std::filesystem::create_directories(folder / "Media/Lang/decoration");
+    std::ofstream(folder / "Media/Lang/decoration/en.decration.lang", std::ios::binary) << "bench.decoration=Decoration\n";
     std::map<std::string, std::string> reference;
     {
         std::ofstream file(folder / "Media/Lang/Text/en.lang", std::ios::binary);

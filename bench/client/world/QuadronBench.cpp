@@ -51,7 +51,7 @@ struct QuadronBenchWorld
         };
         quadron = ZEPH::Singleton<QUADRON::Quadron>::replace(20.0f);
         quadron->init();
-        quadron->initWorld("", Bench::gameScriptEngine());
+        quadron->initWorld("", Bench::gameScriptEngine("part_operation_event"));
         auto clock = std::make_unique<QUADRON::WorldTickClock>([this] { return nowMs; }, 1000);
         nowMs = QUADRON::WorldTickClock::TickMs; // its start lies one step back: at 0
         clock->start();

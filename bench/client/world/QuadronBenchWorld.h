@@ -58,6 +58,9 @@ struct QuadronWorld
     // After the map: the player and the camera at the place looking along direction.
     ZEPH::CameraMain* addPlayerAndCamera(const ZEPH::Vector3& position, const ZEPH::Vector3& direction)
     {
+        // Its class as the client's class registration leaves it; a player of an unregistered
+        // class logs the lack.
+        QUADRON::EntityClientMainPlayer::registerClass();
         player = std::make_unique<QUADRON::EntityClientMainPlayer>(nullptr, quadron->world, 1);
         quadron->setMainPlayer(player.get());
         if (ZEPH::CameraManager::Instance() == nullptr)

@@ -31,10 +31,13 @@ void writeCrowdFigure(const std::filesystem::path& folder)
 {
     Bench::writeBoneChain(folder / "crowd.skel", kBones);
     Bench::writeTurnAnimation(folder / "walk.anim", kBones);
+    // A game's skin names its texture, which both sides bind.
     ZEPH::MeshRecord skin;
+    skin.texture = "crowd.png";
     for (std::uint32_t b = 0; b < kBones; ++b)
         skin.palette.push_back(b);
     Bench::writeBenchFile(folder / "crowd.skin", ZEPH::meshStream(3, {skin}, true));
+    Bench::writeBenchFile(folder / "crowd.png", "texture");
     std::ofstream(folder / "crowd.actor")
         << "<Actor name=\"crowd\" Skeleton=\"crowd.skel\"><BodyParts><BodyPart MasterName=\"body\" "
            "SlaveName=\"suit\" DefaultUse=\"true\"><Skin MeshName=\"crowd.skin\"/></BodyPart></BodyParts>"
@@ -50,6 +53,7 @@ public:
     {
         writeCrowdFigure(m_world.folder());
         ZEPH::ActorManager& manager = m_world.start();
+        m_world.loadTexturesWithoutDevice();
         ZEPH::Root::Instance()->getRenderSettings().world().actorMergeRender = false;
         ZEPH::ActorTemplateData* data = manager.getTemplateManager()->GetActorTemplateData("crowd.actor", true);
         Bench::aimAtCrowd(m_camera);

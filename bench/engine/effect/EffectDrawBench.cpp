@@ -37,7 +37,6 @@ constexpr std::uint32_t kBigQuads = 200;
 struct EffectWorld
 {
     GLES2Renderer* renderer = nullptr;
-    std::unique_ptr<Bench::MediaResources> media;
     std::vector<std::unique_ptr<Texture>> textures;
 };
 
@@ -45,13 +44,14 @@ EffectWorld* effectWorld()
 {
     static EffectWorld* world = [] {
         // The effects' programs and noise texture come from the media tree, as in a game.
-        auto media = std::make_unique<Bench::MediaResources>(PELORIN_MEDIA_ROOT, "effect-draw-bench");
+        // Not the world's, which is never destroyed (its GL objects would outlive the context at exit):
+        // the scratch folder goes at exit.
+        static Bench::MediaResources media(PELORIN_MEDIA_ROOT, "effect-draw-bench");
         GLES2Renderer* renderer = Bench::headlessRenderer(256, 256);
-        if (renderer == nullptr || !media->loadEnginePrograms())
+        if (renderer == nullptr || !media.loadEnginePrograms())
             return static_cast<EffectWorld*>(nullptr);
         auto* made = new EffectWorld;
         made->renderer = renderer;
-        made->media = std::move(media);
         for (int i = 0; i < kTextures; ++i)
         {
             Buffer pixel(4);

@@ -138,6 +138,11 @@ struct SceneFiles
         std::ofstream(path / "bench.scene", std::ios::binary) << xml;
         std::ofstream(path / "grid.scene", std::ios::binary)
             << "<BlockSize>" << ZoneSize << ", 0</BlockSize><BlockCount>" << HalfCount << ", 0</BlockCount><GameObjectRoot/>";
+        // The occlusion tables a scene load reads beside its file, here naming nothing (an empty
+        // file counts as none: a comment line).
+        for (const char* scene : {"bench", "grid"})
+            for (const char* table : {".occluders", ".ocskip"})
+                std::ofstream(path / (std::string(scene) + table)) << "# no names\n";
     }
     Bench::ScratchFolder folder{"bench-enginescene"};
 };

@@ -5,6 +5,7 @@
 #include "engine/guitext/GUIRenderText.h"
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/guiwindow/GUIWindowManager.h"
+#include "engine/scene/CameraManager.h"
 
 #include "bench/support/DevicePageTexture.h"
 #include "bench/support/RatioReporter.h"
@@ -72,6 +73,8 @@ struct Scene
 
     Scene()
     {
+        // The cameras a game's GUI is drawn with, which the render manager makes.
+        ZEPH::Singleton<ZEPH::CameraManager>::create();
         ZEPH::Singleton<ZEPH::GUIRenderManager>::create(1280, 720);
         ZEPH::Singleton<ZEPH::GUIImagesetManager>::create();
         ZEPH::Singleton<ZEPH::GUIGlyphAtlas>::create();

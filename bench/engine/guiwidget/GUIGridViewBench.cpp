@@ -2,6 +2,7 @@
 #include "engine/guiwidget/GUIGridView.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
 #include "engine/guiwindow/GUIWindowManager.h"
+#include "engine/scene/CameraManager.h"
 
 #include "bench/engine/guiwidget/CeguiNullSystem.h"
 #include "bench/support/RatioReporter.h"
@@ -26,6 +27,8 @@ struct OurGrid
 {
     OurGrid()
     {
+        // The cameras a game's GUI is drawn with, which the render manager makes.
+        ZEPH::Singleton<ZEPH::CameraManager>::create();
         Singleton<GUIRenderManager>::create(1280, 720);
         manager = Singleton<GUIWindowManager>::create();
         registerWidgetTypes();
@@ -48,6 +51,7 @@ struct OurGrid
     {
         Singleton<GUIWindowManager>::destroy();
         Singleton<GUIRenderManager>::destroy();
+        ZEPH::Singleton<ZEPH::CameraManager>::destroy();
     }
 
     GUIWindowManager* manager = nullptr;

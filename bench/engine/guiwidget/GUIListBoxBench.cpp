@@ -7,6 +7,7 @@
 #include "engine/guiwidget/GUIListBox.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
 #include "engine/guiwindow/GUIWindowManager.h"
+#include "engine/scene/CameraManager.h"
 
 #include "bench/engine/guiwidget/CeguiNullSystem.h"
 #include "bench/support/RatioReporter.h"
@@ -44,6 +45,8 @@ public:
     OurList()
     {
         using namespace ZEPH;
+        // The cameras a game's GUI is drawn with, which the render manager makes.
+        ZEPH::Singleton<ZEPH::CameraManager>::create();
         m_pRender = Singleton<GUIRenderManager>::create(1280, 720);
         // Windows find their font when made; a window without one is left out of the frame.
         GUIFontManager* fonts = Singleton<GUIFontManager>::create();
@@ -74,6 +77,7 @@ public:
         Singleton<GUIWindowManager>::destroy();
         Singleton<GUIFontManager>::destroy();
         Singleton<GUIRenderManager>::destroy();
+        ZEPH::Singleton<ZEPH::CameraManager>::destroy();
     }
 
     // An item put before all the others and taken away again: every item moves twice.

@@ -7,8 +7,10 @@
 // regions a square of 7 x 256 texels, and nothing placed moves. "pages" is each side's count.
 // The size read from the texture file is left out on our side: the reference is handed the
 // sizes too.
+#include "engine/actor/ActorManager.h"
 #include "engine/meshbatch/MeshBatchRenderer.h"
 #include "engine/root/Root.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include "bench/support/RatioReporter.h"
 
@@ -63,15 +65,24 @@ public:
     {
         m_pRoot = ZEPH::Singleton<ZEPH::Root>::create();
         m_pRoot->getRenderSettings().world().meshPartBatch = true;
+        // The materials a game's actor manager holds, which each page's shadow slots copy, and the
+        // scene manager whose light and shadow values a copy binds.
+        ZEPH::Singleton<ZEPH::SceneManager>::create();
+        ZEPH::Singleton<ZEPH::ActorManager>::create()->initActorMaterials();
         m_batches.initialize();
-        // As many pages as the textures need, counted once.
-        while (!placeAll())
-        {
-            ++m_nPages;
-            reset();
-        }
+        // As many pages as the textures need, counted once: placed into more pages than they
+        // fill, each goes to the first with room, as with exactly enough, so the last page used
+        // is the count (with too few, each refusal would be logged as a full atlas).
+        for (m_nPages = 128; reset(), !placeAll();)
+            m_nPages *= 2;
+        m_nPages = pagesUsed();
     }
-    ~Packer() { ZEPH::Singleton<ZEPH::Root>::destroy(); }
+    ~Packer()
+    {
+        ZEPH::Singleton<ZEPH::ActorManager>::destroy();
+        ZEPH::Singleton<ZEPH::SceneManager>::destroy();
+        ZEPH::Singleton<ZEPH::Root>::destroy();
+    }
 
     void reset()
     {
@@ -110,9 +121,17 @@ public:
     int pages() const { return m_nPages; }
 
 private:
+    int pagesUsed()
+    {
+        std::int32_t last = 0;
+        for (const ZEPH::String& name : textures().names)
+            last = std::max(last, m_batches.findSubTex(name, Kind, 0, 0));
+        return last + 1;
+    }
+
     ZEPH::Root* m_pRoot = nullptr;
     ZEPH::MeshBatchRenderer m_batches;
-    int m_nPages = 1;
+    int m_nPages = 0;
 };
 
 void placeAndLookUpOurs(benchmark::State& state)

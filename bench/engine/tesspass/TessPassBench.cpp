@@ -44,7 +44,6 @@ const char* const kTexturedPixelText =
 struct BenchWorld
 {
     GLES2Renderer* renderer = nullptr;
-    std::unique_ptr<Bench::EngineShaderFolder> shaders;
 };
 
 BenchWorld* benchWorld()
@@ -55,7 +54,9 @@ BenchWorld* benchWorld()
             return static_cast<BenchWorld*>(nullptr);
         auto* made = new BenchWorld;
         made->renderer = renderer;
-        made->shaders = std::make_unique<Bench::EngineShaderFolder>(PELORIN_ENGINE_SHADERS, "tesspass-bench");
+        // Not the world's, which is never destroyed (its GL objects would outlive the context at exit):
+        // the scratch folder goes at exit.
+        static Bench::EngineShaderFolder shaders(PELORIN_ENGINE_SHADERS, "tesspass-bench");
         return made;
     }();
     return world;

@@ -64,7 +64,6 @@ const char* const kInstancePassThroughPixel =
 struct LitWorld
 {
     GLES2Renderer* renderer = nullptr;
-    std::unique_ptr<Bench::EngineShaderFolder> shaders;
     GLuint frame = 0;
     GLuint layers = 0;
     GLuint shadowMap = 0;
@@ -95,7 +94,9 @@ LitWorld* litWorld()
             return static_cast<LitWorld*>(nullptr);
         auto* made = new LitWorld;
         made->renderer = renderer;
-        made->shaders = std::make_unique<Bench::EngineShaderFolder>(PELORIN_ENGINE_SHADERS, "lit-program-bench");
+        // Not the world's, which is never destroyed (its GL objects would outlive the context at exit):
+        // the scratch folder goes at exit.
+        static Bench::EngineShaderFolder shaders(PELORIN_ENGINE_SHADERS, "lit-program-bench");
         ShaderProgramManager& programs = *ShaderProgramManager::current();
         programs.createShaderProgramFromSource("BlockPassThrough", kBlockPassThroughVertex, kArrayPassThroughPixel);
         programs.createShaderProgramFromSource("InstancePassThrough", kInstancePassThroughVertex,

@@ -54,7 +54,6 @@ const char* const kMaskedPassThroughPixel =
 struct FillWorld
 {
     GLES2Renderer* renderer = nullptr;
-    std::unique_ptr<Bench::EngineShaderFolder> shaders;
     std::unique_ptr<GPUBuffer> quad;
     // Held for the process besides the references of the materials they are set on.
     Texture* colour = nullptr;
@@ -72,7 +71,9 @@ FillWorld* fillWorld()
             return static_cast<FillWorld*>(nullptr);
         auto* made = new FillWorld;
         made->renderer = renderer;
-        made->shaders = std::make_unique<Bench::EngineShaderFolder>(PELORIN_ENGINE_SHADERS, "shader-fill-bench");
+        // Not the world's, which is never destroyed (its GL objects would outlive the context at exit):
+        // the scratch folder goes at exit.
+        static Bench::EngineShaderFolder shaders(PELORIN_ENGINE_SHADERS, "shader-fill-bench");
         ShaderProgramManager::current()->createShaderProgramFromSource("PassThroughTextured", kPassThroughVertex,
                                                                        kPassThroughPixel);
         ShaderProgramManager::current()->createShaderProgramFromSource("MaskedPassThroughTextured",

@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace
@@ -51,7 +50,6 @@ GLuint compile(GLenum kind, const char* text)
 struct PictureWorld
 {
     ZEPH::Root* root = nullptr;
-    std::unique_ptr<Bench::EngineShaderFolder> shaders;
     ZEPH::TessManager* tess = nullptr;
     PictureBlockTable blocks;
     ZEPH::Texture* white = nullptr;
@@ -67,7 +65,9 @@ PictureWorld* pictureWorld()
             return nullptr;
         auto* made = new PictureWorld;
         made->root = root;
-        made->shaders = std::make_unique<Bench::EngineShaderFolder>(PELORIN_ENGINE_SHADERS, "object-picture-bench");
+        // Not the world's, which is never destroyed (its GL objects would outlive the context at exit):
+        // the scratch folder goes at exit.
+        static Bench::EngineShaderFolder shaders(PELORIN_ENGINE_SHADERS, "object-picture-bench");
         made->tess = ZEPH::Singleton<ZEPH::TessManager>::create();
         made->tess->initRenderQueues();
         ZEPH::Singleton<ZEPH::CameraManager>::create();

@@ -59,6 +59,8 @@ struct EditorTerrainBenchWorld
     // The hills' material bands are picked from non-negative coordinates: x and z are shifted.
     void writeHills(const char* terrainName, std::int32_t half, std::int32_t shift)
     {
+        // The writer's cache folder, which a game's start has made before its terrain opens.
+        std::filesystem::create_directories(folder / "cache/writer");
         auto files = QUADRON::VoxelStreamBlockFiles::createForTerrain(terrainName, true,
                                                                       (folder / "cache/writer/").string().c_str());
         for (std::int32_t z = -half; z < half; ++z)

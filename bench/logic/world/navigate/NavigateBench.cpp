@@ -7,6 +7,7 @@
 #include "logic/world/BlockConfig.h"
 #include "logic/world/BlockConfigManager.h"
 #include "logic/world/PathEntity.h"
+#include "logic/world/PlayerMove.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
@@ -68,6 +69,8 @@ struct NavigateCase
         config->canSwim = false;
         config->collider = QUADRON::ColliderConfig(QUADRON::ColliderShapes::makeBox(btVector3(0.3f, 0.9f, 0.3f)),
                                                    btTransform::getIdentity());
+        // The move controller class a walking entity's configuration names, registered as a game's are.
+        QUADRON::PlayerMove::registerClass();
         walker = world.spawn(config, ZEPH::Vector3(0.5f, 1.9f, 0.5f));
         walker->prop.navigatePathSearchRange = kRange;
         walker->prop.navigateMaxFinderCount = kBudget;
