@@ -36,7 +36,7 @@ struct DecompositionHull
     std::array<double, 3> centre{0.0, 0.0, 0.0};
 };
 
-// An asynchronous convex decomposition: start runs it on a worker of its own and calls the
+// An asynchronous convex decomposition: start runs it on a worker thread and calls the
 // completion there when it ends, cancelled or not. Hulls are read once it has completed.
 // Dropping the last reference or cancelling never blocks: a running worker keeps the instance
 // alive and finishes on its own.

@@ -4,19 +4,36 @@
 #include "platform/decomposition/HullMerge.h"
 #include "platform/decomposition/PointHull.h"
 #include "platform/decomposition/WeldedMesh.h"
+#include "platform/taskpool/TaskPool.h"
 
 #include <HACD/hacdHACD.h>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <system_error>
 #include <thread>
 
 namespace Platform
 {
 namespace
 {
+// Decompositions run on threads that outlive them: a new thread for each found its allocation
+// arena trimmed and faulted it back in (85 to 170 page faults a small mesh, whose HACD search is
+// mostly allocation), an eighth of such a mesh's time.
+TaskPool& decompositionThreads()
+{
+    static TaskPool pool(std::max(1u, std::thread::hardware_concurrency()));
+    return pool;
+}
+
+// Whether start has returned and whether the task began, for telling a task the pool ran or
+// dropped in start from one that ran on a worker.
+struct HandOver
+{
+    std::atomic<bool> returned{false};
+    std::atomic<bool> began{false};
+};
+
 double boundingDiagonal(const std::vector<double>& points)
 {
     if (points.empty())
@@ -131,18 +148,25 @@ bool HacdDecomposition::start(const float* points, std::uint32_t pointCount, con
         hulls.clear();
     }
     cancelled = false;
-    std::vector<float> floats(points, points + 3 * static_cast<std::size_t>(pointCount));
     double extent = 0.0;
-    for (float value : floats)
-        extent = std::max(extent, std::fabs(static_cast<double>(value)));
+    for (std::size_t i = 0; i < 3 * static_cast<std::size_t>(pointCount); ++i)
+        extent = std::max(extent, std::fabs(static_cast<double>(points[i])));
     const double cells = std::cbrt(static_cast<double>(std::max<std::uint32_t>(parameters.resolution, 1)));
     const double tolerance = std::max(extent, 1.0) / (100.0 * cells);
-    WeldedMesh mesh = weldVertices(floats.data(), pointCount, triangles, triangleCount, tolerance);
-    try
-    {
-        std::thread([self = shared_from_this(), mesh = std::move(mesh), parameters,
-                     completion = std::move(completion)]() mutable {
-            std::vector<DecompositionHull> result = decompose(std::move(mesh), parameters, self->cancelled);
+    WeldedMesh mesh = weldVertices(points, pointCount, triangles, triangleCount, tolerance);
+    // The pool runs a task on its caller when it can make no thread, and drops it when it stops:
+    // either way the decomposition has no worker.
+    const auto handOver = std::make_shared<HandOver>();
+    const std::thread::id caller = std::this_thread::get_id();
+    const TaskFuture job = decompositionThreads().start(
+        [self = shared_from_this(), mesh = std::move(mesh), parameters, completion = std::move(completion), handOver,
+         caller]() mutable {
+            if (!handOver->returned && std::this_thread::get_id() == caller)
+                return;
+            handOver->began = true;
+            std::vector<DecompositionHull> result;
+            if (!self->cancelled)
+                result = decompose(std::move(mesh), parameters, self->cancelled);
             {
                 std::lock_guard<std::mutex> lock(self->mutex);
                 self->hulls = self->cancelled ? std::vector<DecompositionHull>{} : std::move(result);
@@ -150,9 +174,9 @@ bool HacdDecomposition::start(const float* points, std::uint32_t pointCount, con
             }
             if (completion)
                 completion(*self);
-        }).detach();
-    }
-    catch (const std::system_error&)
+        });
+    handOver->returned = true;
+    if (job.isReady() && !handOver->began)
     {
         std::lock_guard<std::mutex> lock(mutex);
         running = false;

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <future>
+#include <memory>
 
 // Our decomposition, from start to its completion on the worker, against CGAL's exact convex
 // decomposition of the same mesh (welding and the Nef polyhedron included, as a user of CGAL
@@ -22,15 +23,17 @@ void ours(benchmark::State& state, const Solid& solid)
     for (auto _ : state)
     {
         auto decomposition = Platform::ConvexDecomposition::create();
-        std::promise<void> done;
+        // Shared with the completion: the worker may still be inside set_value when the wait ends.
+        auto done = std::make_shared<std::promise<void>>();
+        std::future<void> completed = done->get_future();
         if (!decomposition->start(solid.points.data(), std::uint32_t(solid.points.size() / 3), solid.triangles.data(),
                                   std::uint32_t(solid.triangles.size() / 3), Platform::DecompositionParameters{},
-                                  [&](Platform::ConvexDecomposition&) { done.set_value(); }))
+                                  [done](Platform::ConvexDecomposition&) { done->set_value(); }))
         {
             state.SkipWithError("the decomposition did not start");
             return;
         }
-        done.get_future().wait();
+        completed.wait();
         hulls = decomposition->hullCount();
         volume = 0.0;
         for (std::uint32_t i = 0; i < hulls; ++i)

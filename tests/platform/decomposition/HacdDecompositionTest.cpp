@@ -8,26 +8,45 @@
 #include <cmath>
 #include <future>
 #include <memory>
+#include <vector>
 
 namespace
 {
 using DecompositionFixtures::Solid;
 
-std::vector<Platform::DecompositionHull> decompose(const Solid& solid)
+struct Started
 {
-    auto decomposition = Platform::ConvexDecomposition::create();
-    EXPECT_NE(decomposition, nullptr);
+    std::shared_ptr<Platform::ConvexDecomposition> decomposition;
+    std::future<void> done;
+};
+
+Started start(const Solid& solid)
+{
+    Started started{Platform::ConvexDecomposition::create(), {}};
+    EXPECT_NE(started.decomposition, nullptr);
     // Shared with the worker, which may still complete after a test that gave up waiting.
     auto done = std::make_shared<std::promise<void>>();
-    EXPECT_TRUE(decomposition->start(solid.points.data(), std::uint32_t(solid.points.size() / 3),
-                                     solid.triangles.data(), std::uint32_t(solid.triangles.size() / 3),
-                                     Platform::DecompositionParameters{},
-                                     [done](Platform::ConvexDecomposition&) { done->set_value(); }));
-    EXPECT_EQ(done->get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    started.done = done->get_future();
+    EXPECT_TRUE(started.decomposition->start(solid.points.data(), std::uint32_t(solid.points.size() / 3),
+                                             solid.triangles.data(), std::uint32_t(solid.triangles.size() / 3),
+                                             Platform::DecompositionParameters{},
+                                             [done](Platform::ConvexDecomposition&) { done->set_value(); }));
+    return started;
+}
+
+std::vector<Platform::DecompositionHull> finish(Started& started)
+{
+    EXPECT_EQ(started.done.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     std::vector<Platform::DecompositionHull> hulls;
-    for (std::uint32_t i = 0; i < decomposition->hullCount(); ++i)
-        hulls.push_back(decomposition->hull(i));
+    for (std::uint32_t i = 0; i < started.decomposition->hullCount(); ++i)
+        hulls.push_back(started.decomposition->hull(i));
     return hulls;
+}
+
+std::vector<Platform::DecompositionHull> decompose(const Solid& solid)
+{
+    Started started = start(solid);
+    return finish(started);
 }
 
 // Every hull point lies on the inner side of every hull face's plane.
@@ -138,4 +157,30 @@ TEST(HacdDecomposition, MeshWithoutVolumeCompletesWithNoHull)
     flat.triangles = {0, 1, 2, 0, 2, 3, 0, 1, 9};
     EXPECT_TRUE(decompose(flat).empty());
     EXPECT_TRUE(decompose(Solid{}).empty());
+}
+
+TEST(HacdDecomposition, RunsTogetherOrAfterOneAnotherGiveTheSameHulls)
+{
+    // The worker threads are kept from one decomposition to the next: nothing of one run may
+    // reach the next, nor a run beside it.
+    const Solid staircase = DecompositionFixtures::referenceSolids()[3];
+    const auto first = decompose(staircase);
+    ASSERT_FALSE(first.empty());
+    std::vector<Started> together;
+    for (int i = 0; i < 4; ++i)
+        together.push_back(start(staircase));
+    std::vector<std::vector<Platform::DecompositionHull>> results;
+    for (Started& started : together)
+        results.push_back(finish(started));
+    results.push_back(decompose(staircase));
+    for (const auto& hulls : results)
+    {
+        ASSERT_EQ(hulls.size(), first.size());
+        for (std::size_t h = 0; h < hulls.size(); ++h)
+        {
+            EXPECT_EQ(hulls[h].points, first[h].points);
+            EXPECT_EQ(hulls[h].triangles, first[h].triangles);
+            EXPECT_EQ(hulls[h].volume, first[h].volume);
+        }
+    }
 }
