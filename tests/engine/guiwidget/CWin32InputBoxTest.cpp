@@ -106,11 +106,17 @@ TEST_F(CWin32InputBoxTest, TheDialogLeavesTheGameWhatIsNotItsTyping)
     {
         left.push_back(event.type);
         if (event.type == SDL_WINDOWEVENT)
+        {
             EXPECT_EQ(event.window.data1, 640);
+        }
         if (event.type == SDL_KEYUP)
+        {
             EXPECT_EQ(event.key.keysym.scancode, SDL_SCANCODE_W);
+        }
         if (event.type == SDL_MOUSEBUTTONUP)
+        {
             EXPECT_EQ(event.button.button, SDL_BUTTON_RIGHT);
+        }
     }
     EXPECT_EQ(left, (std::vector<Uint32>{SDL_WINDOWEVENT, SDL_KEYUP, SDL_MOUSEBUTTONUP}));
     SDL_DestroyWindow(window);
