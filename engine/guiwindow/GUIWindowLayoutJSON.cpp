@@ -40,6 +40,10 @@ bool isNameProperty(const GUIString& name) { return name == "WindowType" || name
 template <typename Naming>
 bool importRecord(GUIWindow& window, const Value& record, const Naming& name, bool keepNames, int depth)
 {
+    // A record that is no object (a child given as a number, say) holds nothing: reading it as
+    // one would read its value's bytes as members.
+    if (!record.IsObject())
+        return true;
     const auto properties = record.FindMember("Property");
     if (properties != record.MemberEnd() && properties->value.IsArray())
     {

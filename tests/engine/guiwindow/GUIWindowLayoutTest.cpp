@@ -209,6 +209,25 @@ TEST_F(GUIWindowLayout, ATemplatesRecordsCannotRenameTheirWindows)
     EXPECT_EQ(plain->GetChildByIndex(1)->GetName(), "");
 }
 
+// Child records that are no objects are unnamed plain windows with nothing in them.
+TEST_F(GUIWindowLayout, ChildRecordsThatAreNoObjectsGiveEmptyWindows)
+{
+    writeGame("values.json", R"({"Dialog": {"Window": {"Name": "main", "Window": [
+        -1, 2.5, "text", [{"Name": "inner"}], null, true, {"Name": "last", "Window": [7]}]}}})");
+    for (GUIWindow* made : {m_pManager->LoadWindowFromJSON("values.json"),
+                            m_pManager->CreateWindowFromTemplate("t", "values.json")})
+    {
+        ASSERT_NE(made, nullptr);
+        ASSERT_EQ(made->GetChildCount(), 7);
+        for (int i = 0; i < 6; ++i)
+        {
+            EXPECT_EQ(made->GetChildByIndex(i)->GetChildCount(), 0);
+            EXPECT_STREQ(made->GetChildByIndex(i)->GetType().name, "DefaultWindow");
+        }
+        EXPECT_EQ(made->GetChildByIndex(6)->GetChildCount(), 1);
+    }
+}
+
 TEST_F(GUIWindowLayout, JSONLayoutsNestedPastTheLimitAreRefusedWithoutExhaustingTheStack)
 {
     // Far deeper than a recursive parse survives, and windows nested one level too deep.
