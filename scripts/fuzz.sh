@@ -8,7 +8,8 @@
 # Builds in build-fuzz/ (FUZZ_BUILD_DIR to change). A campaign starts from the target's seeds
 # (fuzz/.../corpus/TARGET, and those the build writes under build-fuzz/fuzz/.../corpus/TARGET) and
 # its reproducers, keeps what it learns in build-fuzz/corpus/TARGET
-# and writes crashing inputs to build-fuzz/artifacts/TARGET/. Minimise a finding with
+# and writes crashing inputs to build-fuzz/artifacts/TARGET/. A target with a dictionary of the
+# tokens its format knows (fuzz/.../dictionaries/TARGET.dict) is given it. Minimise a finding with
 #   build-fuzz/.../TARGET -minimize_crash=1 -runs=10000 ARTIFACT
 # and keep it in the target's reproducers/TARGET/ once the code at fault is mended.
 # FUZZ_PARALLEL=N runs N campaigns at a time. The exit status is non-zero when a campaign
@@ -55,11 +56,12 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppres
 # One campaign; its findings are the files it left in the target's artifact folder.
 campaign() {
   local target=$1; shift
-  local binary source written reproducers corpus artifacts status=0
+  local binary source written reproducers dictionary corpus artifacts status=0
   binary=$(find "$build/fuzz" -type f -name "$target" -perm -u+x | head -n 1)
   source=$(find fuzz -type d -path "*/corpus/$target" | head -n 1)
   written=$(find "$build/fuzz" -type d -path "*/corpus/$target" | head -n 1)
   reproducers=$(find fuzz -type d -path "*/reproducers/$target" | head -n 1)
+  dictionary=$(find fuzz -type f -path "*/dictionaries/$target.dict" | head -n 1)
   corpus=$build/corpus/$target
   artifacts=$build/artifacts/$target
   mkdir -p "$corpus" "$artifacts"
@@ -70,7 +72,7 @@ campaign() {
   # Standard output is closed: several decoders print what they read.
   env "${environment[@]}" "$binary" "$corpus" ${source:+"$source"} ${written:+"$written"} ${reproducers:+"$reproducers"} \
     -max_total_time="$seconds" -timeout=10 -close_fd_mask=1 -print_final_stats=1 \
-    -artifact_prefix="$artifacts/" "$@" || status=$?
+    -artifact_prefix="$artifacts/" ${dictionary:+-dict="$dictionary"} "$@" || status=$?
   if [ "$status" -ne 0 ] || [ -n "$(ls -A "$artifacts")" ]; then
     echo "== $target: findings in $artifacts/" >&2
     return 1

@@ -30,11 +30,20 @@ UDim relativeEdge(const UDim& edge, float base)
     return UDim(base != 0.0f ? edge.offset / base + edge.scale : 0.0f, 0.0f);
 }
 
+// The properties that rename a window (WindowType as well as WindowName): a record names its
+// window by its "Name" member, and the writer leaves them out.
+bool isNameProperty(const GUIString& name) { return name == "WindowType" || name == "WindowName"; }
+
 // Applies the record's properties to the window and builds its children below it, each named by
-// name(record name); false when the children nest past the layout depth limit.
+// name(record name); false when the children nest past the layout depth limit. With keepNames
+// the name properties are passed over, so that no record renames its window away from naming.
 template <typename Naming>
-bool importRecord(GUIWindow& window, const Value& record, const Naming& name, int depth)
+bool importRecord(GUIWindow& window, const Value& record, const Naming& name, bool keepNames, int depth)
 {
+    // A record that is no object (a child given as a number, say) holds nothing: reading it as
+    // one would read its value's bytes as members.
+    if (!record.IsObject())
+        return true;
     const auto properties = record.FindMember("Property");
     if (properties != record.MemberEnd() && properties->value.IsArray())
     {
@@ -44,6 +53,8 @@ bool importRecord(GUIWindow& window, const Value& record, const Naming& name, in
         for (const Value& each : properties->value.GetArray())
         {
             readLayoutTextMember(each, "Name", name);
+            if (keepNames && isNameProperty(name))
+                continue;
             readLayoutTextMember(each, "Value", value);
             window.SetProperty(name, value);
         }
@@ -64,7 +75,7 @@ bool importRecord(GUIWindow& window, const Value& record, const Naming& name, in
             window.AddChild(child, -1);
             window.OnChildAdd();
         }
-        if (!importRecord(*child, each, name, depth + 1))
+        if (!importRecord(*child, each, name, keepNames, depth + 1))
             return false;
     }
     return true;
@@ -85,7 +96,7 @@ void GUIWindow::ExportJSONData(rapidjson::Document& document, rapidjson::Value& 
     GUIString text;
     for (const GUIString& name : names)
     {
-        if (name == "WindowType" || name == "WindowName" || !GetProperty(name, text))
+        if (isNameProperty(name) || !GetProperty(name, text))
             continue;
         const GUIString* fallback = manager != nullptr ? manager->FindDefault(name) : nullptr;
         if (fallback != nullptr && *fallback == text)
@@ -119,11 +130,12 @@ void GUIWindow::ExportJSONData(rapidjson::Document& document, rapidjson::Value& 
 
 bool GUIWindow::ImportJSONData(const rapidjson::Value& value)
 {
-    return importRecord(*this, value, [](const GUIString& name) { return name; }, 1);
+    return importRecord(*this, value, [](const GUIString& name) { return name; }, false, 1);
 }
 
 bool GUIWindow::ImportTemplateData(const GUIString& namePrefix, const rapidjson::Value& value)
 {
-    return importRecord(*this, value, [&namePrefix](const GUIString& name) { return namePrefix + "_" + name; }, 1);
+    return importRecord(*this, value, [&namePrefix](const GUIString& name) { return namePrefix + "_" + name; }, true,
+                        1);
 }
 }

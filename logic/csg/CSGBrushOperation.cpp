@@ -305,7 +305,8 @@ bool CSGBrushOperation::mergeBrushes(std::uint8_t operation, const std::shared_p
     FacePool pool(vertexSnap);
     addOperandToPool(*a, splittersA, false, pool);
     addOperandToPool(*b, splittersB, true, pool);
-    pool.classifyFaces();
+    if (!pool.classifyFaces(budget))
+        return refuseOverBudget(*a, *b, budget);
 
     const auto keeps = [operation](const FacePool::Triangle& triangle) {
         switch (operation)

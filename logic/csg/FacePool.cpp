@@ -12,6 +12,12 @@ namespace
 {
 // Tolerance of the box and ray tests of the inside classification.
 constexpr float kPoolTolerance = 1e-5f;
+// What testing a ray against one triangle costs in the merge budget's steps (some 100 ns of the
+// sanitizer build, a step some 5), and how many tests of each ray a face's own steps already
+// cover. Where the tree separates the triangles a ray tests a few; triangles piled in one place
+// are all tested by every ray, which makes a merge's time quadratic in its pieces.
+constexpr std::uint64_t kStepsPerTestedTriangle = 20;
+constexpr std::uint64_t kTestsCoveredPerRay = 16;
 
 // Node index in the low 29 bits of a walk entry, its state in the top 3.
 constexpr std::uint32_t kWalkNodeMask = (1u << 29) - 1;
@@ -143,7 +149,7 @@ void CSGBrushOperation::FacePool::addTriangle(const ZEPH::Vector3 (&corners)[3],
     m_triangles.push_back(triangle);
 }
 
-void CSGBrushOperation::FacePool::classifyFaces()
+bool CSGBrushOperation::FacePool::classifyFaces(CSGMergeBudget& budget)
 {
     const int triangleCount = int(m_triangles.size());
     m_nodes.assign(std::size_t(triangleCount) * 3, TreeNode());
@@ -189,13 +195,19 @@ void CSGBrushOperation::FacePool::classifyFaces()
 
     // Operands whose boxes do not meet leave every triangle outside.
     if (!overlap.isValid)
-        return;
+        return true;
     for (int j = 0; j < triangleCount; ++j)
     {
         Triangle& triangle = m_triangles[std::size_t(j)];
-        if (poolBoxesMeet(overlap, m_nodes[std::size_t(j)].box, kPoolTolerance))
-            triangle.inside = countsAsInside(j, triangle.meetsOppositeFace);
+        if (!poolBoxesMeet(overlap, m_nodes[std::size_t(j)].box, kPoolTolerance))
+            continue;
+        std::uint64_t tested = 0;
+        triangle.inside = countsAsInside(j, triangle.meetsOppositeFace, tested);
+        const std::uint64_t uncovered = tested > kTestsCoveredPerRay ? tested - kTestsCoveredPerRay : 0;
+        if (!budget.take(uncovered * kStepsPerTestedTriangle))
+            return false;
     }
+    return true;
 }
 
 std::int32_t CSGBrushOperation::FacePool::buildTree(std::vector<std::int32_t>& order, int from, int count, int depth)
@@ -249,7 +261,7 @@ void CSGBrushOperation::FacePool::recordHit(std::vector<float>& hits, float dist
     hits.push_back(distance);
 }
 
-bool CSGBrushOperation::FacePool::countsAsInside(int j, bool& meetsOppositeFace) const
+bool CSGBrushOperation::FacePool::countsAsInside(int j, bool& meetsOppositeFace, std::uint64_t& tested) const
 {
     meetsOppositeFace = false;
     const Triangle& triangle = m_triangles[std::size_t(j)];
@@ -281,6 +293,7 @@ bool CSGBrushOperation::FacePool::countsAsInside(int j, bool& meetsOppositeFace)
                 const TreeNode& candidate = m_nodes[std::size_t(leaf)];
                 if (candidate.face == j || !rayHitsPoolBox(candidate.box, origin, direction))
                     continue;
+                ++tested;
                 const Triangle& other = m_triangles[std::size_t(candidate.face)];
                 const ZEPH::Vector3& p0 = m_points[std::size_t(other.points[0])];
                 const ZEPH::Vector3& p1 = m_points[std::size_t(other.points[1])];

@@ -65,7 +65,9 @@ public:
     void addTriangle(const ZEPH::Vector3 (&corners)[3], const ZEPH::Vector2 (&uvs)[3], std::int32_t colorValue,
                      bool fromB, std::int32_t uvMode);
     // Marks the triangles that lie inside the other operand, by the parity of a ray's hits.
-    void classifyFaces();
+    // Each triangle a ray is tested against is charged to the budget; false once it is
+    // exceeded, the marks then incomplete.
+    bool classifyFaces(CSGMergeBudget& budget);
 
     const std::vector<ZEPH::Vector3>& getPoints() const { return m_points; }
     const std::vector<Triangle>& getTriangles() const { return m_triangles; }
@@ -77,7 +79,8 @@ public:
 private:
     // Sorts nodes[from .. from + count) into a subtree and answers its root.
     std::int32_t buildTree(std::vector<std::int32_t>& order, int from, int count, int depth);
-    bool countsAsInside(int triangle, bool& meetsOppositeFace) const;
+    // tested: how many triangles the ray was tested against.
+    bool countsAsInside(int triangle, bool& meetsOppositeFace, std::uint64_t& tested) const;
     void recordHit(std::vector<float>& hits, float distance) const;
 
     std::vector<ZEPH::Vector3> m_points;

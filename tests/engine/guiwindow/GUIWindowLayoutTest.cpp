@@ -185,6 +185,49 @@ TEST_F(GUIWindowLayout, OneTemplateGivesSeparateTreesUnderTwoPrefixes)
     EXPECT_EQ(first->GetText(), "hi");
 }
 
+// A template's windows are all named prefix_name, whatever name properties its records hold:
+// instances of one template never share a window name. A plain layout applies them as set.
+TEST_F(GUIWindowLayout, ATemplatesRecordsCannotRenameTheirWindows)
+{
+    writeGame("renaming.json", R"({"Dialog": {"Window": {"Type": "DefaultWindow", "Name": "main",
+        "Property": [{"Name": "WindowName", "Value": "escaped"}, {"Name": "Text", "Value": "hi"}],
+        "Window": [{"Type": "DefaultWindow", "Name": "child", "Property": [{"Name": "WindowType", "Value": "Button"}]},
+                   {"Name": "bare", "Property": [{"Name": "WindowName"}]}]}}})");
+    GUIWindow* made = m_pManager->CreateWindowFromTemplate("t", "renaming.json");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetName(), "t_main");
+    EXPECT_EQ(made->GetText(), "hi");
+    ASSERT_EQ(made->GetChildCount(), 2);
+    EXPECT_EQ(made->GetChildByIndex(0)->GetName(), "t_child");
+    EXPECT_EQ(made->GetChildByIndex(1)->GetName(), "t_bare");
+
+    GUIWindow* plain = m_pManager->LoadWindowFromJSON("renaming.json");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetName(), "escaped");
+    ASSERT_EQ(plain->GetChildCount(), 2);
+    EXPECT_EQ(plain->GetChildByIndex(0)->GetName(), "Button");
+    EXPECT_EQ(plain->GetChildByIndex(1)->GetName(), "");
+}
+
+// Child records that are no objects are unnamed plain windows with nothing in them.
+TEST_F(GUIWindowLayout, ChildRecordsThatAreNoObjectsGiveEmptyWindows)
+{
+    writeGame("values.json", R"({"Dialog": {"Window": {"Name": "main", "Window": [
+        -1, 2.5, "text", [{"Name": "inner"}], null, true, {"Name": "last", "Window": [7]}]}}})");
+    for (GUIWindow* made : {m_pManager->LoadWindowFromJSON("values.json"),
+                            m_pManager->CreateWindowFromTemplate("t", "values.json")})
+    {
+        ASSERT_NE(made, nullptr);
+        ASSERT_EQ(made->GetChildCount(), 7);
+        for (int i = 0; i < 6; ++i)
+        {
+            EXPECT_EQ(made->GetChildByIndex(i)->GetChildCount(), 0);
+            EXPECT_STREQ(made->GetChildByIndex(i)->GetType().name, "DefaultWindow");
+        }
+        EXPECT_EQ(made->GetChildByIndex(6)->GetChildCount(), 1);
+    }
+}
+
 TEST_F(GUIWindowLayout, JSONLayoutsNestedPastTheLimitAreRefusedWithoutExhaustingTheStack)
 {
     // Far deeper than a recursive parse survives, and windows nested one level too deep.

@@ -212,6 +212,36 @@ TEST(CSGBrushOperation, CutBetweenNearlyCoincidentVerticesEnds)
     EXPECT_FALSE(result->faces.empty());
 }
 
+// A script's brush may pile its faces in one place: every ray of the inside test then tests
+// every piece, a merge quadratic in its faces that neither the faces' nor the pairs' steps grow
+// with. Those tests take from the budget too.
+TEST(CSGBrushOperation, TrianglesPiledInOnePlaceAreChargedForEveryRayThatTestsThem)
+{
+    LogCapture::install();
+    constexpr std::size_t copies = 600;
+    std::vector<Vector3> corners;
+    for (std::size_t i = 0; i < copies; ++i)
+        corners.insert(corners.end(), {{-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {0.0f, 0.5f, 0.0f}});
+    const auto pile = CSGBrush::create();
+    ASSERT_TRUE(pile->build(corners, std::vector<ZEPH::Vector2>(corners.size()), std::vector<std::int32_t>(copies, 0),
+                            {}, {}, {}));
+    const auto cube = cubeBrush(-1.0f, 1.0f);
+
+    QUADRON::CSGMergeBudget unlimited(std::numeric_limits<std::uint64_t>::max());
+    auto merged = CSGBrush::create();
+    ASSERT_TRUE(CSGBrushOperation().mergeBrushes(QUADRON::Intersection, pile, cube, merged, kOperationTestSnap,
+                                                 Vector3(1, 1, 1), unlimited));
+    EXPECT_GT(unlimited.taken(), copies * copies);
+
+    const std::uint64_t facesAndPairs = 256 * (copies + cube->faces.size()) + copies * cube->faces.size();
+    QUADRON::CSGMergeBudget budget(2 * facesAndPairs);
+    auto result = CSGBrush::create();
+    EXPECT_FALSE(CSGBrushOperation().mergeBrushes(QUADRON::Intersection, pile, cube, result, kOperationTestSnap,
+                                                  Vector3(1, 1, 1), budget));
+    EXPECT_TRUE(budget.isExceeded());
+    EXPECT_TRUE(result->faces.empty());
+}
+
 // A merge's native work is outside the script time bound: past its budget it stops, logged, at
 // whichever of its stages runs out (the faces, the pairs, the cuts), and leaves the result alone.
 TEST(CSGBrushOperation, AMergePastItsBudgetIsRefusedAndLeavesTheResult)
