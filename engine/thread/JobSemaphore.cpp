@@ -1,5 +1,8 @@
 #include "engine/thread/JobSemaphore.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace ZEPH
 {
 void JobSemaphore::signal()
@@ -26,9 +29,18 @@ bool JobSemaphore::wait(std::int64_t waitStepMicroseconds)
         m_sleep.acquire();
         return true;
     }
-    if (m_sleep.acquireFor(static_cast<std::uint32_t>(waitStepMicroseconds / 1000)))
+    if (m_sleep.acquireFor(sleepMilliseconds(waitStepMicroseconds)))
         return true;
     return withdraw();
+}
+
+std::uint32_t JobSemaphore::sleepMilliseconds(std::int64_t waitStepMicroseconds)
+{
+    // The system semaphore sleeps in whole milliseconds. A step below one rounded down to none,
+    // and an idle worker then polled without ever sleeping; a job or a stop request wakes the
+    // sleeper at once, so sleeping the whole millisecond delays neither.
+    const std::int64_t milliseconds = waitStepMicroseconds / 1000 + (waitStepMicroseconds % 1000 != 0 ? 1 : 0);
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(milliseconds, 1, std::numeric_limits<std::uint32_t>::max()));
 }
 
 bool JobSemaphore::withdraw()

@@ -19,13 +19,14 @@ public:
     // Producers: one more job.
     void signal();
     // Worker: takes one job's slot. waitStepMicroseconds below 0 waits without limit; otherwise
-    // at most that long (in whole milliseconds). False when nothing was taken.
+    // about that long, rounded up to whole milliseconds. False when nothing was taken.
     bool wait(std::int64_t waitStepMicroseconds);
 
 private:
     // After a timed-out sleep: undoes the sleeper's claim, or takes the wake-up that a
     // producer has sent or is about to send.
     bool withdraw();
+    static std::uint32_t sleepMilliseconds(std::int64_t waitStepMicroseconds);
 
     std::atomic<std::int64_t> m_nCount{0};
     Platform::Semaphore m_sleep{0, 2147483647u};

@@ -1,3 +1,4 @@
+#include "engine/thread/JobSemaphore.h"
 #include "engine/thread/SafeWorkerThread.h"
 #include "engine/thread/WorkerThread.h"
 #include "platform/thread/Thread.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -174,6 +176,20 @@ TEST(WorkerThread, StopsPromptlyWhateverItsWaitStep)
         EXPECT_EQ(stopped.getState(), UThreadBase::Joined);
         EXPECT_TRUE(stopped.isStopRequested());
     }
+}
+
+TEST(JobSemaphore, AWaitStepBelowAMillisecondStillSleeps)
+{
+    // Such a step rounded down to no sleep at all: an idle worker of a 10 or 500 us step polled
+    // its count without pause, a core's worth of processor time.
+    JobSemaphore semaphore;
+    constexpr int Waits = 20;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < Waits; ++i)
+        EXPECT_FALSE(semaphore.wait(i % 2 == 0 ? 10 : 500));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(Waits));
+    semaphore.signal();
+    EXPECT_TRUE(semaphore.wait(10));
 }
 
 TEST(WorkerThread, DefaultWorkerIsMadeOnceAndAgainAfterDestruction)
