@@ -6,7 +6,7 @@
 // that start-up and shut-down cancel out: an iteration's time is the extra 1,000 frames' wall
 // time over 1,000. Counters: cpu_ms, a frame's processor time (every thread, the driver's
 // too), cores, that over the wall time, and the frame's draws and triangles.
-// "ratio" is the client's frame over the bare program's (target at most 2). The "window" groups
+// "ratio" is the client's frame over the bare program's (target at most 1.6). The "window" groups
 // put the client's frame in a window of a virtual X server (Xvfb, started by the benchmark on the
 // same cores) against the same client headless (target at most 1.15).
 
@@ -361,7 +361,7 @@ int main(int argc, char** argv)
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     registerFrameSizes();
-    Bench::RatioReporter reporter("sample frame / bare OpenGL ES program drawing its load (target at most 2); "
+    Bench::RatioReporter reporter("sample frame / bare OpenGL ES program drawing its load (target at most 1.6); "
                                   "window: the frame in an Xvfb window / headless (target at most 1.15)",
                                   "ours", "reference");
     return Bench::runBenchmarks(argc, argv, reporter);
