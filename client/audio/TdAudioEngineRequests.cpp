@@ -6,6 +6,8 @@
 #include "logic/taskqueue/TaskQueue.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace QUADRON
 {
@@ -147,10 +149,14 @@ bool TdAudioEngine::setSoundSpeed(std::uint32_t soundId, float speed)
 
 bool TdAudioEngine::setPosition(std::uint32_t soundId, std::int32_t seconds)
 {
-    return post([this, soundId, seconds] {
+    // Before the start is the start; past what 32-bit milliseconds hold is the end, where the
+    // channel stops any position beyond its sound, rather than a wrapped place inside it.
+    constexpr std::int64_t kLatestMilliseconds = std::numeric_limits<std::uint32_t>::max();
+    const auto milliseconds = static_cast<std::uint32_t>(
+        std::clamp<std::int64_t>(std::int64_t(seconds) * 1000, 0, kLatestMilliseconds));
+    return post([this, soundId, milliseconds] {
         if (const Platform::AudioChannel channel = channelOf(soundId))
-            m_pSystem->channelSetPosition(channel, static_cast<std::uint32_t>(std::max(seconds, 0)) * 1000u,
-                                          Platform::AudioTimeUnitMilliseconds);
+            m_pSystem->channelSetPosition(channel, milliseconds, Platform::AudioTimeUnitMilliseconds);
     });
 }
 

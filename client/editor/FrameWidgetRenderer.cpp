@@ -1,6 +1,8 @@
 #include "client/editor/FrameWidgetRenderer.h"
 
 #include "client/textureatlas/TextureAtlasRegister.h"
+#include "engine/log/Log.h"
+#include "engine/script/HandleGeneration.h"
 #include "engine/tess/TessManager.h"
 #include "engine/tesspass/TessRenderables.h"
 #include "logic/world/MapInstance.h"
@@ -37,7 +39,14 @@ bool FrameWidgetRenderer::clear()
 
 bool FrameWidgetRenderer::newFrame(const ZEPH::Vector3& min, const ZEPH::Vector3& max, std::int32_t& id)
 {
-    id = m_nNextId++;
+    // A later id would repeat the first, which a script may still hold for another frame.
+    const std::int32_t taken = m_nNextId;
+    if (!LUA_REGISTER::raiseHandleGeneration(m_nNextId))
+    {
+        ZEPH_LOG_ERROR("FrameWidgetRenderer: every frame id has been given, no frame made");
+        return false;
+    }
+    id = taken;
     FrameWidget record;
     record.min = min;
     record.max = max;

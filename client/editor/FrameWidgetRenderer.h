@@ -12,6 +12,9 @@ class FrameWidgetRenderer : public FrameWidgetRendererShared
 public:
     static constexpr std::int32_t kMoveTicks = 5;
 
+    // Ids from firstId on; the largest retires the counter, and newFrame refuses from then on.
+    explicit FrameWidgetRenderer(std::int32_t firstId = 1) : m_nNextId(firstId) {}
+
     static FrameWidgetRenderer& instance();
 
     bool clear() override;
@@ -38,6 +41,6 @@ public:
 private:
     void placeBounds(FrameWidget& frame, const ZEPH::Vector3& min, const ZEPH::Vector3& max) override;
 
-    std::int32_t m_nNextId = 1;
+    std::int32_t m_nNextId;
 };
 }

@@ -196,6 +196,8 @@ public:
     {
         return interpolateViewer(ViewerComponent::Distance, partialTick);
     }
+    // The weight of viewerFrom at world tick tickCount plus partial: 0 without a transition.
+    float viewerFromShareAt(std::int32_t tickCount, float partial) const;
     // From where the viewer is now to the target over the duration, turning the short way; the
     // editor's shadow centre follows. Nothing without a world.
     void setViewerPos(const ZEPH::Vector3& position, float yaw, float pitch, float duration);
@@ -508,7 +510,8 @@ public:
     ViewerState viewerFrom;
     ViewerState viewerTo;
     float viewerTransitionTicks = 0.0f;
-    float viewerTransitionEnd = -1.0f;
+    // A double: late in a long session a float of the tick count has no room for the partial tick.
+    double viewerTransitionEnd = -1.0;
     bool lockVisionState = false;
     float horizonSlide = 0.0f;
     float verticalSlide = 0.0f;

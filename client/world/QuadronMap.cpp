@@ -254,12 +254,17 @@ void Quadron::updateVolumetricCloudLayers()
 
 float Quadron::viewerFromShare(float partial) const
 {
-    if (world == nullptr || !(viewerTransitionEnd > 0.0f))
+    return world != nullptr ? viewerFromShareAt(world->getTickCount(), partial) : 0.0f;
+}
+
+float Quadron::viewerFromShareAt(std::int32_t tickCount, float partial) const
+{
+    if (!(viewerTransitionEnd > 0.0))
         return 0.0f;
-    const float left = viewerTransitionEnd - (static_cast<float>(world->getTickCount()) + partial);
-    if (!(left > 0.0f))
+    const double left = viewerTransitionEnd - (static_cast<double>(tickCount) + partial);
+    if (!(left > 0.0))
         return 0.0f;
-    return left >= viewerTransitionTicks ? 1.0f : left / viewerTransitionTicks;
+    return left >= viewerTransitionTicks ? 1.0f : static_cast<float>(left / viewerTransitionTicks);
 }
 
 float Quadron::interpolateViewer(ViewerComponent component, float partial) const

@@ -48,7 +48,7 @@ void Quadron::setViewerPos(const ZEPH::Vector3& position, float yaw, float pitch
     viewerFrom.yaw = viewerRenderYaw(1.0f);
     viewerFrom.position = viewerRenderPos(1.0f);
     viewerTransitionTicks = duration;
-    viewerTransitionEnd = static_cast<float>(world->getTickCount()) + duration;
+    viewerTransitionEnd = static_cast<double>(world->getTickCount()) + duration;
     viewerTo.position = position;
     viewerTo.pitch = pitch;
     viewerTo.yaw = viewerFrom.yaw + shortTurn(viewerFrom.yaw, yaw);
@@ -69,7 +69,7 @@ void Quadron::setViewerPosForLuaTick(const ZEPH::Vector3& position, float yaw, f
 
 void Quadron::clearViewerPos()
 {
-    viewerTransitionEnd = -1.0f;
+    viewerTransitionEnd = -1.0;
     viewerTransitionTicks = 0.0f;
 }
 

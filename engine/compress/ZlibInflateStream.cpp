@@ -12,7 +12,7 @@ constexpr std::size_t kOutputSize = 1000000;
 
 ZlibInflateStream::ZlibInflateStream(const void* data, std::size_t length, int windowBits)
     : m_input(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + length),
-      m_output(kOutputSize),
+      m_output(std::make_unique_for_overwrite<std::uint8_t[]>(kOutputSize)),
       m_zlib(true, Z_DEFAULT_COMPRESSION, windowBits)
 {
 }
@@ -24,7 +24,7 @@ std::int64_t ZlibInflateStream::readAll(String& out)
     {
         if (m_nOutputRead < m_nOutputEnd)
         {
-            out.append(reinterpret_cast<const char*>(m_output.data()) + m_nOutputRead, m_nOutputEnd - m_nOutputRead);
+            out.append(reinterpret_cast<const char*>(m_output.get()) + m_nOutputRead, m_nOutputEnd - m_nOutputRead);
             m_nOutputRead = m_nOutputEnd;
         }
         if (m_bEnded)
@@ -44,8 +44,8 @@ std::int64_t ZlibInflateStream::readAll(String& out)
 bool ZlibInflateStream::expandChunk()
 {
     z_stream& stream = m_zlib.get();
-    stream.next_out = m_output.data();
-    stream.avail_out = static_cast<uInt>(m_output.size());
+    stream.next_out = m_output.get();
+    stream.avail_out = static_cast<uInt>(kOutputSize);
     m_nOutputRead = 0;
     int status;
     do
@@ -60,9 +60,9 @@ bool ZlibInflateStream::expandChunk()
             m_nInputFed += piece;
         }
         status = inflate(&stream, Z_NO_FLUSH);
-    } while (status == Z_OK && stream.avail_out == m_output.size());
+    } while (status == Z_OK && stream.avail_out == kOutputSize);
 
-    m_nOutputEnd = m_output.size() - stream.avail_out;
+    m_nOutputEnd = kOutputSize - stream.avail_out;
     if (status == Z_STREAM_END)
         m_bEnded = true;
     return m_nOutputEnd > 0 || status == Z_STREAM_END;

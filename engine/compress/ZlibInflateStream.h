@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace ZEPH
@@ -29,7 +30,8 @@ private:
     bool m_bEnded = false;
     Bytes m_input;
     std::size_t m_nInputFed = 0;
-    Bytes m_output;
+    // Written by zlib before it is read: left unfilled, since zeroing it cost more than most inputs' expansion.
+    std::unique_ptr<std::uint8_t[]> m_output;
     std::size_t m_nOutputRead = 0;
     std::size_t m_nOutputEnd = 0;
     ZlibStream m_zlib;

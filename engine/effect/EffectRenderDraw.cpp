@@ -7,6 +7,7 @@
 #include "engine/effect/EffectSystemManager.h"
 #include "engine/log/Log.h"
 #include "engine/math/Matrix4.h"
+#include "engine/math/PeriodicPhase.h"
 #include "engine/render/GPUBuffer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderProgram.h"
@@ -389,7 +390,9 @@ void EffectSystemManager::renderDistortionEffects()
     const std::int32_t uvScaleOffset = program->getUniformLocation("distortionUVScaleOffset");
     const std::int32_t thresholdTime = program->getUniformLocation("a_threshold_time");
     const Root* root = Root::Instance();
-    const float milliseconds = root != nullptr ? static_cast<float>(root->getTimerMilliseconds()) : 0.0f;
+    const double seconds = root != nullptr ? static_cast<double>(root->elapsedMicroseconds()) * 1e-6 : 0.0;
+    // The noise's offset, by whole repeats of its texture, so that it keeps its steps for days.
+    constexpr double kNoiseScrollPeriod = 64.0;
     for (const auto& entry : m_frameMap)
     {
         EffectRenderable& renderable = *entry.second;
@@ -401,7 +404,8 @@ void EffectSystemManager::renderDistortionEffects()
         const Vector4 scaleOffset = renderable.updateDistortionUVScaleOffset();
         setVector4(*program, uvScaleOffset, &scaleOffset.x);
         const float threshold = renderable.updateDistortionAlphaThreshold();
-        const float time[4] = {threshold, milliseconds * renderable.updateDistortionTimeFactor() * 0.001f, 0.0f, 0.0f};
+        const double offset = seconds * static_cast<double>(renderable.updateDistortionTimeFactor());
+        const float time[4] = {threshold, phaseInPeriod(offset, kNoiseScrollPeriod), 0.0f, 0.0f};
         setVector4(*program, thresholdTime, time);
         program->bindUniforms();
         drawBuffers(renderable);

@@ -4,6 +4,7 @@
 #include "engine/guifont/GUIGlyphAtlas.h"
 #include "engine/guifont/GlyphBitmapCopy.h"
 #include "engine/log/Log.h"
+#include "engine/script/HandleGeneration.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -23,7 +24,7 @@ constexpr FT_UInt kDotsPerInch = 96;
 
 FT_Library s_library = nullptr;
 std::int32_t s_nLibraryUsers = 0;
-std::int32_t s_nNextFontId = 0;
+std::uint32_t s_nNextFontId = 1;
 
 bool isWhitespace(std::uint16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 
@@ -52,7 +53,7 @@ void outlinePixels(const FT_Outline& outline, FT_Pos& width, FT_Pos& rows)
 GUIFreeTypeFont::GUIFreeTypeFont(const GUIString& name, const GUIString& fileName, float size, const String& fileBytes)
     : GUIFont(name, fileName, FT_FREETYPE)
     , m_fSize(size)
-    , m_nId(s_nNextFontId++)
+    , m_nId(LUA_REGISTER::takeScriptHandle(s_nNextFontId))
 {
     char fallbackName[32];
     std::snprintf(fallbackName, sizeof(fallbackName), "DEFAULT_HT%d", int(m_fSize));
@@ -61,6 +62,12 @@ GUIFreeTypeFont::GUIFreeTypeFont(const GUIString& name, const GUIString& fileNam
     m_bTableAnswersDrawnGlyphs = true;
     if (s_nLibraryUsers++ == 0 && FT_Init_FreeType(&s_library) != 0)
         s_library = nullptr;
+    // Its glyphs' names would be another font's: it stays without a face, so it is not used.
+    if (m_nId == LUA_REGISTER::InvalidScriptHandle)
+    {
+        ZEPH_LOG_ERROR("GUIFreeTypeFont %s refused: every font id has been given", m_name.c_str());
+        return;
+    }
     InitFontSize(fileBytes);
 }
 

@@ -28,7 +28,7 @@ public:
     // False when the face could not be made, has no character map or cannot be sized.
     bool IsUsable() const { return m_pFace != nullptr; }
     float GetSize() const { return m_fSize; }
-    std::int32_t GetId() const { return m_nId; }
+    std::uint32_t GetId() const { return m_nId; }
 
 private:
     void InitFontSize(const String& fileBytes);
@@ -47,6 +47,6 @@ private:
     // Whether this font is that font itself; names never change, and spaces ask on every use.
     bool m_bOwnFallback = false;
     FT_FaceRec_* m_pFace = nullptr;
-    std::int32_t m_nId;
+    std::uint32_t m_nId;
 };
 }

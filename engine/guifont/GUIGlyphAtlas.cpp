@@ -21,10 +21,11 @@ GUIGlyphAtlas::~GUIGlyphAtlas()
         imagesets->releaseResource(page, true);
 }
 
-GUIString GUIGlyphAtlas::GlyphImageName(std::int32_t fontId, std::uint16_t codeUnit)
+GUIString GUIGlyphAtlas::GlyphImageName(std::uint32_t fontId, std::uint16_t codeUnit)
 {
     GUIString name("Font");
-    name.push_back(static_cast<GUIString::value_type>(fontId));
+    name.push_back(static_cast<GUIString::value_type>(fontId >> 16));
+    name.push_back(static_cast<GUIString::value_type>(fontId & 0xFFFFu));
     name.push_back(u'-');
     name.push_back(codeUnit);
     return name;

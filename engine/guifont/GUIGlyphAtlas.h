@@ -36,8 +36,9 @@ public:
 
     const std::vector<GUIImageset*, SA<GUIImageset*>>& GetPages() const { return m_pages; }
 
-    // The image name of a font's character: "Font", the font id as one unit, "-", the character.
-    static GUIString GlyphImageName(std::int32_t fontId, std::uint16_t codeUnit);
+    // The image name of a font's character: "Font", the font id as two units (high, low), "-",
+    // the character.
+    static GUIString GlyphImageName(std::uint32_t fontId, std::uint16_t codeUnit);
 
 private:
     std::int32_t m_nCursorX = 0;

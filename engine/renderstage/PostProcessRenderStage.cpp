@@ -1,6 +1,7 @@
 #include "engine/renderstage/PostProcessRenderStage.h"
 
 #include "engine/debug/SwitchableProfiler.h"
+#include "engine/math/PeriodicPhase.h"
 #include "engine/rendercore/RenderQueue.h"
 #include "engine/rendercore/RenderTarget.h"
 #include "engine/rendercore/RenderTargetIds.h"
@@ -176,6 +177,8 @@ void PostProcessRenderStage::advanceComposition(const Root& root)
         if (RenderQueue* bloom = scene->getRenderQueue("Bloom", s_bloom))
             bloom->clearRenderables();
     }
-    m_fGlitchTimer += static_cast<float>(root.getFrameStatistics().getLastFrameTime()) * 0.001f;
+    constexpr double kGlitchPeriodSeconds = 1000.0;
+    m_dGlitchSeconds += static_cast<double>(root.getFrameStatistics().getLastFrameTime()) * 0.001;
+    m_fGlitchTimer = phaseInPeriod(m_dGlitchSeconds, kGlitchPeriodSeconds);
 }
 }

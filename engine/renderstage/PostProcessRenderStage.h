@@ -73,7 +73,9 @@ private:
     std::unique_ptr<GameMatHelper> m_pGameMaterials;
     PostProcessPassSteps m_passes;
     Vector2 m_screenSize;
-    // Seconds the glitch pass animates by; it runs whether or not the pass draws.
+    // Seconds the glitch pass animates by; it runs whether or not the pass draws. The sum is
+    // kept whole; the pass reads its place in a period after which its bands start over.
+    double m_dGlitchSeconds = 0.0;
     float m_fGlitchTimer = 0.0f;
 };
 }

@@ -1,5 +1,7 @@
 #include "engine/tess/TessObjectPoisonCircle.h"
 
+#include "engine/math/PeriodicPhase.h"
+
 #include <algorithm>
 
 namespace ZEPH
@@ -37,7 +39,10 @@ void TessObject_PoisonCircle::rebuild(float dt)
     elapsed += dt;
     beginPolygon();
     const float s = 1.0f / tileSize;
-    const float t = elapsed;
+    // Whole texture repeats scroll out: the shift stays as fine as in the circle's first minute.
+    constexpr double kScrollPeriod = 64.0;
+    const float uShift = phaseInPeriod(elapsed * uSpeed, kScrollPeriod);
+    const float vShift = phaseInPeriod(elapsed * vSpeed, kScrollPeriod);
     for (int i = 0; i < 4; ++i)
     {
         const float* from = corners[i];
@@ -51,7 +56,7 @@ void TessObject_PoisonCircle::rebuild(float dt)
         const int along = i % 2 == 0 ? 2 : 0;
         const auto uv = [&](const Vector3& p) {
             const float coordinate = along == 2 ? p.z : p.x;
-            return Vector2(coordinate * s + t * uSpeed, p.y * s + t * vSpeed);
+            return Vector2(coordinate * s + uShift, p.y * s + vShift);
         };
         setQuadUVs(uv(lowerFrom), uv(lowerTo), uv(upperTo), uv(upperFrom));
     }

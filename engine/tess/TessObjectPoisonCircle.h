@@ -28,7 +28,8 @@ public:
     // The four walls of the current rectangle.
     void rebuild(float dt);
 
-    float elapsed = 0.0f;
+    // Seconds the circle has been rebuilt over.
+    double elapsed = 0.0;
     float lowHeight = 16.0f;
     float highHeight = 128.0f;
     float tileSize = 4.0f;

@@ -1,6 +1,7 @@
 #include "engine/tess/TessObjectVolumetricCloud.h"
 
 #include "engine/debug/GameClock.h"
+#include "engine/math/PeriodicPhase.h"
 #include "engine/render/GPUBuffer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SamplerState.h"
@@ -25,6 +26,8 @@ namespace
 constexpr std::int32_t kCloudUnit = 0;
 constexpr float kBoxHeightTolerance = 0.00001f;
 constexpr std::uint32_t kSideQuads = 4;
+// The noise drifts a world unit a second along x and repeats every 256.
+constexpr double kDriftPeriodSeconds = 256.0;
 
 // The pass samples the noise at the world's xz / 256: it repeats, or the clouds hold only near
 // the origin.
@@ -190,7 +193,7 @@ void TessObject_VolumetricCloud::renderExtraPass()
     Renderer* renderer = Renderer::current();
     if (renderer == nullptr)
         return;
-    currentTime = static_cast<float>(GameClock::milliseconds()) * 0.001f;
+    currentTime = phaseInPeriod(static_cast<double>(GameClock::milliseconds()) * 0.001, kDriftPeriodSeconds);
     applyPassStates(*m_pCloudMaterial);
     if (m_pCloudMaterial->active())
         renderer->render(m_pCloudInput, true, false);

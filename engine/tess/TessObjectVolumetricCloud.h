@@ -48,7 +48,7 @@ public:
     bool cameraInside = false;
     float cloudHeightMin = 200.0f;
     float cloudHeightMax = 250.0f;
-    // Seconds.
+    // Seconds of the game clock within the noise's drift period.
     float currentTime = 0.0f;
     float density = 1.0f;
     Vector3 colourMin{0.8f, 0.8f, 0.8f};

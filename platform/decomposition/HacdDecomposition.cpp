@@ -26,14 +26,6 @@ TaskPool& decompositionThreads()
     return pool;
 }
 
-// Whether start has returned and whether the task began, for telling a task the pool ran or
-// dropped in start from one that ran on a worker.
-struct HandOver
-{
-    std::atomic<bool> returned{false};
-    std::atomic<bool> began{false};
-};
-
 double boundingDiagonal(const std::vector<double>& points)
 {
     if (points.empty())
@@ -154,29 +146,21 @@ bool HacdDecomposition::start(const float* points, std::uint32_t pointCount, con
     const double cells = std::cbrt(static_cast<double>(std::max<std::uint32_t>(parameters.resolution, 1)));
     const double tolerance = std::max(extent, 1.0) / (100.0 * cells);
     WeldedMesh mesh = weldVertices(points, pointCount, triangles, triangleCount, tolerance);
-    // The pool runs a task on its caller when it can make no thread, and drops it when it stops:
-    // either way the decomposition has no worker.
-    const auto handOver = std::make_shared<HandOver>();
-    const std::thread::id caller = std::this_thread::get_id();
-    const TaskFuture job = decompositionThreads().start(
-        [self = shared_from_this(), mesh = std::move(mesh), parameters, completion = std::move(completion), handOver,
-         caller]() mutable {
-            if (!handOver->returned && std::this_thread::get_id() == caller)
-                return;
-            handOver->began = true;
-            std::vector<DecompositionHull> result;
-            if (!self->cancelled)
-                result = decompose(std::move(mesh), parameters, self->cancelled);
-            {
-                std::lock_guard<std::mutex> lock(self->mutex);
-                self->hulls = self->cancelled ? std::vector<DecompositionHull>{} : std::move(result);
-                self->running = false;
-            }
-            if (completion)
-                completion(*self);
-        });
-    handOver->returned = true;
-    if (job.isReady() && !handOver->began)
+    TaskPool::Task task = [self = shared_from_this(), mesh = std::move(mesh), parameters,
+                           completion = std::move(completion)]() mutable {
+        std::vector<DecompositionHull> result;
+        if (!self->cancelled)
+            result = decompose(std::move(mesh), parameters, self->cancelled);
+        {
+            std::lock_guard<std::mutex> lock(self->mutex);
+            self->hulls = self->cancelled ? std::vector<DecompositionHull>{} : std::move(result);
+            self->running = false;
+        }
+        if (completion)
+            completion(*self);
+    };
+    // Without a worker (none can be made, or the pool stops) the decomposition does not run.
+    if (!decompositionThreads().startOnWorker(task))
     {
         std::lock_guard<std::mutex> lock(mutex);
         running = false;

@@ -46,46 +46,37 @@ TaskPool& TaskPool::shared()
 TaskFuture TaskPool::start(Task task)
 {
     auto done = std::make_shared<std::atomic<bool>>(false);
-    if (!task)
-    {
-        done->store(true);
+    if (task && queue(task, done))
         return TaskFuture(std::move(done));
-    }
+    // No thread can run it: it runs here, unless the pool stops, which drops it.
+    if (task && !isStopping())
+        task();
+    done->store(true, std::memory_order_release);
+    return TaskFuture(std::move(done));
+}
+
+bool TaskPool::startOnWorker(Task& task) { return task && queue(task, std::make_shared<std::atomic<bool>>(false)); }
+
+bool TaskPool::queue(Task& task, const std::shared_ptr<std::atomic<bool>>& done)
+{
     std::unique_lock<std::mutex> guard(m_lock);
     if (isStopping())
-    {
-        done->store(true);
-        return TaskFuture(std::move(done));
-    }
+        return false;
     reapFinishedThreads();
+    if (m_nIdle <= m_jobs.size() && m_workers.size() < m_nMaxThreads)
+    {
+        auto worker = std::make_unique<Worker>();
+        Worker* self = worker.get();
+        if (worker->thread.start("TaskPool", [this, self] { workerLoop(*self); }))
+            m_workers.push_back(std::move(worker));
+        else if (m_workers.empty())
+            return false;
+        // Else the task waits for a thread that exists.
+    }
     m_jobs.push_back(Job{std::move(task), done});
-    if (m_nIdle >= m_jobs.size() || m_workers.size() >= m_nMaxThreads)
-    {
-        guard.unlock();
-        m_wakeUp.notify_one();
-        return TaskFuture(std::move(done));
-    }
-    auto worker = std::make_unique<Worker>();
-    Worker* self = worker.get();
-    if (!worker->thread.start("TaskPool", [this, self] {
-            workerLoop();
-            std::lock_guard<std::mutex> finished(m_lock);
-            self->bFinished = true;
-        }))
-    {
-        // No new thread: the task waits for one that exists, or runs here when there is none.
-        if (m_workers.empty())
-        {
-            Job job = std::move(m_jobs.back());
-            m_jobs.pop_back();
-            guard.unlock();
-            job.task();
-            job.done->store(true, std::memory_order_release);
-        }
-        return TaskFuture(std::move(done));
-    }
-    m_workers.push_back(std::move(worker));
-    return TaskFuture(std::move(done));
+    guard.unlock();
+    m_wakeUp.notify_one();
+    return true;
 }
 
 std::size_t TaskPool::threadCount() const
@@ -97,7 +88,7 @@ std::size_t TaskPool::threadCount() const
     return running;
 }
 
-void TaskPool::workerLoop()
+void TaskPool::workerLoop(Worker& self)
 {
     std::unique_lock<std::mutex> guard(m_lock);
     for (;;)
@@ -107,7 +98,11 @@ void TaskPool::workerLoop()
                                              [this] { return isStopping() || !m_jobs.empty(); });
         --m_nIdle;
         if (!woken || isStopping())
+        {
+            // Marked under the lock it leaves by, so no task is queued for a thread on its way out.
+            self.bFinished = true;
             return;
+        }
         Job job = std::move(m_jobs.front());
         m_jobs.pop_front();
         guard.unlock();

@@ -66,8 +66,13 @@ public:
     // The pool of the process's asynchronous requests, made on first use and stopped at exit.
     static TaskPool& shared();
 
-    // Any thread. An empty task, or a pool that stops, gives a handle that is ready at once.
+    // Any thread. An empty task, or a pool that stops, gives a handle that is ready at once; with
+    // no thread and none to be made, the task runs here before start returns.
     TaskFuture start(Task task);
+    // Any thread. Hands the task (moved from task) to the pool's threads and answers true; false,
+    // task left as it was, for an empty task, a pool that stops, or one with no thread and none to
+    // be made.
+    bool startOnWorker(Task& task);
 
     bool isStopping() const { return m_bStopping.load(std::memory_order_acquire); }
     std::size_t threadCount() const;
@@ -79,14 +84,17 @@ private:
         std::shared_ptr<std::atomic<bool>> done;
     };
 
-    void workerLoop();
+    struct Worker;
+
+    // start's and startOnWorker's queueing: false, task untouched, when no thread can run it.
+    bool queue(Task& task, const std::shared_ptr<std::atomic<bool>>& done);
+    void workerLoop(Worker& self);
     void reapFinishedThreads();
 
     const std::size_t m_nMaxThreads;
     mutable std::mutex m_lock;
     std::condition_variable m_wakeUp;
     std::deque<Job> m_jobs;
-    struct Worker;
     std::vector<std::unique_ptr<Worker>> m_workers;
     std::size_t m_nIdle = 0;
     std::atomic<bool> m_bStopping{false};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <limits>
 #include <thread>
 
 using QUADRON::TdAudioEngine;
@@ -147,6 +148,27 @@ TEST_F(TdAudioEngineTest, SpeedMultipliesTheBaseFrequencyAndPauseKeepsTheSoundPl
     EXPECT_EQ(engine->getSoundsVolume(id), 0.25f);
     EXPECT_EQ(engine->getSoundsVolume(id + 100), 0.0f);
     EXPECT_FALSE(engine->isPlaying(id + 100));
+}
+
+TEST_F(TdAudioEngineTest, APositionBeforeTheStartPlaysFromItAndOnePastAnyLengthEndsTheSound)
+{
+    // A script's seconds: 4294968 s are 704 ms past 32-bit milliseconds, which once wrapped
+    // into the sound.
+    const struct
+    {
+        std::int32_t seconds;
+        bool heard;
+    } cases[] = {{-5, true}, {2, true}, {4, false}, {4294968, false}, {std::numeric_limits<std::int32_t>::max(), false}};
+    for (const auto& c : cases)
+    {
+        const std::uint32_t id = engine->play2dSound("tone.wav", false, 1);
+        settle();
+        ASSERT_TRUE(engine->setPosition(id, c.seconds));
+        settle();
+        EXPECT_EQ(!AudioSignals::silent(left(2400)), c.heard) << c.seconds << " s";
+        engine->stopSound(id);
+        settle();
+    }
 }
 
 TEST_F(TdAudioEngineTest, WithTheAudioUpdateSwitchOffAllIsMutedAndNoSoundEnds)

@@ -135,6 +135,15 @@ TEST_F(FrameWidgetTest, IdsBoundsAndDeletionOfBothRenderers)
     frames.newFrame({0, 0, 0}, {1, 1, 1}, id);
     EXPECT_EQ(id, 0) << "after clear the ids start at 0";
 
+    // The largest id is never given: the counter retires before it, so no id repeats.
+    FrameWidgetRenderer late(std::numeric_limits<std::int32_t>::max() - 1);
+    ASSERT_TRUE(late.newFrame({0, 0, 0}, {1, 1, 1}, id));
+    EXPECT_EQ(id, std::numeric_limits<std::int32_t>::max() - 1);
+    EXPECT_FALSE(late.newFrame({0, 0, 0}, {1, 1, 1}, id));
+    EXPECT_FALSE(late.newFrame({0, 0, 0}, {1, 1, 1}, id));
+    EXPECT_EQ(id, std::numeric_limits<std::int32_t>::max() - 1);
+    EXPECT_EQ(late.getFrames().size(), 1u);
+
     std::int32_t pcId = 0;
     pc.newFrame({0, 0, 0}, {1, 1, 1}, pcId);
     pc.newFrame({0, 10, 0}, {4, 12, 4}, pcId);

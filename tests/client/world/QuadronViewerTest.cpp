@@ -83,6 +83,18 @@ TEST_F(QuadronViewer, TheViewerTurnsTheShortWayAndInterpolatesOverTheDuration)
     EXPECT_FLOAT_EQ(quadron->viewerRenderYaw(0.0f), 150.0f);
 }
 
+TEST_F(QuadronViewer, ATransitionLateInALongSessionStillMovesWithinATick)
+{
+    // Four million ticks: 2.3 days at 20 a second.
+    constexpr std::int32_t kTicks = 4000000;
+    quadron->viewerTransitionEnd = kTicks + 10.0;
+    quadron->viewerTransitionTicks = 10.0f;
+    EXPECT_FLOAT_EQ(quadron->viewerFromShareAt(kTicks, 0.1f), 0.99f);
+    EXPECT_FLOAT_EQ(quadron->viewerFromShareAt(kTicks, 0.2f), 0.98f);
+    EXPECT_FLOAT_EQ(quadron->viewerFromShareAt(kTicks + 9, 0.9f), 0.01f);
+    EXPECT_EQ(quadron->viewerFromShareAt(kTicks + 10, 0.0f), 0.0f);
+}
+
 TEST_F(QuadronViewer, TheLuaTickFormHoldsOneTickThenJumps)
 {
     quadron->setViewerYaw(0.0f);

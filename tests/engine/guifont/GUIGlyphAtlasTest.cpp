@@ -67,12 +67,15 @@ TEST_F(GUIGlyphAtlasTest, APageWideGlyphFitsAndALargerOneGetsNoImage)
 
 TEST_F(GUIGlyphAtlasTest, GlyphImageNamesCarryTheFontIdAndTheCharacter)
 {
-    const GUIString name = GUIGlyphAtlas::GlyphImageName(3, 0x4E2D);
-    ASSERT_EQ(name.size(), 7u);
-    EXPECT_EQ(name[4], 3);
-    EXPECT_EQ(name[5], u'-');
-    EXPECT_EQ(name[6], 0x4E2D);
-    EXPECT_FALSE(name == GUIGlyphAtlas::GlyphImageName(4, 0x4E2D));
+    const GUIString name = GUIGlyphAtlas::GlyphImageName(0x20003, 0x4E2D);
+    ASSERT_EQ(name.size(), 8u);
+    EXPECT_EQ(name[4], 2);
+    EXPECT_EQ(name[5], 3);
+    EXPECT_EQ(name[6], u'-');
+    EXPECT_EQ(name[7], 0x4E2D);
+    // Fonts whose ids differ only above 16 bits (65,536 fonts apart) have glyphs of their own.
+    for (const std::uint32_t other : {3u, 4u, 0x10003u, 0xFFFF0003u})
+        EXPECT_FALSE(name == GUIGlyphAtlas::GlyphImageName(other, 0x4E2D)) << other;
 }
 
 TEST(GlyphBitmapCopy, MonoBecomesFullOrNoneGreyIsCopiedOtherModesAreRefused)

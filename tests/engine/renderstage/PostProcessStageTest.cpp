@@ -82,6 +82,18 @@ TEST_F(PostProcessStageTest, WithEverySwitchOffOnlyTheBloomCallTheQueueAndTheGli
     EXPECT_FLOAT_EQ(post.getGlitchTimer(), 0.04f);
 }
 
+TEST_F(PostProcessStageTest, TheGlitchTimerStillStepsByAFrameAfterDaysOfFrames)
+{
+    PostProcessRenderStage& post = stage(makeStages());
+    switches().enableRenderEdge = false;
+    m_pRoot->frameMove(3 * 24 * 3600 * 1000);
+    post.render();
+    const float before = post.getGlitchTimer();
+    m_pRoot->frameMove(10);
+    post.render();
+    EXPECT_NEAR(post.getGlitchTimer() - before, 0.01f, 1e-5f);
+}
+
 // The outline draws only what is queued for it: switched on alone, its step runs once something
 // is queued, and a frame without anything queued skips the chain as a frame with it off does.
 TEST_F(PostProcessStageTest, TheEdgeOutlineAloneRunsItsStepOnlyWithSomethingQueuedForIt)

@@ -389,6 +389,15 @@ TEST_F(TessObjectTest, PoisonWallsScrollTheirTextureWithTime)
             EXPECT_FLOAT_EQ(floatAt(vertex, 3), c.u);
             EXPECT_FLOAT_EQ(floatAt(vertex, 4), c.v);
         }
+
+    // Three days on, a 10 ms frame still scrolls the walls by its share.
+    circle.elapsed = 3 * 24 * 3600.0;
+    circle.rebuild(0.01f);
+    const float u = floatAt(circle.kept.data(), 3);
+    const float v = floatAt(circle.kept.data(), 4);
+    circle.rebuild(0.01f);
+    EXPECT_NEAR(floatAt(circle.kept.data(), 3) - u, 0.005f, 1e-5f);
+    EXPECT_NEAR(floatAt(circle.kept.data(), 4) - v, 0.0025f, 1e-5f);
 }
 
 TEST_F(TessObjectTest, TheVolumetricBoxIsReshapedInPlace)

@@ -78,6 +78,39 @@ TEST(TaskPool, BeyondItsMaximumTasksWaitInOrderAndThreadsAreReused)
     EXPECT_EQ(order, (std::vector<int>{2, 3}));
 }
 
+TEST(TaskPool, StartOnWorkerRunsOnAPoolThreadAndAStoppingPoolRefusesLeavingTheTask)
+{
+    std::atomic<bool> ranOnWorker{false};
+    std::atomic<bool> refused{false};
+    std::atomic<bool> refusedTaskKept{false};
+    std::atomic<bool> refusedTaskRan{false};
+    std::atomic<bool> askingStarted{false};
+    {
+        TaskPool pool(1);
+        const std::thread::id caller = std::this_thread::get_id();
+        TaskPool::Task first = [&] { ranOnWorker = std::this_thread::get_id() != caller; };
+        ASSERT_TRUE(pool.startOnWorker(first));
+        EXPECT_FALSE(first) << "taken by the pool";
+        ASSERT_TRUE(waitUntil([&] { return ranOnWorker.load(); }));
+        TaskPool::Task empty;
+        EXPECT_FALSE(pool.startOnWorker(empty));
+        // Asked from a task while the pool stops: neither run here nor dropped, but handed back.
+        TaskPool::Task asking = [&] {
+            askingStarted = true;
+            while (!pool.isStopping())
+                std::this_thread::sleep_for(1ms);
+            TaskPool::Task late = [&] { refusedTaskRan = true; };
+            refused = !pool.startOnWorker(late);
+            refusedTaskKept = static_cast<bool>(late);
+        };
+        ASSERT_TRUE(pool.startOnWorker(asking));
+        ASSERT_TRUE(waitUntil([&] { return askingStarted.load(); }));
+    }
+    EXPECT_TRUE(refused.load());
+    EXPECT_TRUE(refusedTaskKept.load());
+    EXPECT_FALSE(refusedTaskRan.load());
+}
+
 TEST(TaskPool, AStoppingPoolDropsUnstartedTasksAndTellsRunningOnes)
 {
     std::atomic<bool> sawStop{false};
