@@ -23,6 +23,7 @@ uniform vec2 screenSize;
 #ifdef SSAO_OCCLUSION
 #define SSAO_KERNEL_SIZE 64
 #define SSAO_TILE_SIZE 16
+#define SSAO_SAMPLES (SSAO_KERNEL_SIZE / SSAO_TILE_SIZE)
 #define SSAO_RADIUS 0.5
 #define SSAO_BIAS 0.025
 layout(binding = 0) uniform sampler2D gDepthTexture;
@@ -62,21 +63,31 @@ void main()
                      inverseProjectionMatrix[3][2]);
     vec4 wRow = vec4(inverseProjectionMatrix[0][3], inverseProjectionMatrix[1][3], inverseProjectionMatrix[2][3],
                      inverseProjectionMatrix[3][3]);
-    float occlusion = 0.0;
-    // A loop of a fixed count, which the compiler unrolls: counted from the pixel's slot, every
-    // lane of a software rasteriser's block would run it as a loop of unknown length.
-    for (int k = 0; k < SSAO_KERNEL_SIZE / SSAO_TILE_SIZE; ++k)
+    // Loops of a fixed count, which the compiler unrolls: counted from the pixel's slot, every
+    // lane of a software rasteriser's block would run them as loops of unknown length. All four
+    // depths are read before any is used, so that a software rasteriser waits for the four reads
+    // together rather than one after another.
+    vec3 samplePositions[SSAO_SAMPLES];
+    vec2 sampleUVs[SSAO_SAMPLES];
+    for (int k = 0; k < SSAO_SAMPLES; ++k)
     {
         int i = slot + k * SSAO_TILE_SIZE;
-        vec3 samplePosition = position + frame * ssaoKernel[i] * SSAO_RADIUS;
-        vec4 projected = projection * vec4(samplePosition, 1.0);
-        vec2 uv = projected.xy / projected.w * 0.5 + 0.5;
-        vec4 ndc = vec4(uv * 2.0 - 1.0, texture(gDepthTexture, uv).r * 2.0 - 1.0, 1.0);
+        samplePositions[k] = position + frame * ssaoKernel[i] * SSAO_RADIUS;
+        vec4 projected = projection * vec4(samplePositions[k], 1.0);
+        sampleUVs[k] = projected.xy / projected.w * 0.5 + 0.5;
+    }
+    float sampleDepths[SSAO_SAMPLES];
+    for (int k = 0; k < SSAO_SAMPLES; ++k)
+        sampleDepths[k] = texture(gDepthTexture, sampleUVs[k]).r;
+    float occlusion = 0.0;
+    for (int k = 0; k < SSAO_SAMPLES; ++k)
+    {
+        vec4 ndc = vec4(sampleUVs[k] * 2.0 - 1.0, sampleDepths[k] * 2.0 - 1.0, 1.0);
         float sceneDepth = dot(zRow, ndc) / dot(wRow, ndc);
         float range = smoothstep(0.0, 1.0, SSAO_RADIUS / max(abs(position.z - sceneDepth), 1e-4));
-        occlusion += (sceneDepth >= samplePosition.z + SSAO_BIAS ? 1.0 : 0.0) * range;
+        occlusion += (sceneDepth >= samplePositions[k].z + SSAO_BIAS ? 1.0 : 0.0) * range;
     }
-    fragColor = vec4(1.0 - occlusion / float(SSAO_KERNEL_SIZE / SSAO_TILE_SIZE), 0.0, 0.0, 1.0);
+    fragColor = vec4(1.0 - occlusion / float(SSAO_SAMPLES), 0.0, 0.0, 1.0);
 }
 #endif
 #ifdef SSAO_BLUR
