@@ -41,9 +41,11 @@ vec4 unprojected(vec2 uv, float depth)
 
 void main()
 {
-    // The pixel's own depth and normal lie on its texel's centre: fetched, not filtered.
+    // The pixel's own depth and normal lie on its texel's centre: fetched, not filtered, and
+    // both before the depth is tested, so that the two reads are waited for together.
     ivec2 texel = ivec2(vUV * screenSize);
     float depth = texelFetch(gDepthTexture, texel, 0).r;
+    vec3 storedNormal = texelFetch(gNormal, texel, 0).xyz;
     if (depth >= 1.0)
     {
         fragColor = vec4(1.0, 0.0, 0.0, 1.0);
@@ -51,7 +53,7 @@ void main()
     }
     vec4 unprojectedPosition = unprojected(vUV, depth);
     vec3 position = unprojectedPosition.xyz / unprojectedPosition.w;
-    vec3 normal = normalize(mat3(view) * (texelFetch(gNormal, texel, 0).xyz * 2.0 - 1.0));
+    vec3 normal = normalize(mat3(view) * (storedNormal * 2.0 - 1.0));
     ivec2 tile = texel % 4;
     int slot = tile.y * 4 + tile.x;
     vec3 random = noiseDirection[slot];
