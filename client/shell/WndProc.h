@@ -24,12 +24,21 @@ DebugGuiInput& debugGuiInput();
 // the queue and sent by flushTouches.
 void WndProc(const SDL_Event& event);
 
+// The mouse buttons down as the desktop knows them (SDL_BUTTON masks).
+std::function<std::uint32_t()>& desktopMouseButtons();
+// Once a pass, after its events, while the window holds a mouse button: the release of every
+// button that the desktop no longer holds down, through the path of a real release (its real
+// release went to another program), and the press of such a button held down again, which SDL
+// then keeps to itself; the real release that may still come of a button released here is
+// dropped.
+void matchMouseButtonsToDesktop();
+
 // The touches gathered since the last flush: at most one begin, one move (each finger at its
 // last position) and one end call, in that order.
 void flushTouches();
 // The game's id of a finger: non-zero, 32 bits, kept while the finger is down.
 std::uint32_t touchIdOf(std::int64_t fingerId);
-// Forgets every finger, the gathered touches and the keys the game holds (a new window, or a
-// test).
+// Forgets every finger, the gathered touches and the keys and buttons the game holds (a new
+// window, or a test).
 void resetWindowInput();
 }
