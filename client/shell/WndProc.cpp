@@ -6,12 +6,15 @@
 #include "client/shell/ShellLoop.h"
 #include "client/shell/VirtualKeys.h"
 #include "engine/log/Log.h"
+#include "platform/window/Desktop.h"
+#include "platform/window/KeyboardState.h"
 #include "platform/window/TextInputSink.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <map>
 #include <utility>
 #include <vector>
@@ -41,6 +44,10 @@ std::uint32_t s_nextTouchId = 1;
 // game with that code whatever holds the keyboard by then (a field being typed into, Alt, a
 // NumLock pressed meanwhile), or the game keeps it pressed.
 std::array<std::int32_t, SDL_NUM_SCANCODES> s_keysAtGame{};
+// The keys released here while the desktop held none down: another program had the keyboard (a
+// screen locker, a window manager's shortcut) and their releases went there. SDL sends those
+// releases when the keyboard comes back; the game has had them already.
+std::bitset<SDL_NUM_SCANCODES> s_keysReleasedHere;
 
 // The buttons the window has seen go down and not up, and those whose release was made up here:
 // the desktop had let go of them while their release went to another program (the window
@@ -77,6 +84,26 @@ bool noteMouseButton(const SDL_MouseButtonEvent& button)
     }
     s_buttonsSeenDown &= ~mask;
     return !releasedHere;
+}
+
+// False for the release of a key let go here already.
+bool noteKey(const SDL_KeyboardEvent& key)
+{
+    if (!isKnownScancode(key.keysym.scancode) || !s_keysReleasedHere.test(key.keysym.scancode))
+        return true;
+    s_keysReleasedHere.reset(key.keysym.scancode);
+    return key.type == SDL_KEYDOWN;
+}
+
+SDL_Event madeUpKeyRelease(SDL_Scancode scancode)
+{
+    SDL_Event event{};
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    event.key.keysym.mod = static_cast<Uint16>(SDL_GetModState());
+    return event;
 }
 
 SDL_Event madeUpButtonEvent(Uint8 button, bool down)
@@ -269,6 +296,8 @@ void WndProc(const SDL_Event& event)
 {
     if (isRealMouseButton(event) && !noteMouseButton(event.button))
         return;
+    if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && !noteKey(event.key))
+        return;
     if (event.type == SDL_MOUSEMOTION && event.motion.which != SDL_TOUCH_MOUSEID)
     {
         s_pointerX = event.motion.x;
@@ -281,6 +310,32 @@ std::function<std::uint32_t()>& desktopMouseButtons()
 {
     static std::function<std::uint32_t()> buttons = [] { return SDL_GetGlobalMouseState(nullptr, nullptr); };
     return buttons;
+}
+
+std::function<bool()>& desktopHoldsNoKey()
+{
+    static std::function<bool()> noKey = [] {
+        return Platform::desktopHoldsNoKey(Platform::Desktop::foregroundWindow());
+    };
+    return noKey;
+}
+
+namespace
+{
+void matchKeysToDesktop()
+{
+    const bool gameHoldsAKey =
+        std::any_of(s_keysAtGame.begin(), s_keysAtGame.end(), [](std::int32_t code) { return code != 0; });
+    if (!gameHoldsAKey || !desktopHoldsNoKey() || !desktopHoldsNoKey()())
+        return;
+    ZEPH_LOG_INFO("The keys held were let go while another program had the keyboard: released");
+    for (std::size_t scancode = 0; scancode < s_keysAtGame.size(); ++scancode)
+    {
+        if (s_keysAtGame[scancode] == 0)
+            continue;
+        s_keysReleasedHere.set(scancode);
+        dispatchEvent(madeUpKeyRelease(static_cast<SDL_Scancode>(scancode)));
+    }
 }
 
 void matchMouseButtonsToDesktop()
@@ -308,6 +363,13 @@ void matchMouseButtonsToDesktop()
         }
     }
 }
+}
+
+void matchHeldInputToDesktop()
+{
+    matchMouseButtonsToDesktop();
+    matchKeysToDesktop();
+}
 
 void flushTouches()
 {
@@ -333,6 +395,7 @@ std::uint32_t touchIdOf(std::int64_t fingerId)
 void resetWindowInput()
 {
     s_keysAtGame.fill(0);
+    s_keysReleasedHere.reset();
     s_buttonsSeenDown = 0;
     s_buttonsReleasedHere = 0;
     s_pointerX = 0;

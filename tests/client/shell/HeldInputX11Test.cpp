@@ -82,7 +82,8 @@ protected:
     }
     std::ptrdiff_t callsStartingWith(const std::string& start) const
     {
-        return std::count_if(calls.begin(), calls.end(), [&](const std::string& call) { return call.rfind(start, 0) == 0; });
+        return std::count_if(calls.begin(), calls.end(),
+                             [&](const std::string& call) { return call.rfind(start, 0) == 0; });
     }
     Window gameWindow() const { return static_cast<Window>(window.record().x11Window); }
 
@@ -121,9 +122,10 @@ TEST_F(HeldInputX11, AButtonLetGoWhileAnotherProgramHasThePointerIsReleasedWhenT
     EXPECT_EQ(callsStartingWith("mouse 2 "), 2);
 }
 
-// A screen locker takes the keyboard while W is held and gets its release: SDL lets W go when the
-// keyboard comes back.
-TEST_F(HeldInputX11, AKeyLetGoWhileAnotherProgramHasTheKeyboardIsReleasedWhenItComesBack)
+// A screen locker takes the keyboard while W is held and gets its release: the game lets W go
+// while the locker has the keyboard, and once only, though SDL sends the release it missed when
+// the keyboard comes back.
+TEST_F(HeldInputX11, AKeyLetGoWhileAnotherProgramHasTheKeyboardIsReleasedOnce)
 {
     xdotool("keydown w");
     ASSERT_TRUE(runPassesUntil([this] { return callsStartingWith("keyDown 87") == 1; }));
@@ -131,11 +133,14 @@ TEST_F(HeldInputX11, AKeyLetGoWhileAnotherProgramHasTheKeyboardIsReleasedWhenItC
               GrabSuccess);
     XSync(m_other, False);
     xdotool("keyup w");
-    runMorePasses();
+    EXPECT_TRUE(runPassesUntil([this] { return callsStartingWith("keyUp 87") == 1; }));
     XUngrabKeyboard(m_other, CurrentTime);
     XSync(m_other, False);
-    EXPECT_TRUE(runPassesUntil([this] { return callsStartingWith("keyUp 87") == 1; }));
     runMorePasses();
     EXPECT_EQ(callsStartingWith("keyUp 87"), 1);
+
+    xdotool("key w");
+    EXPECT_TRUE(runPassesUntil([this] { return callsStartingWith("keyUp 87") == 2; })) << "the next press whole";
+    EXPECT_EQ(callsStartingWith("keyDown 87"), 2);
 }
 }

@@ -46,9 +46,13 @@ void ShellEventFixture::SetUp()
     resetLoopState();
 
     m_savedDesktopButtons = desktopMouseButtons();
-    // The offscreen desktop knows no button that a test pushes.
+    m_savedDesktopHoldsNoKey = desktopHoldsNoKey();
+    // The offscreen desktop knows no button or key that a test pushes.
     if (Platform::GameWindow::isOffscreen())
+    {
         desktopMouseButtons() = [this] { return desktopButtons; };
+        desktopHoldsNoKey() = [this] { return desktopKeys.empty(); };
+    }
     m_saved = gameCalls();
     ShellGameCalls& record = gameCalls();
     record.initGame = [this](const GameClient::StartParameter&) { calls.push_back("initGame"); };
@@ -85,6 +89,7 @@ void ShellEventFixture::TearDown()
 {
     gameCalls() = m_saved;
     desktopMouseButtons() = m_savedDesktopButtons;
+    desktopHoldsNoKey() = m_savedDesktopHoldsNoKey;
     SDL_SetModState(KMOD_NONE);
     window.destroy();
     Platform::GameWindow::stopVideo();
@@ -97,7 +102,7 @@ void ShellEventFixture::runPass()
     while (SDL_PollEvent(&event) != 0)
         WndProc(event);
     flushTouches();
-    matchMouseButtonsToDesktop();
+    matchHeldInputToDesktop();
 }
 
 void ShellEventFixture::push(const SDL_Event& event)
@@ -116,6 +121,10 @@ void ShellEventFixture::pushKey(SDL_Scancode scancode, bool down, Uint16 mod, Ui
     event.key.keysym.scancode = scancode;
     event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
     event.key.keysym.mod = mod;
+    if (down)
+        desktopKeys.insert(scancode);
+    else
+        desktopKeys.erase(scancode);
     push(event);
 }
 

@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,10 @@ protected:
     void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y);
 
     std::vector<std::string> calls;
-    // The buttons down as the offscreen desktop knows them: what pushButton pushed, unless a test
-    // says otherwise.
+    // The buttons and keys down as the offscreen desktop knows them: what pushButton and pushKey
+    // pushed, unless a test says otherwise.
     std::uint32_t desktopButtons = 0;
+    std::set<SDL_Scancode> desktopKeys;
     std::vector<std::vector<std::int64_t>> touchIds;
     bool gameInited = true;
     Platform::GameWindow window;
@@ -41,5 +43,6 @@ protected:
 private:
     ShellGameCalls m_saved;
     std::function<std::uint32_t()> m_savedDesktopButtons;
+    std::function<bool()> m_savedDesktopHoldsNoKey;
 };
 }

@@ -126,6 +126,35 @@ TEST_F(ShellEventFixture, AButtonLetGoWhileAnotherProgramHasThePointerIsReleased
     debugGuiInput() = {};
 }
 
+// A screen locker or a window manager's shortcut takes the keyboard while the player walks with
+// W and strafes with D: their releases go there, and the player walked on until the keyboard came
+// back. Once the desktop holds no key down the game gets them, as pressed, once.
+TEST_F(ShellEventFixture, KeysLetGoWhileAnotherProgramHasTheKeyboardAreReleasedOnce)
+{
+    pushKey(SDL_SCANCODE_W, true);
+    pushKey(SDL_SCANCODE_KP_8, true, KMOD_NUM);
+    runPass();
+    pushKey(SDL_SCANCODE_KP_8, false);
+    desktopKeys = {SDL_SCANCODE_W};
+    runPass();
+    EXPECT_EQ(calls, (Calls{"keyDown 87", "keyDown 104", "keyUp 104"})) << "W is still down";
+
+    calls.clear();
+    desktopKeys.clear();
+    runPass();
+    runPass();
+    EXPECT_EQ(calls, (Calls{"keyUp 87"}));
+    calls.clear();
+    pushKey(SDL_SCANCODE_W, false);
+    runPass();
+    EXPECT_TRUE(calls.empty()) << "SDL's release when the keyboard comes back is no second one";
+
+    pushKey(SDL_SCANCODE_W, true, KMOD_NONE, 1);
+    pushKey(SDL_SCANCODE_W, false);
+    runPass();
+    EXPECT_EQ(calls, (Calls{"keyDown 87", "keyUp 87"})) << "the next press whole";
+}
+
 TEST_F(ShellEventFixture, TheDebugGuiSeesEveryEventAndKeepsPointerEventsWhileOverIt)
 {
     std::vector<Uint32> seen;
