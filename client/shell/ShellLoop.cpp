@@ -51,6 +51,7 @@ std::int32_t runMessageLoop()
         while (SDL_PollEvent(&event) != 0)
             WndProc(event);
         flushTouches();
+        matchHeldInputToDesktop();
         if (GameClient::ConsoleStop::isStopRequested())
         {
             GameClient::ConsoleStop::clearStopRequest();

@@ -5,12 +5,16 @@
 #include "client/shell/ShellGlobals.h"
 #include "client/shell/ShellLoop.h"
 #include "client/shell/VirtualKeys.h"
+#include "engine/log/Log.h"
+#include "platform/window/Desktop.h"
+#include "platform/window/KeyboardState.h"
 #include "platform/window/TextInputSink.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <map>
 #include <utility>
 #include <vector>
@@ -40,8 +44,79 @@ std::uint32_t s_nextTouchId = 1;
 // game with that code whatever holds the keyboard by then (a field being typed into, Alt, a
 // NumLock pressed meanwhile), or the game keeps it pressed.
 std::array<std::int32_t, SDL_NUM_SCANCODES> s_keysAtGame{};
+// The keys released here while the desktop held none down: another program had the keyboard (a
+// screen locker, a window manager's shortcut) and their releases went there. SDL sends those
+// releases when the keyboard comes back; the game has had them already.
+std::bitset<SDL_NUM_SCANCODES> s_keysReleasedHere;
+
+// The buttons the window has seen go down and not up, and those whose release was made up here:
+// the desktop had let go of them while their release went to another program (the window
+// minimised or hidden by the window manager, a screen locker or a popup taking the pointer). SDL
+// still holds those down, so it drops their next press, made up here once the desktop shows them
+// down again, and sends a release that the game has had already.
+std::uint32_t s_buttonsSeenDown = 0;
+std::uint32_t s_buttonsReleasedHere = 0;
+std::int32_t s_pointerX = 0;
+std::int32_t s_pointerY = 0;
 
 bool isKnownScancode(SDL_Scancode scancode) { return scancode >= 0 && scancode < SDL_NUM_SCANCODES; }
+
+bool isTrackedButton(Uint8 button) { return button >= SDL_BUTTON_LEFT && button <= SDL_BUTTON_X2; }
+
+bool isRealMouseButton(const SDL_Event& event)
+{
+    return (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
+           event.button.which != SDL_TOUCH_MOUSEID && isTrackedButton(event.button.button);
+}
+
+// False for the release of a button let go here already.
+bool noteMouseButton(const SDL_MouseButtonEvent& button)
+{
+    const std::uint32_t mask = SDL_BUTTON(button.button);
+    s_pointerX = button.x;
+    s_pointerY = button.y;
+    const bool releasedHere = (s_buttonsReleasedHere & mask) != 0;
+    s_buttonsReleasedHere &= ~mask;
+    if (button.type == SDL_MOUSEBUTTONDOWN)
+    {
+        s_buttonsSeenDown |= mask;
+        return true;
+    }
+    s_buttonsSeenDown &= ~mask;
+    return !releasedHere;
+}
+
+// False for the release of a key let go here already.
+bool noteKey(const SDL_KeyboardEvent& key)
+{
+    if (!isKnownScancode(key.keysym.scancode) || !s_keysReleasedHere.test(key.keysym.scancode))
+        return true;
+    s_keysReleasedHere.reset(key.keysym.scancode);
+    return key.type == SDL_KEYDOWN;
+}
+
+SDL_Event madeUpKeyRelease(SDL_Scancode scancode)
+{
+    SDL_Event event{};
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    event.key.keysym.mod = static_cast<Uint16>(SDL_GetModState());
+    return event;
+}
+
+SDL_Event madeUpButtonEvent(Uint8 button, bool down)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = button;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = s_pointerX;
+    event.button.y = s_pointerY;
+    return event;
+}
 
 void addOrUpdate(std::vector<TouchPoint>& points, const TouchPoint& point)
 {
@@ -169,15 +244,8 @@ bool keptByDebugGui(const SDL_Event& event)
     const bool pointerEvent = event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN;
     return pointerEvent && gui.pointerOverWindow && gameCalls().isGameInited() && gui.pointerOverWindow();
 }
-}
 
-DebugGuiInput& debugGuiInput()
-{
-    static DebugGuiInput input;
-    return input;
-}
-
-void WndProc(const SDL_Event& event)
+void dispatchEvent(const SDL_Event& event)
 {
     if (keptByDebugGui(event))
         return;
@@ -216,6 +284,92 @@ void WndProc(const SDL_Event& event)
         break;
     }
 }
+}
+
+DebugGuiInput& debugGuiInput()
+{
+    static DebugGuiInput input;
+    return input;
+}
+
+void WndProc(const SDL_Event& event)
+{
+    if (isRealMouseButton(event) && !noteMouseButton(event.button))
+        return;
+    if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && !noteKey(event.key))
+        return;
+    if (event.type == SDL_MOUSEMOTION && event.motion.which != SDL_TOUCH_MOUSEID)
+    {
+        s_pointerX = event.motion.x;
+        s_pointerY = event.motion.y;
+    }
+    dispatchEvent(event);
+}
+
+std::function<std::uint32_t()>& desktopMouseButtons()
+{
+    static std::function<std::uint32_t()> buttons = [] { return SDL_GetGlobalMouseState(nullptr, nullptr); };
+    return buttons;
+}
+
+std::function<bool()>& desktopHoldsNoKey()
+{
+    static std::function<bool()> noKey = [] {
+        return Platform::desktopHoldsNoKey(Platform::Desktop::foregroundWindow());
+    };
+    return noKey;
+}
+
+namespace
+{
+void matchKeysToDesktop()
+{
+    const bool gameHoldsAKey =
+        std::any_of(s_keysAtGame.begin(), s_keysAtGame.end(), [](std::int32_t code) { return code != 0; });
+    if (!gameHoldsAKey || !desktopHoldsNoKey() || !desktopHoldsNoKey()())
+        return;
+    ZEPH_LOG_INFO("The keys held were let go while another program had the keyboard: released");
+    for (std::size_t scancode = 0; scancode < s_keysAtGame.size(); ++scancode)
+    {
+        if (s_keysAtGame[scancode] == 0)
+            continue;
+        s_keysReleasedHere.set(scancode);
+        dispatchEvent(madeUpKeyRelease(static_cast<SDL_Scancode>(scancode)));
+    }
+}
+
+void matchMouseButtonsToDesktop()
+{
+    if ((s_buttonsSeenDown | s_buttonsReleasedHere) == 0 || !desktopMouseButtons())
+        return;
+    const std::uint32_t down = desktopMouseButtons()();
+    const std::uint32_t lost = s_buttonsSeenDown & ~down;
+    const std::uint32_t back = s_buttonsReleasedHere & down;
+    for (Uint8 button = SDL_BUTTON_LEFT; button <= SDL_BUTTON_X2; ++button)
+    {
+        const std::uint32_t mask = SDL_BUTTON(button);
+        if ((lost & mask) != 0)
+        {
+            ZEPH_LOG_INFO("Mouse button %d was let go outside the window: released", button);
+            s_buttonsSeenDown &= ~mask;
+            s_buttonsReleasedHere |= mask;
+            dispatchEvent(madeUpButtonEvent(button, false));
+        }
+        else if ((back & mask) != 0)
+        {
+            s_buttonsReleasedHere &= ~mask;
+            s_buttonsSeenDown |= mask;
+            dispatchEvent(madeUpButtonEvent(button, true));
+        }
+    }
+}
+}
+
+void matchHeldInputToDesktop()
+{
+    matchMouseButtonsToDesktop();
+    matchKeysToDesktop();
+}
 
 void flushTouches()
 {
@@ -241,6 +395,11 @@ std::uint32_t touchIdOf(std::int64_t fingerId)
 void resetWindowInput()
 {
     s_keysAtGame.fill(0);
+    s_keysReleasedHere.reset();
+    s_buttonsSeenDown = 0;
+    s_buttonsReleasedHere = 0;
+    s_pointerX = 0;
+    s_pointerY = 0;
     s_touchPass = {};
     s_fingerIds.clear();
     s_nextTouchId = 1;

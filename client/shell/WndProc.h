@@ -24,12 +24,24 @@ DebugGuiInput& debugGuiInput();
 // the queue and sent by flushTouches.
 void WndProc(const SDL_Event& event);
 
+// The mouse buttons down as the desktop knows them (SDL_BUTTON masks), and whether it holds no
+// key down (false when it cannot tell).
+std::function<std::uint32_t()>& desktopMouseButtons();
+std::function<bool()>& desktopHoldsNoKey();
+// Once a pass, after its events, while the window holds a mouse button or the game a key: their
+// releases went to another program (the window minimised, a screen locker, a popup). The release
+// of every button that the desktop no longer holds down, and of every key the game holds once
+// the desktop holds none, through the path of a real release; the press of such a button held
+// down again, which SDL then keeps to itself; the real release that may still come of a button
+// or key released here is dropped.
+void matchHeldInputToDesktop();
+
 // The touches gathered since the last flush: at most one begin, one move (each finger at its
 // last position) and one end call, in that order.
 void flushTouches();
 // The game's id of a finger: non-zero, 32 bits, kept while the finger is down.
 std::uint32_t touchIdOf(std::int64_t fingerId);
-// Forgets every finger, the gathered touches and the keys the game holds (a new window, or a
-// test).
+// Forgets every finger, the gathered touches and the keys and buttons the game holds (a new
+// window, or a test).
 void resetWindowInput();
 }

@@ -15,6 +15,22 @@ bool hasDisplayToOpen()
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
+
+// The game takes no dropped files or text: the window offers the desktop no drop, or every file
+// or text dragged onto it would stay allocated in an event that nobody frees.
+void refuseDrops()
+{
+    for (const Uint32 type : {SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN, SDL_DROPCOMPLETE})
+        SDL_EventState(type, SDL_DISABLE);
+}
+
+bool startSdlVideo()
+{
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return false;
+    refuseDrops();
+    return true;
+}
 }
 
 GameWindow::~GameWindow() { destroy(); }
@@ -31,14 +47,14 @@ bool GameWindow::startVideo()
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // The shell decides itself what Ctrl+C does.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0)
+    if (startSdlVideo())
         return true;
     std::fprintf(stderr, "SDL video start failed: %s\n", SDL_GetError());
     // A display that is named but cannot be opened is no display either.
     if (asked != nullptr && *asked != '\0')
         return false;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0)
+    if (startSdlVideo())
         return true;
     std::fprintf(stderr, "SDL offscreen video start failed: %s\n", SDL_GetError());
     return false;

@@ -1,7 +1,8 @@
 // The ambient occlusion of a 1280 x 720 G-buffer (the "SSAO" pass and its blur), timed with the
 // GPU's time-elapsed query, against one full-screen copy of a frame of that size timed the same
-// way. Target: at most 8. The second pair packs 10,000 bake candidates of one size into pages
-// against a stable sort of the same candidates alone. Target: at most 3.
+// way, from an RGBA8 target into another of the same size and format. Target: at most 8. The
+// second pair packs 10,000 bake candidates of one size into pages against a stable sort of the
+// same candidates alone. Target: at most 3.
 #include "bench/support/EngineShaderFolder.h"
 #include "bench/support/GPUTiming.h"
 #include "bench/support/HeadlessRenderer.h"
@@ -63,8 +64,8 @@ struct SSAOBench
 
     void copy()
     {
-        RenderTargetManager::current()->updateRenderTarget(RTI_LDRSceneColorMap, RTI_LDRSceneColorMap_Half, false,
-                                                           false, false);
+        RenderTargetManager::current()->updateRenderTarget(RTI_LDRSceneColorMap, RTI_SceneColorMap, false, false,
+                                                           false);
     }
 
     ~SSAOBench()

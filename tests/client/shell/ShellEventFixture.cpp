@@ -24,11 +24,19 @@ std::string touchLine(const char* name, std::int32_t count, const std::int64_t* 
 }
 }
 
-void ShellEventFixture::SetUp()
+::testing::AssertionResult ShellEventFixture::startVideo()
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ASSERT_TRUE(Platform::GameWindow::startVideo());
-    ASSERT_TRUE(Platform::GameWindow::isOffscreen());
+    if (!Platform::GameWindow::startVideo())
+        return ::testing::AssertionFailure() << "SDL's offscreen video did not start";
+    if (!Platform::GameWindow::isOffscreen())
+        return ::testing::AssertionFailure() << "another video driver runs";
+    return ::testing::AssertionSuccess();
+}
+
+void ShellEventFixture::SetUp()
+{
+    ASSERT_TRUE(startVideo());
     ASSERT_TRUE(window.create("test", 800, 600, false));
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -37,6 +45,14 @@ void ShellEventFixture::SetUp()
     resetWindowInput();
     resetLoopState();
 
+    m_savedDesktopButtons = desktopMouseButtons();
+    m_savedDesktopHoldsNoKey = desktopHoldsNoKey();
+    // The offscreen desktop knows no button or key that a test pushes.
+    if (Platform::GameWindow::isOffscreen())
+    {
+        desktopMouseButtons() = [this] { return desktopButtons; };
+        desktopHoldsNoKey() = [this] { return desktopKeys.empty(); };
+    }
     m_saved = gameCalls();
     ShellGameCalls& record = gameCalls();
     record.initGame = [this](const GameClient::StartParameter&) { calls.push_back("initGame"); };
@@ -72,6 +88,8 @@ void ShellEventFixture::SetUp()
 void ShellEventFixture::TearDown()
 {
     gameCalls() = m_saved;
+    desktopMouseButtons() = m_savedDesktopButtons;
+    desktopHoldsNoKey() = m_savedDesktopHoldsNoKey;
     SDL_SetModState(KMOD_NONE);
     window.destroy();
     Platform::GameWindow::stopVideo();
@@ -84,6 +102,7 @@ void ShellEventFixture::runPass()
     while (SDL_PollEvent(&event) != 0)
         WndProc(event);
     flushTouches();
+    matchHeldInputToDesktop();
 }
 
 void ShellEventFixture::push(const SDL_Event& event)
@@ -102,6 +121,10 @@ void ShellEventFixture::pushKey(SDL_Scancode scancode, bool down, Uint16 mod, Ui
     event.key.keysym.scancode = scancode;
     event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
     event.key.keysym.mod = mod;
+    if (down)
+        desktopKeys.insert(scancode);
+    else
+        desktopKeys.erase(scancode);
     push(event);
 }
 
@@ -113,6 +136,10 @@ void ShellEventFixture::pushButton(Uint8 button, bool down, Sint32 x, Sint32 y)
     event.button.button = button;
     event.button.x = x;
     event.button.y = y;
+    if (down)
+        desktopButtons |= SDL_BUTTON(button);
+    else
+        desktopButtons &= ~SDL_BUTTON(button);
     push(event);
 }
 

@@ -6,20 +6,23 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 namespace Pelorin
 {
-// SDL under its offscreen driver with one window, and the game-interface calls of the shell
-// recorded as text lines instead of reaching a game.
+// SDL under its offscreen driver (or the video startVideo starts) with one window, and the
+// game-interface calls of the shell recorded as text lines instead of reaching a game.
 class ShellEventFixture : public ::testing::Test
 {
 protected:
     void SetUp() override;
     void TearDown() override;
+    virtual ::testing::AssertionResult startVideo();
 
-    // One pass of the loop: every queued event, then the touches.
+    // One pass of the loop: every queued event, the touches, then the buttons matched to the
+    // desktop's.
     void runPass();
     void push(const SDL_Event& event);
     void pushKey(SDL_Scancode scancode, bool down, Uint16 mod = KMOD_NONE, Uint8 repeat = 0);
@@ -29,11 +32,17 @@ protected:
     void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y);
 
     std::vector<std::string> calls;
+    // The buttons and keys down as the offscreen desktop knows them: what pushButton and pushKey
+    // pushed, unless a test says otherwise.
+    std::uint32_t desktopButtons = 0;
+    std::set<SDL_Scancode> desktopKeys;
     std::vector<std::vector<std::int64_t>> touchIds;
     bool gameInited = true;
     Platform::GameWindow window;
 
 private:
     ShellGameCalls m_saved;
+    std::function<std::uint32_t()> m_savedDesktopButtons;
+    std::function<bool()> m_savedDesktopHoldsNoKey;
 };
 }

@@ -92,6 +92,69 @@ TEST_F(ShellEventFixture, MouseButtonsMotionAndLeavingTheWindow)
                             "mouse 8 0,0"}));
 }
 
+// The window minimised by the window manager, or a screen locker taking the pointer, while the
+// player holds the fire button: its release goes to the other program, and the player fired on.
+// Once the desktop shows a button up, its release takes the path of a real one, once; SDL, still
+// holding it down, keeps the next press to itself, which the game gets when the desktop shows it.
+TEST_F(ShellEventFixture, AButtonLetGoWhileAnotherProgramHasThePointerIsReleasedOnce)
+{
+    std::vector<Uint32> releasesSeenByDebugGui;
+    debugGuiInput().handleEvent = [&releasesSeenByDebugGui](const SDL_Event& event) {
+        if (event.type == SDL_MOUSEBUTTONUP)
+            releasesSeenByDebugGui.push_back(event.button.button);
+    };
+    pushButton(SDL_BUTTON_LEFT, true, 10, 20);
+    pushButton(SDL_BUTTON_RIGHT, true, 10, 20);
+    runPass();
+    pushMotion(30, 40);
+    desktopButtons = 0;
+    runPass();
+    runPass();
+    EXPECT_EQ(calls, (Calls{"mouse 1 10,20", "mouse 3 10,20", "mouse 7 30,40", "mouse 2 30,40", "mouse 4 30,40"}));
+
+    calls.clear();
+    pushButton(SDL_BUTTON_RIGHT, false, 31, 41);
+    runPass();
+    EXPECT_TRUE(calls.empty()) << "a real release still on its way is no second one";
+
+    desktopButtons = SDL_BUTTON_LMASK;
+    runPass();
+    pushButton(SDL_BUTTON_LEFT, false, 32, 42);
+    runPass();
+    EXPECT_EQ(calls, (Calls{"mouse 1 31,41", "mouse 2 32,42"})) << "the next click whole";
+    EXPECT_EQ(releasesSeenByDebugGui, (std::vector<Uint32>{SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_LEFT}));
+    debugGuiInput() = {};
+}
+
+// A screen locker or a window manager's shortcut takes the keyboard while the player walks with
+// W and strafes with D: their releases go there, and the player walked on until the keyboard came
+// back. Once the desktop holds no key down the game gets them, as pressed, once.
+TEST_F(ShellEventFixture, KeysLetGoWhileAnotherProgramHasTheKeyboardAreReleasedOnce)
+{
+    pushKey(SDL_SCANCODE_W, true);
+    pushKey(SDL_SCANCODE_KP_8, true, KMOD_NUM);
+    runPass();
+    pushKey(SDL_SCANCODE_KP_8, false);
+    desktopKeys = {SDL_SCANCODE_W};
+    runPass();
+    EXPECT_EQ(calls, (Calls{"keyDown 87", "keyDown 104", "keyUp 104"})) << "W is still down";
+
+    calls.clear();
+    desktopKeys.clear();
+    runPass();
+    runPass();
+    EXPECT_EQ(calls, (Calls{"keyUp 87"}));
+    calls.clear();
+    pushKey(SDL_SCANCODE_W, false);
+    runPass();
+    EXPECT_TRUE(calls.empty()) << "SDL's release when the keyboard comes back is no second one";
+
+    pushKey(SDL_SCANCODE_W, true, KMOD_NONE, 1);
+    pushKey(SDL_SCANCODE_W, false);
+    runPass();
+    EXPECT_EQ(calls, (Calls{"keyDown 87", "keyUp 87"})) << "the next press whole";
+}
+
 TEST_F(ShellEventFixture, TheDebugGuiSeesEveryEventAndKeepsPointerEventsWhileOverIt)
 {
     std::vector<Uint32> seen;

@@ -12,21 +12,23 @@
 //                   difference. The result is 1 less the occluded share, in red. Pixels at depth 1
 //                   (no geometry) are unoccluded.
 //   SSAO_BLUR       "SSAOBlur": the mean of the 4 x 4 texels of ssaoInput from 2 before to 1 after
-//                   the pixel on each axis (screenSize texels), which is one whole tile.
+//                   the pixel on each axis, which is one whole tile; halfTexelSize is half of one of
+//                   its texels in texture coordinates, a constant of the frame.
 #include "headers/screen_quad.glsl"
 [PS]
 // GLSL ES makes samplers lowp and ints mediump unless told: Mesa runs both at 16 bits, and a
 // 16-bit depth near 1 steps by more view depth than the kernel's radius.
 precision highp int;
 precision highp sampler2D;
-uniform vec2 screenSize;
 #ifdef SSAO_OCCLUSION
 #define SSAO_KERNEL_SIZE 64
 #define SSAO_TILE_SIZE 16
+#define SSAO_SAMPLES (SSAO_KERNEL_SIZE / SSAO_TILE_SIZE)
 #define SSAO_RADIUS 0.5
 #define SSAO_BIAS 0.025
 layout(binding = 0) uniform sampler2D gDepthTexture;
 layout(binding = 1) uniform sampler2D gNormal;
+uniform vec2 screenSize;
 uniform vec3 noiseDirection[SSAO_TILE_SIZE];
 uniform vec3 ssaoKernel[SSAO_KERNEL_SIZE];
 uniform mat4 projection;
@@ -40,9 +42,11 @@ vec4 unprojected(vec2 uv, float depth)
 
 void main()
 {
-    // The pixel's own depth and normal lie on its texel's centre: fetched, not filtered.
+    // The pixel's own depth and normal lie on its texel's centre: fetched, not filtered, and
+    // both before the depth is tested, so that the two reads are waited for together.
     ivec2 texel = ivec2(vUV * screenSize);
     float depth = texelFetch(gDepthTexture, texel, 0).r;
+    vec3 storedNormal = texelFetch(gNormal, texel, 0).xyz;
     if (depth >= 1.0)
     {
         fragColor = vec4(1.0, 0.0, 0.0, 1.0);
@@ -50,7 +54,7 @@ void main()
     }
     vec4 unprojectedPosition = unprojected(vUV, depth);
     vec3 position = unprojectedPosition.xyz / unprojectedPosition.w;
-    vec3 normal = normalize(mat3(view) * (texelFetch(gNormal, texel, 0).xyz * 2.0 - 1.0));
+    vec3 normal = normalize(mat3(view) * (storedNormal * 2.0 - 1.0));
     ivec2 tile = texel % 4;
     int slot = tile.y * 4 + tile.x;
     vec3 random = noiseDirection[slot];
@@ -62,31 +66,42 @@ void main()
                      inverseProjectionMatrix[3][2]);
     vec4 wRow = vec4(inverseProjectionMatrix[0][3], inverseProjectionMatrix[1][3], inverseProjectionMatrix[2][3],
                      inverseProjectionMatrix[3][3]);
-    float occlusion = 0.0;
-    // A loop of a fixed count, which the compiler unrolls: counted from the pixel's slot, every
-    // lane of a software rasteriser's block would run it as a loop of unknown length.
-    for (int k = 0; k < SSAO_KERNEL_SIZE / SSAO_TILE_SIZE; ++k)
+    // Loops of a fixed count, which the compiler unrolls: counted from the pixel's slot, every
+    // lane of a software rasteriser's block would run them as loops of unknown length. All four
+    // depths are read before any is used, so that a software rasteriser waits for the four reads
+    // together rather than one after another.
+    vec3 samplePositions[SSAO_SAMPLES];
+    vec2 sampleUVs[SSAO_SAMPLES];
+    for (int k = 0; k < SSAO_SAMPLES; ++k)
     {
         int i = slot + k * SSAO_TILE_SIZE;
-        vec3 samplePosition = position + frame * ssaoKernel[i] * SSAO_RADIUS;
-        vec4 projected = projection * vec4(samplePosition, 1.0);
-        vec2 uv = projected.xy / projected.w * 0.5 + 0.5;
-        vec4 ndc = vec4(uv * 2.0 - 1.0, texture(gDepthTexture, uv).r * 2.0 - 1.0, 1.0);
+        samplePositions[k] = position + frame * ssaoKernel[i] * SSAO_RADIUS;
+        vec4 projected = projection * vec4(samplePositions[k], 1.0);
+        sampleUVs[k] = projected.xy / projected.w * 0.5 + 0.5;
+    }
+    float sampleDepths[SSAO_SAMPLES];
+    for (int k = 0; k < SSAO_SAMPLES; ++k)
+        sampleDepths[k] = texture(gDepthTexture, sampleUVs[k]).r;
+    float occlusion = 0.0;
+    for (int k = 0; k < SSAO_SAMPLES; ++k)
+    {
+        vec4 ndc = vec4(sampleUVs[k] * 2.0 - 1.0, sampleDepths[k] * 2.0 - 1.0, 1.0);
         float sceneDepth = dot(zRow, ndc) / dot(wRow, ndc);
         float range = smoothstep(0.0, 1.0, SSAO_RADIUS / max(abs(position.z - sceneDepth), 1e-4));
-        occlusion += (sceneDepth >= samplePosition.z + SSAO_BIAS ? 1.0 : 0.0) * range;
+        occlusion += (sceneDepth >= samplePositions[k].z + SSAO_BIAS ? 1.0 : 0.0) * range;
     }
-    fragColor = vec4(1.0 - occlusion / float(SSAO_KERNEL_SIZE / SSAO_TILE_SIZE), 0.0, 0.0, 1.0);
+    fragColor = vec4(1.0 - occlusion / float(SSAO_SAMPLES), 0.0, 0.0, 1.0);
 }
 #endif
 #ifdef SSAO_BLUR
 layout(binding = 0) uniform sampler2D ssaoInput;
+uniform vec2 halfTexelSize;
 
 void main()
 {
     // Four gathers of 2 x 2 texels: texels -2 to 1 about the pixel on each axis. They share the
     // corner half a texel before the pixel's centre, where no footprint can round to a neighbour.
-    vec2 corner = vUV - 0.5 / screenSize;
+    vec2 corner = vUV - halfTexelSize;
     vec4 sum = textureGatherOffset(ssaoInput, corner, ivec2(-1, -1)) +
                textureGatherOffset(ssaoInput, corner, ivec2(1, -1)) +
                textureGatherOffset(ssaoInput, corner, ivec2(-1, 1)) +

@@ -1,0 +1,146 @@
+// A button or a key held while another program takes the device, on a real X server (Xvfb, SDL's
+// X11 driver): the presses and releases come from xdotool, the other program is a second X
+// connection of the test's own.
+#include "ShellEventFixture.h"
+
+#include "client/shell/WndProc.h"
+#include "engine/memory/SanitizerPoisoning.h"
+#include "tests/support/X11Video.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include <X11/Xlib.h>
+
+#if defined(ZEPH_ADDRESS_SANITIZER)
+// SDL's X11 driver starts D-Bus, whose library keeps a buffer to the end of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
+namespace Pelorin
+{
+namespace
+{
+class HeldInputX11 : public ShellEventFixture
+{
+protected:
+    ::testing::AssertionResult startVideo() override { return m_video.start(); }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(std::system("command -v xdotool >/dev/null 2>&1"), 0) << "xdotool (scripts/install-deps.sh)";
+        ShellEventFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        m_other = XOpenDisplay(nullptr);
+        ASSERT_NE(m_other, nullptr);
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowPosition(window.handle(), &x, &y);
+        xdotool("mousemove " + std::to_string(x + 400) + " " + std::to_string(y + 300));
+        // Without a window manager the focus follows the pointer. SDL drops a click that comes
+        // with the focus.
+        ASSERT_TRUE(runPassesUntil([this] {
+            return SDL_GetMouseFocus() == window.handle() && SDL_GetKeyboardFocus() == window.handle();
+        }));
+        runMorePasses();
+    }
+    void TearDown() override
+    {
+        if (m_other != nullptr)
+            XCloseDisplay(m_other);
+        ShellEventFixture::TearDown();
+    }
+
+    // The server takes in the made-up input once some client asks it something.
+    void xdotool(const std::string& arguments)
+    {
+        ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
+        if (m_other != nullptr)
+            XSync(m_other, False);
+    }
+    bool runPassesUntil(const std::function<bool()>& done)
+    {
+        for (int pass = 0; pass < 500; ++pass)
+        {
+            runPass();
+            if (done())
+                return true;
+            SDL_Delay(10);
+        }
+        return false;
+    }
+    // Passes for a while more: what came once must not come again.
+    void runMorePasses()
+    {
+        for (int pass = 0; pass < 20; ++pass)
+        {
+            runPass();
+            SDL_Delay(10);
+        }
+    }
+    std::ptrdiff_t callsStartingWith(const std::string& start) const
+    {
+        return std::count_if(calls.begin(), calls.end(),
+                             [&](const std::string& call) { return call.rfind(start, 0) == 0; });
+    }
+    Window gameWindow() const { return static_cast<Window>(window.record().x11Window); }
+
+    Display* m_other = nullptr;
+
+private:
+    TestSupport::X11Video m_video;
+};
+}
+
+// The window manager minimises the window (unmaps it) while the fire button is held, which ends
+// the window's hold of the pointer; a popup takes the pointer and gets the release.
+TEST_F(HeldInputX11, AButtonLetGoWhileAnotherProgramHasThePointerIsReleasedWhenTheWindowIsBack)
+{
+    xdotool("mousedown 1");
+    ASSERT_TRUE(runPassesUntil([this] { return callsStartingWith("mouse 1 ") == 1; }));
+    XUnmapWindow(m_other, gameWindow());
+    ASSERT_EQ(XGrabPointer(m_other, DefaultRootWindow(m_other), False, ButtonPressMask | ButtonReleaseMask,
+                           GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime),
+              GrabSuccess);
+    XSync(m_other, False);
+    xdotool("mouseup 1");
+    XUngrabPointer(m_other, CurrentTime);
+    XMapWindow(m_other, gameWindow());
+    XSync(m_other, False);
+    EXPECT_TRUE(runPassesUntil([this] { return callsStartingWith("mouse 2 ") == 1; }));
+    runMorePasses();
+    EXPECT_EQ(callsStartingWith("mouse 2 "), 1);
+
+    xdotool("mousedown 1");
+    EXPECT_TRUE(runPassesUntil([this] { return callsStartingWith("mouse 1 ") == 2; })) << "the next click's press";
+    xdotool("mouseup 1");
+    EXPECT_TRUE(runPassesUntil([this] { return callsStartingWith("mouse 2 ") == 2; }));
+    runMorePasses();
+    EXPECT_EQ(callsStartingWith("mouse 1 "), 2);
+    EXPECT_EQ(callsStartingWith("mouse 2 "), 2);
+}
+
+// A screen locker takes the keyboard while W is held and gets its release: the game lets W go
+// while the locker has the keyboard, and once only, though SDL sends the release it missed when
+// the keyboard comes back.
+TEST_F(HeldInputX11, AKeyLetGoWhileAnotherProgramHasTheKeyboardIsReleasedOnce)
+{
+    xdotool("keydown w");
+    ASSERT_TRUE(runPassesUntil([this] { return callsStartingWith("keyDown 87") == 1; }));
+    ASSERT_EQ(XGrabKeyboard(m_other, DefaultRootWindow(m_other), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+              GrabSuccess);
+    XSync(m_other, False);
+    xdotool("keyup w");
+    EXPECT_TRUE(runPassesUntil([this] { return callsStartingWith("keyUp 87") == 1; }));
+    XUngrabKeyboard(m_other, CurrentTime);
+    XSync(m_other, False);
+    runMorePasses();
+    EXPECT_EQ(callsStartingWith("keyUp 87"), 1);
+
+    xdotool("key w");
+    EXPECT_TRUE(runPassesUntil([this] { return callsStartingWith("keyUp 87") == 2; })) << "the next press whole";
+    EXPECT_EQ(callsStartingWith("keyDown 87"), 2);
+}
+}
