@@ -98,7 +98,7 @@ void SSAOHelper::buildBlurMaterial(GPUBuffer* vertices, GPUBuffer* indices)
     material.setSamplerState(0, screenSampler(SamplerState::FO_POINT));
     material.clearShaderParams(2);
     material.addShaderParam("ssaoInput", SPT_TEXTURE, &kSSAOUnits[0], 1, 0);
-    material.addShaderParam("halfTexelSize", SPT_VEC2, &m_blurHalfTexelSize, 1, 0);
+    material.addShaderParam("screenSize", SPT_VEC2, &m_screenSize, 1, 0);
 }
 
 void SSAOHelper::render()
@@ -128,9 +128,7 @@ void SSAOHelper::render()
     m_ssao.draw();
 
     targets->beginRenderTarget(RTI_SSAOBlur, false, Color(), false, 1.0f, false, 0);
-    const Vector2 rawSize = ssaoSizeOf(*targets, RTI_SSAO);
-    m_blurHalfTexelSize = rawSize.x > 0.0f && rawSize.y > 0.0f ? Vector2(0.5f / rawSize.x, 0.5f / rawSize.y)
-                                                                : Vector2(0.0f, 0.0f);
+    m_screenSize = ssaoSizeOf(*targets, RTI_SSAO);
     Material& blur = *m_blur.material;
     blur.clearTexture(0);
     blur.setTexture(0, ssaoColourOf(*targets, RTI_SSAO));

@@ -39,7 +39,6 @@ public:
     const std::vector<Vector3>& getNoise() const { return m_noise; }
     bool isTargetsReady() const { return m_bTargetsReady; }
     const Vector2& getScreenSize() const { return m_screenSize; }
-    const Vector2& getBlurHalfTexelSize() const { return m_blurHalfTexelSize; }
     Material* getSSAOMaterial() const { return m_ssao.material.get(); }
     Material* getBlurMaterial() const { return m_blur.material.get(); }
 
@@ -53,8 +52,6 @@ private:
     std::vector<Vector3> m_kernel;
     std::vector<Vector3> m_noise;
     Vector2 m_screenSize{0.0f, 0.0f};
-    // Half a texel of the raw occlusion, which the blur would otherwise divide out at every pixel.
-    Vector2 m_blurHalfTexelSize{0.0f, 0.0f};
     Matrix4 m_projection = Matrix4::IDENTITY;
     Matrix4 m_view = Matrix4::IDENTITY;
     Matrix4 m_inverseProjection = Matrix4::IDENTITY;

@@ -180,7 +180,7 @@ TEST_F(SSAOHelperTest, TheMaterialsReadTheHelpersValuesOnTheirUnitsWithDepthOff)
          {"gDepthTexture", "gNormal", "noiseDirection", "ssaoKernel", "projection", "view", "screenSize",
           "inverseProjectionMatrix"},
          SamplerState::FO_LINEAR, 3},
-        {helper.getBlurMaterial(), "SSAOBlur", {"ssaoInput", "halfTexelSize"}, SamplerState::FO_POINT, 1},
+        {helper.getBlurMaterial(), "SSAOBlur", {"ssaoInput", "screenSize"}, SamplerState::FO_POINT, 1},
     };
     for (const Case& each : cases)
     {
@@ -203,9 +203,8 @@ TEST_F(SSAOHelperTest, TheMaterialsReadTheHelpersValuesOnTheirUnitsWithDepthOff)
             EXPECT_EQ(sampler.mipFilter, SamplerState::FO_NONE);
             EXPECT_EQ(sampler.addrUMode, SamplerState::AM_CLAMP);
         }
+        EXPECT_EQ(material.findShaderParamValue("screenSize"), &helper.getScreenSize());
     }
-    EXPECT_EQ(helper.getSSAOMaterial()->findShaderParamValue("screenSize"), &helper.getScreenSize());
-    EXPECT_EQ(helper.getBlurMaterial()->findShaderParamValue("halfTexelSize"), &helper.getBlurHalfTexelSize());
     EXPECT_EQ(helper.getSSAOMaterial()->getShaderParams()[3].count, 64);
     EXPECT_EQ(helper.getSSAOMaterial()->findShaderParamValue("ssaoKernel"), helper.getKernel().data());
     EXPECT_EQ(helper.getSSAOMaterial()->findShaderParamValue("noiseDirection"), helper.getNoise().data());
@@ -271,7 +270,6 @@ TEST_F(SSAOHelperTest, ACameraChangeChangesTheThreeMatricesTogether)
     previous->setActive();
     EXPECT_TRUE(helper.isTargetsReady());
     EXPECT_EQ(helper.getScreenSize(), Vector2(float(Width), float(Height)));
-    EXPECT_EQ(helper.getBlurHalfTexelSize(), Vector2(0.5f / float(Width), 0.5f / float(Height)));
 }
 TEST_F(SSAOHelperTest, ABoxBeforeABackdropDarkensItsSurroundingsAsTheModelSays)
 {

@@ -12,14 +12,14 @@
 //                   difference. The result is 1 less the occluded share, in red. Pixels at depth 1
 //                   (no geometry) are unoccluded.
 //   SSAO_BLUR       "SSAOBlur": the mean of the 4 x 4 texels of ssaoInput from 2 before to 1 after
-//                   the pixel on each axis, which is one whole tile; halfTexelSize is half of one of
-//                   its texels in texture coordinates, a constant of the frame.
+//                   the pixel on each axis (screenSize texels), which is one whole tile.
 #include "headers/screen_quad.glsl"
 [PS]
 // GLSL ES makes samplers lowp and ints mediump unless told: Mesa runs both at 16 bits, and a
 // 16-bit depth near 1 steps by more view depth than the kernel's radius.
 precision highp int;
 precision highp sampler2D;
+uniform vec2 screenSize;
 #ifdef SSAO_OCCLUSION
 #define SSAO_KERNEL_SIZE 64
 #define SSAO_TILE_SIZE 16
@@ -28,7 +28,6 @@ precision highp sampler2D;
 #define SSAO_BIAS 0.025
 layout(binding = 0) uniform sampler2D gDepthTexture;
 layout(binding = 1) uniform sampler2D gNormal;
-uniform vec2 screenSize;
 uniform vec3 noiseDirection[SSAO_TILE_SIZE];
 uniform vec3 ssaoKernel[SSAO_KERNEL_SIZE];
 uniform mat4 projection;
@@ -95,13 +94,12 @@ void main()
 #endif
 #ifdef SSAO_BLUR
 layout(binding = 0) uniform sampler2D ssaoInput;
-uniform vec2 halfTexelSize;
 
 void main()
 {
     // Four gathers of 2 x 2 texels: texels -2 to 1 about the pixel on each axis. They share the
     // corner half a texel before the pixel's centre, where no footprint can round to a neighbour.
-    vec2 corner = vUV - halfTexelSize;
+    vec2 corner = vUV - 0.5 / screenSize;
     vec4 sum = textureGatherOffset(ssaoInput, corner, ivec2(-1, -1)) +
                textureGatherOffset(ssaoInput, corner, ivec2(1, -1)) +
                textureGatherOffset(ssaoInput, corner, ivec2(-1, 1)) +
