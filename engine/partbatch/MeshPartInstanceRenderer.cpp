@@ -232,8 +232,9 @@ void MeshPartInstanceRenderer::renderGroups()
     {
         const SceneManager* scene = SceneManager::Instance();
         m_sharedMaterial->setTexture(1, scene != nullptr ? scene->getShadowDepthTexture() : nullptr);
+        RecordLocations locations;
         for (const auto& [key, group] : m_groups)
-            renderGroup(m_sharedMaterial.get(), group);
+            renderGroup(m_sharedMaterial.get(), group, locations);
     }
     for (auto& [key, group] : m_groups)
         spare(group);
@@ -241,6 +242,12 @@ void MeshPartInstanceRenderer::renderGroups()
 }
 
 void MeshPartInstanceRenderer::renderGroup(Material* material, const Group& renderables)
+{
+    RecordLocations locations;
+    renderGroup(material, renderables, locations);
+}
+
+void MeshPartInstanceRenderer::renderGroup(Material* material, const Group& renderables, RecordLocations& locations)
 {
     Renderer* renderer = Renderer::current();
     if (renderer == nullptr || material == nullptr || renderables.empty())
@@ -250,7 +257,6 @@ void MeshPartInstanceRenderer::renderGroup(Material* material, const Group& rend
     if (input == nullptr)
         return;
     InstanceRecord* records = scratchRecords();
-    RecordLocations locations;
     std::size_t elementCount = 0;
     const RenderInput::InstanceElement* elements = instanceElements(elementCount);
     input->instancing = true;

@@ -83,6 +83,8 @@ public:
 private:
     struct RecordLocations;
     static void fillInstanceRecord(InstanceRecord& record, Renderable& renderable, RecordLocations& locations);
+    // The locations found for one group's programs serve the next groups of the same render.
+    void renderGroup(Material* material, const Group& renderables, RecordLocations& locations);
     // Empties the group and keeps its list's storage for a group of a later frame.
     void spare(Group& group);
 
