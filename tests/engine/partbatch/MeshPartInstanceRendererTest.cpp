@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ZEPH
@@ -226,6 +227,36 @@ TEST(MeshPartInstanceKey, HashesAreFnv1a64OfEachFieldFoldedWithTheHashCombineSte
     EXPECT_EQ(MeshPartInstanceKeyHash{}(MeshPartInstanceKey{}), seed);
     EXPECT_NE(MeshPartInstanceKeyHash{}(MeshPartInstanceKey{"a", 0, 0}),
               MeshPartInstanceKeyHash{}(MeshPartInstanceKey{"", 0, 0}));
+}
+
+TEST(MeshPartInstanceKey, KeysAreEqualOnlyWhenTheNameAndBothValuesAre)
+{
+    struct Case
+    {
+        MeshPartInstanceKey left;
+        MeshPartInstanceKey right;
+        bool equal;
+    };
+    // Names of one length that differ in the first eight bytes, in a later block of eight or in
+    // the bytes past the last whole block.
+    const Case cases[] = {
+        {{"mesh", 3, 1}, {"mesh", 3, 1}, true},
+        {{"", 0, 0}, {"", 0, 0}, true},
+        {{"models/block/stone.mesh", 9, 2}, {"models/block/stone.mesh", 9, 2}, true},
+        {{"mesh", 3, 1}, {"mesh", 4, 1}, false},
+        {{"mesh", 3, 1}, {"mesh", 3, 2}, false},
+        {{"mesh", 3, 1}, {"meshes", 3, 1}, false},
+        {{"mesh", 3, 1}, {"mesk", 3, 1}, false},
+        {{"models/block/stone.mesh", 9, 2}, {"models/block/slate.mesh", 9, 2}, false},
+        {{"models/block/stone.mesh", 9, 2}, {"models/block/stone.mess", 9, 2}, false},
+        {{"models/block/stone.mesh", 9, 2}, {"Models/block/stone.mesh", 9, 2}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.left.name.c_str()) + " / " + c.right.name.c_str());
+        EXPECT_EQ(c.left == c.right, c.equal);
+        EXPECT_EQ(c.right == c.left, c.equal);
+    }
 }
 
 // Filing remembers the entries it filed to lately, by a slot of their keys' values: keys that
