@@ -104,8 +104,8 @@ private:
     // and a new group takes one of these rather than growing a list from nothing.
     std::vector<Group> m_spareGroups;
     // The entries filed to lately. A frame files the parts of a few groups over and over: a key
-    // found here skips the table's hash, sixteen multiplies in a row, and its bucket walk.
-    // Emptied whenever the table erases entries.
+    // found here skips the table's hash, a multiply in a row for each byte of the key, and its
+    // bucket walk. Emptied whenever the table erases entries.
     std::array<Groups::value_type*, RecentGroupSlots> m_recentGroups{};
 };
 }
