@@ -80,6 +80,9 @@ function(pelorin_program_part target prefix entry entry_pattern extra alone_patt
   endif()
   get_filename_component(source ${source} ABSOLUTE BASE_DIR ${source_dir})
   file(READ ${source} text)
+  # The unit repeats the source's opening lines and whether it can share one follows its text:
+  # a changed source configures again.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
   set(alone "operator new|#[ \t]*define[ \t]+[A-Z0-9_]*IMPLEMENTATION|template[ \t]*<>")
   if(alone_pattern)
     string(APPEND alone "|${alone_pattern}")

@@ -50,6 +50,23 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
   -DPELORIN_FUZZ=ON -DSANITIZE=ON -DPELORIN_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" --target "${chosen[@]}" -j "${FUZZ_JOBS:-$(nproc)}"
 
+# The targets' scratch files go under one folder of this run (TMPDIR), which a crashing target
+# cannot remove itself: it is removed on every exit, and each campaign's part when it ends.
+# Findings stay in the artifact folders, outside it.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/pelorin-fuzz-run.XXXXXX")
+# A campaign running aside is stopped by its fuzzer's end, so that it removes its part itself.
+stop_campaigns() {
+  local campaign
+  for campaign in $(jobs -p); do
+    pkill -TERM -P "$campaign" 2>/dev/null || true
+  done
+  wait 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap stop_campaigns EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppressions=$PWD/fuzz/support/ubsan.supp}
 
@@ -68,11 +85,14 @@ campaign() {
   # The replay test's environment (sanitizer options, leak suppressions), which the build wrote.
   local environment=()
   [ -f "$build/fuzz-env/$target.env" ] && mapfile -t environment <"$build/fuzz-env/$target.env"
+  local temporary=$scratch/$target
+  mkdir -p "$temporary"
   echo "== $target: $seconds s"
   # Standard output is closed: several decoders print what they read.
-  env "${environment[@]}" "$binary" "$corpus" ${source:+"$source"} ${written:+"$written"} ${reproducers:+"$reproducers"} \
+  env "${environment[@]}" TMPDIR="$temporary" "$binary" "$corpus" ${source:+"$source"} ${written:+"$written"} ${reproducers:+"$reproducers"} \
     -max_total_time="$seconds" -timeout=10 -close_fd_mask=1 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" ${dictionary:+-dict="$dictionary"} "$@" || status=$?
+  rm -rf "$temporary"
   if [ "$status" -ne 0 ] || [ -n "$(ls -A "$artifacts")" ]; then
     echo "== $target: findings in $artifacts/" >&2
     return 1

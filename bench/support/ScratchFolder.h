@@ -2,14 +2,11 @@
 
 #include "tests/support/StaleTempFolders.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
-
-#include <unistd.h>
 
 namespace Bench
 {
@@ -20,16 +17,7 @@ namespace Bench
 class ScratchFolder
 {
 public:
-    explicit ScratchFolder(const std::string& name) : m_path(temporaryRoot() / uniqueName(name))
-    {
-        TestSupport::removeStaleTempFolders(m_path.parent_path(), "pelorin-" + name + "-");
-        std::error_code error;
-        std::filesystem::remove_all(m_path, error);
-        if (!error)
-            std::filesystem::create_directories(m_path, error);
-        if (error)
-            stop(m_path.string(), error);
-    }
+    explicit ScratchFolder(const std::string& name) : m_path(made(name)) {}
     ~ScratchFolder()
     {
         std::error_code ignored;
@@ -45,16 +33,15 @@ public:
 private:
     // A TMPDIR naming a missing folder makes the library throw from deep inside a fixture, which
     // aborts the run with no word of the cause; the bench stops with it instead.
-    static std::filesystem::path temporaryRoot()
+    static void requireTemporaryRoot()
     {
         std::error_code error;
-        std::filesystem::path root = std::filesystem::temp_directory_path(error);
+        static_cast<void>(std::filesystem::temp_directory_path(error));
         if (error)
         {
             const char* named = std::getenv("TMPDIR");
             stop(named != nullptr ? named : "the temporary folder", error);
         }
-        return root;
     }
     [[noreturn]] static void stop(const std::string& folder, const std::error_code& error)
     {
@@ -62,10 +49,17 @@ private:
                      folder.c_str(), error.message().c_str());
         std::exit(EXIT_FAILURE);
     }
-    static std::string uniqueName(const std::string& name)
+    static std::filesystem::path made(const std::string& name)
     {
-        static std::atomic<unsigned> s_made{0};
-        return "pelorin-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(s_made++);
+        requireTemporaryRoot();
+        try
+        {
+            return TestSupport::makeTempFolder("pelorin-" + name + "-");
+        }
+        catch (const std::filesystem::filesystem_error& error)
+        {
+            stop(error.path1().string(), error.code());
+        }
     }
 
     std::filesystem::path m_path;

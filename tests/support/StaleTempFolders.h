@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
@@ -49,5 +50,20 @@ inline void removeStaleTempFolders(const std::filesystem::path& root, const std:
         std::error_code ignored;
         std::filesystem::remove_all(it->path(), ignored);
     }
+}
+
+// A new, empty folder under the temporary folder named prefix + "<pid>-<count>", the first of a
+// prefix in a process clearing that prefix's folders of processes gone: a killed run's folders
+// are told from those of a run still going beside it, which random names could not. Throws
+// std::filesystem::filesystem_error where the folder cannot be made.
+inline std::filesystem::path makeTempFolder(const std::string& prefix)
+{
+    static std::atomic<unsigned> made{0};
+    const std::filesystem::path root = std::filesystem::temp_directory_path();
+    removeStaleTempFolders(root, prefix);
+    const std::filesystem::path folder = root / (prefix + std::to_string(::getpid()) + "-" + std::to_string(made++));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
 }
 }

@@ -16,6 +16,7 @@
 // accepts. They bound the judged row; they do not judge it.
 
 #include "bench/engine/script/PairedRuns.h"
+#include "bench/support/GameMedia.h"
 #include "client/block/BlockConfigManagerClient.h"
 
 #include <benchmark/benchmark.h>
@@ -220,6 +221,10 @@ enum class Reader
 template <typename Manager, Reader Ours = Reader::Registration, bool EveryKeyReference = false>
 void timeBlockRegistration(benchmark::State& state)
 {
+    // A game's media, whose "debug.png" gives the client's records their first minimap colour,
+    // read once a process: before the timed runs.
+    static Bench::GameMedia media(PELORIN_MEDIA_ROOT, "block-config");
+    QUADRON::BlockConfigManagerClient::placeholderMinimapColor();
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
     if (luaL_dostring(L, BlockTablesScript) != LUA_OK)

@@ -38,7 +38,7 @@ constexpr std::uint32_t Glass = 2;
 
 struct AvoiderBenchWorld : QuadronBench::QuadronWorld
 {
-    AvoiderBenchWorld()
+    AvoiderBenchWorld() : QuadronWorld(PELORIN_MEDIA_ROOT)
     {
         defineBlock(Stone, "return {}");
         defineBlock(Glass, "return {blockCameraOnCollision = false}");

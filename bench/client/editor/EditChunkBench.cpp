@@ -7,6 +7,7 @@
 #include "client/world/WorldClient.h"
 #include "logic/world/BlockConfigManager.h"
 
+#include "bench/support/GameMedia.h"
 #include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -29,15 +30,20 @@ struct Scene
     Scene()
     {
         world = std::make_unique<QUADRON::WorldClient>("bench", "", nullptr);
-        luaL_dostring(world->getLuaState(), "function release_game() end");
-        world->getBlockConfigManager()->getConfig(0, false);
+        lua_State* L = world->getLuaState();
+        luaL_dostring(L, "function release_game() end");
+        // The blocks' configurations as a game's scripts give them, air's too.
+        for (std::int32_t id = 0; id < 8; ++id)
+        {
+            luaL_dostring(L, id == 0 ? "return {fullName = 'air', renderable = false}" : "return {}");
+            world->getBlockConfigManager()->loadBlockConfig(L, id, -1, false);
+            lua_settop(L, 0);
+        }
         QUADRON::BlockLightProperties opaque;
         opaque.opacity[0] = 15;
         for (std::uint32_t id = 1; id < 8; ++id)
             world->getBlockLights().set(id, opaque);
         world->getBlockLights().set(0, QUADRON::BlockLightProperties{});
-        for (std::int32_t id = 1; id < 8; ++id)
-            world->getBlockConfigManager()->getConfig(id, false);
         map = std::make_unique<QUADRON::MapInstanceClient>(
             1, world.get(), std::make_shared<QUADRON::MapStorageClientImpl<2>>("bench#MEMORY#", false), true, 64);
         // Ground below the box, and the chunks lit once.
@@ -59,6 +65,7 @@ struct Scene
     }
 
     static inline QUADRON::MapInstanceClient* s_map = nullptr;
+    Bench::GameMedia media{PELORIN_MEDIA_ROOT, "edit-chunk"};
     std::unique_ptr<QUADRON::WorldClient> world;
     std::unique_ptr<QUADRON::MapInstanceClient> map;
 };

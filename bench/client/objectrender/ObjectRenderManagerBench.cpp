@@ -3,6 +3,7 @@
 // entities, against writing the same quads into renderables allocated once here. Target: at
 // most 1.3 times the reference, and no renderable made after the first frame (the counters
 // "made" of the manager and "live" of the tess manager stay flat).
+#include "bench/support/GameMedia.h"
 #include "bench/support/RatioReporter.h"
 #include "client/block/BlockConfigManagerClient.h"
 #include "client/objectrender/ObjectRenderManager.h"
@@ -39,6 +40,9 @@ struct Scene
 {
     Scene()
     {
+        // The block's first minimap colour read from the game's media, before the root, which
+        // has none.
+        QUADRON::BlockConfigManagerClient::placeholderMinimapColor();
         root = ZEPH::Root::create();
         ZEPH::Singleton<ZEPH::TessManager>::create();
         world = std::make_unique<QUADRON::World>("bench");
@@ -161,6 +165,7 @@ struct Scene
         blockQuads.assign(std::size_t(CarriedBlocks) * 6 * BlockQuadBytes, 0x33);
     }
 
+    Bench::GameMedia media{PELORIN_MEDIA_ROOT, "object-render"};
     ZEPH::Root* root = nullptr;
     ZEPH::Texture font{"font.png", ZEPH::Texture::LT_MANUAL};
     ZEPH::Texture items{"items.png", ZEPH::Texture::LT_MANUAL};

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "bench/support/GameMedia.h"
 #include "bench/support/GameScriptEngine.h"
+#include "client/block/BlockConfigManagerClient.h"
 #include "client/entity/EntityClient.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
@@ -14,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace QuadronBench
@@ -31,11 +34,18 @@ public:
 
 // The client world object with a world, a main player and a main camera of 100 x 100 pixels;
 // the parts whose runtime ids are listed go with it, and the bodies listed after the physics
-// world.
+// world. A world whose blocks load is given the game's media tree (MEDIA_ROOT) first.
 struct QuadronWorld
 {
-    QuadronWorld()
+    explicit QuadronWorld(const char* mediaRoot = nullptr)
     {
+        // Its blocks' first minimap colour read while the media is the current root's, as in a
+        // game: a fixture's own root, made later, has no media tree.
+        if (mediaRoot != nullptr)
+        {
+            media.emplace(mediaRoot, "quadron-world");
+            QUADRON::BlockConfigManagerClient::placeholderMinimapColor();
+        }
         QUADRON::BasePart::registerClass();
         quadron = ZEPH::Singleton<QUADRON::Quadron>::replace(20.0f);
         quadron->init();
@@ -75,6 +85,7 @@ struct QuadronWorld
         return camera;
     }
 
+    std::optional<Bench::GameMedia> media;
     QUADRON::Quadron* quadron = nullptr;
     std::unique_ptr<QUADRON::EntityClientMainPlayer> player;
     std::vector<std::int64_t> parts;

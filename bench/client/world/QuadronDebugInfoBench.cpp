@@ -44,12 +44,16 @@ constexpr int SectionsPerChunk = 6;
 
 struct ExportBenchWorld : QuadronBench::QuadronWorld
 {
-    ExportBenchWorld()
+    ExportBenchWorld() : QuadronWorld(PELORIN_MEDIA_ROOT)
     {
         root = ZEPH::Singleton<ZEPH::Root>::create();
         fs::create_directories(mapPath);
         root->setGamePath((game.string() + "/").c_str());
         lua_State* L = quadron->world->getLuaState();
+        // Air has a configuration of its own, as a game's scripts give it.
+        luaL_dostring(L, "return {fullName = \"air\", renderable = false}");
+        quadron->world->getBlockConfigManager()->loadBlockConfig(L, 0, -1, false);
+        lua_settop(L, 0);
         for (int id = 1; id <= 40; ++id)
         {
             luaL_dostring(L, ("return {fullName = \"block" + std::to_string(id) + "\"}").c_str());
@@ -120,7 +124,7 @@ BENCHMARK(BM_ExportMapBlockList)->Unit(benchmark::kMillisecond);
 
 struct TextsBenchWorld : QuadronBench::QuadronWorld
 {
-    TextsBenchWorld()
+    TextsBenchWorld() : QuadronWorld(PELORIN_MEDIA_ROOT)
     {
         root = ZEPH::Singleton<ZEPH::Root>::create();
         ZEPH::Singleton<ZEPH::SceneManager>::create();

@@ -40,7 +40,7 @@ constexpr int RayGrid = 8; // RayGrid x RayGrid screen points a run
 
 struct PickBenchWorld : QuadronBench::QuadronWorld
 {
-    PickBenchWorld()
+    PickBenchWorld() : QuadronWorld(PELORIN_MEDIA_ROOT)
     {
         lua_State* L = quadron->world->getLuaState();
         luaL_dostring(L, "return {}");

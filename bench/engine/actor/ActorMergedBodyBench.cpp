@@ -22,6 +22,7 @@
 #include "engine/render/RenderStatistics.h"
 #include "engine/rendercore/Material.h"
 #include "engine/scene/CameraMain.h"
+#include "engine/scenerender/SceneManager.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -107,6 +108,8 @@ public:
         ZEPH::ImageCodec::registerCodecs();
         m_bReady = writeDressedFigure(m_world.folder());
         ZEPH::ActorManager& manager = m_world.start();
+        // The scene whose parameters (lights, fog, shadows) a game's materials take.
+        ZEPH::Singleton<ZEPH::SceneManager>::create();
         m_bReady = m_bReady && makeActorPrograms(manager);
         ZEPH::ActorTemplateData* data = manager.getTemplateManager()->GetActorTemplateData("dressed.actor", true);
         // The separate side must not merge itself at its first frame.
@@ -132,6 +135,7 @@ public:
         ZEPH::ActorManager::Instance()->preUpdateActors();
         ZEPH::ActorManager::Instance()->DestroyDelayActors(true);
         ZEPH::Material::clearCurrent();
+        ZEPH::Singleton<ZEPH::SceneManager>::destroy();
         ZEPH::ImageCodec::unregisterCodecs();
     }
     DressedCrowd(const DressedCrowd&) = delete;

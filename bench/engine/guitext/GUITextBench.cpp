@@ -8,6 +8,7 @@
 #include "engine/scene/CameraManager.h"
 
 #include "bench/support/DevicePageTexture.h"
+#include "bench/support/MediaResources.h"
 #include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -61,6 +62,8 @@ std::string words(std::size_t length, unsigned seed)
 
 struct Scene
 {
+    // The game's GUI files, its imagesets among them, as the render manager loads them.
+    Bench::MediaResources media{PELORIN_MEDIA_ROOT, "gui-text"};
     std::string bytes = fontBytes();
     // The face reads these bytes for as long as it lives.
     ZEPH::String fontData{bytes.data(), bytes.size()};

@@ -26,7 +26,7 @@ struct TemplateBench
 {
     bool make()
     {
-        if (Bench::headlessRenderer() == nullptr)
+        if (!hasRenderer)
             return false;
         if (Root::Instance() == nullptr)
             Singleton<Root>::create();
@@ -49,6 +49,9 @@ struct TemplateBench
     }
     ~TemplateBench() { Singleton<RenderManager>::destroy(); }
 
+    // Started before the folder's file lookup, as a tool's renderer is, so it leaves the engine's
+    // program definitions (a game's media) to whoever has them: this bench makes its own program.
+    const bool hasRenderer = Bench::headlessRenderer() != nullptr;
     Bench::MaterialJsonBenchFolder folder;
     RenderManager* templates = nullptr;
 };

@@ -5,13 +5,13 @@
 
 #include "engine/tesspass/TessRenderable.h"
 #include "logic/world/MapInstance.h"
+#include "tests/support/StaleTempFolders.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -158,11 +158,7 @@ TEST_F(CarriedBlockTest, MovingTheCarrierRebasesEveryPositionAsTheModelDoes)
     EXPECT_EQ(mesh->localOrigin, newLocal);
     EXPECT_EQ(mesh->chunkOrigin, cellOf(moved + offset));
 
-    const char* base = std::getenv("TEST_TMPDIR");
-    const std::filesystem::path folder =
-        std::filesystem::path(base != nullptr ? base : std::filesystem::temp_directory_path().string()) /
-        ("carried-block-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = TestSupport::makeTempFolder("carried-block-");
     const std::filesystem::path input = folder / "before.bin";
     const std::filesystem::path output = folder / "after.bin";
     std::ofstream(input, std::ios::binary).write(reinterpret_cast<const char*>(before.data()), std::streamsize(before.size()));

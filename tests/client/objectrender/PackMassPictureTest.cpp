@@ -8,11 +8,11 @@
 #include "engine/tess/TessManager.h"
 #include "engine/tesspass/SkinedRenderQueue.h"
 #include "engine/tesspass/TessVertexLayouts.h"
+#include "tests/support/StaleTempFolders.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 namespace
@@ -82,11 +82,7 @@ TEST_F(PackMassPictureTest, TwoItemsOfOneBatchLandWhereTheirMatricesPutThemInThe
     std::vector<std::uint8_t> drawn(std::size_t(Width) * Height * 4);
     glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, drawn.data());
 
-    const char* base = std::getenv("TEST_TMPDIR");
-    const std::filesystem::path folder =
-        std::filesystem::path(base != nullptr ? base : std::filesystem::temp_directory_path().string()) /
-        ("pack-mass-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = TestSupport::makeTempFolder("pack-mass-");
     std::string command = std::string("python3 ") + PELORIN_PACK_MASS_MODEL + " " + (folder / "model.bin").string() +
                           " " + std::to_string(Width) + " " + std::to_string(Height);
     for (const auto& [matrix, colour] : {std::pair{left, orange}, {turned, blue}})

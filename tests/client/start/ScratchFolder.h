@@ -7,7 +7,6 @@
 #include <fstream>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 // A fresh folder made the current one for the life of the object, as the client reads its local
 // files from the current folder; the previous current folder comes back and the folder goes. The
@@ -18,12 +17,7 @@ public:
     ScratchFolder()
         : m_previous(std::filesystem::current_path())
     {
-        static int counter = 0;
-        TestSupport::removeStaleTempFolders(std::filesystem::temp_directory_path(), "pelorin-client-");
-        m_path = std::filesystem::temp_directory_path() /
-                 ("pelorin-client-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
+        m_path = TestSupport::makeTempFolder("pelorin-client-");
         TestSupport::registerTempFolder(m_path);
         std::filesystem::current_path(m_path);
     }

@@ -2,6 +2,7 @@
 #include "tests/platform/http/LocalHttpServers.h"
 
 #include "engine/download/ResourceDownloadMCurlHelper.h"
+#include "tests/support/StaleTempFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -64,9 +65,7 @@ struct CertificateFolder
 {
     CertificateFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pelorin-tls-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            path = pattern;
+        path = TestSupport::makeTempFolder("pelorin-tls-").string();
     }
     ~CertificateFolder()
     {

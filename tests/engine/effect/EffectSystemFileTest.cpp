@@ -6,6 +6,7 @@
 #include "tests/engine/effect/EffectBytes.h"
 #include "tests/engine/effect/EffectSystemTestKinds.h"
 #include "tests/engine/system/LogCapture.h"
+#include "tests/support/StaleTempFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -61,12 +62,7 @@ struct ImportResult
 // The writer tool's file for the description; empty when the tool fails.
 std::string writtenByTool(const std::string& json)
 {
-    const char* tmp = std::getenv("TEST_TMPDIR");
-    // A folder of its own: other checkouts and builds run the same test at the same time.
-    std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/effect-writer-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
-        return {};
-    const std::filesystem::path folder(pattern);
+    const std::filesystem::path folder = TestSupport::makeTempFolder("effect-writer-");
     const std::string description = (folder / "description.json").string();
     const std::string output = (folder / "written.effect").string();
     std::ofstream(description) << json;

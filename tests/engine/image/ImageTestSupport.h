@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/StaleTempFolders.h"
 #include "tests/support/TempFolderRegistry.h"
 
 // Image files built byte by byte for the codec tests, and a PNG reader (zlib for the pixel
@@ -10,7 +11,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,8 +24,7 @@ class TempDir
 public:
     TempDir()
     {
-        m_path = std::filesystem::temp_directory_path() / ("pelorin-image-" + std::to_string(std::random_device()()));
-        std::filesystem::create_directories(m_path);
+        m_path = TestSupport::makeTempFolder("pelorin-image-");
         TestSupport::registerTempFolder(m_path);
     }
     ~TempDir()

@@ -4,6 +4,7 @@
 #include "engine/resource/FileSystemArchiveFactory.h"
 #include "engine/resource/ResourceGroupManager.h"
 #include "engine/util/PathUtil.h"
+#include "tests/support/StaleTempFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +49,7 @@ class ResourceMonitorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/pelorin-monitor-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_root = pattern;
+        m_root = TestSupport::makeTempFolder("pelorin-monitor-");
         for (const char* folder : {"engine", "shaders/sub", "textures"})
             fs::create_directories(m_root / folder);
         g_received.clear();

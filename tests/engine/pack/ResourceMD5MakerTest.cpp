@@ -4,6 +4,7 @@
 #include "engine/pack/ArtResourceUploader.h"
 #include "engine/util/PathUtil.h"
 #include "platform/zip/ZipFile.h"
+#include "tests/support/StaleTempFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -103,9 +104,7 @@ class ResourceMD5MakerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/pelorin-pack-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_root = pattern;
+        m_root = TestSupport::makeTempFolder("pelorin-pack-");
         m_game = m_root / "mygame";
         fs::create_directories(m_game);
         fs::create_directories(m_root / "out");

@@ -3,12 +3,12 @@
 #include "engine/memory/String.h"
 #include "engine/resource/ResourceRootPaths.h"
 #include "platform/zip/ZipFile.h"
+#include "tests/support/StaleTempFolders.h"
 #include "tests/support/TempFolderRegistry.h"
 
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 
@@ -18,9 +18,7 @@ class TempFolder
 public:
     TempFolder()
     {
-        std::random_device random;
-        m_path = std::filesystem::temp_directory_path() / ("pelorin-vfs-" + std::to_string(random()));
-        std::filesystem::create_directories(m_path);
+        m_path = TestSupport::makeTempFolder("pelorin-vfs-");
         TestSupport::registerTempFolder(m_path);
     }
     ~TempFolder()

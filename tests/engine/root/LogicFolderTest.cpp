@@ -1,12 +1,12 @@
 #include "engine/root/LogicFolder.h"
 
 #include "tests/engine/system/LogCapture.h"
+#include "tests/support/StaleTempFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 namespace ZEPH
 {
@@ -16,8 +16,7 @@ protected:
     void SetUp() override
     {
         LogCapture::install();
-        m_folder = std::filesystem::temp_directory_path() / ("pelorin-logic-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(m_folder);
+        m_folder = TestSupport::makeTempFolder("pelorin-logic-");
     }
     void TearDown() override
     {

@@ -3,18 +3,16 @@
 #include "engine/startup/EngineStartup.h"
 
 #include "tests/engine/system/LogCapture.h"
+#include "tests/support/StaleTempFolders.h"
 
 #include <fstream>
-#include <random>
 
 namespace ZEPH
 {
 void RootFixture::SetUp()
 {
     LogCapture::install();
-    const auto unique = std::to_string(std::random_device{}());
-    m_folder = std::filesystem::temp_directory_path() / ("pelorin-root-" + unique);
-    std::filesystem::create_directories(m_folder);
+    m_folder = TestSupport::makeTempFolder("pelorin-root-");
     m_pRoot = Singleton<Root>::create();
     installEngineStartup(*m_pRoot);
     m_pRoot->setStepObserver([this](const RootStepEvent& event) {

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "tests/support/StaleTempFolders.h"
 #include "tests/support/TempFolderRegistry.h"
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <system_error>
 
@@ -18,10 +17,7 @@ class StreamTempFolder
 public:
     StreamTempFolder()
     {
-        static std::atomic<int> counter{0};
-        m_path = std::filesystem::temp_directory_path() /
-                 ("pelorin-bytes-" + std::to_string(std::random_device{}()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(m_path);
+        m_path = TestSupport::makeTempFolder("pelorin-bytes-");
         TestSupport::registerTempFolder(m_path);
     }
     ~StreamTempFolder()

@@ -1,12 +1,12 @@
 #include "engine/util/PathUtil.h"
 #include "engine/util/StringUtil.h"
+#include "tests/support/StaleTempFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 namespace ZEPH
 {
@@ -178,10 +178,7 @@ class PathUtilFiles : public testing::Test
 protected:
     void SetUp() override
     {
-        std::random_device random;
-        const std::string name = "pelorin-pathutil-" + std::to_string(random()) + std::to_string(random());
-        m_root = std::filesystem::temp_directory_path() / name;
-        std::filesystem::create_directories(m_root);
+        m_root = TestSupport::makeTempFolder("pelorin-pathutil-");
         m_strRoot = String(m_root.string().c_str()) + "/";
     }
 

@@ -2,6 +2,7 @@
 #include "logic/csg/BrushObjWriter.h"
 #include "logic/csg/Part.h"
 #include "tests/logic/csg/PrimitiveTestSupport.h"
+#include "tests/support/StaleTempFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 using QUADRON::CSGBrush;
 using QUADRON::Part;
@@ -74,14 +74,12 @@ print("%.6f %.6f" % tuple(total))
 
 std::pair<double, double> signedVolumes(const CSGBrush& brush)
 {
-    char folder[] = "/tmp/primitive_brushes_XXXXXX";
-    if (::mkdtemp(folder) == nullptr)
-        return {0.0, 0.0};
-    const std::string path = std::string(folder) + "/brush.obj";
+    const std::string folder = TestSupport::makeTempFolder("primitive-brushes-").string();
+    const std::string path = folder + "/brush.obj";
     std::pair<double, double> result{0.0, 0.0};
     if (QUADRON::writeBrushObj(brush, path.c_str()))
     {
-        const std::string script = std::string(folder) + "/volume.py";
+        const std::string script = folder + "/volume.py";
         if (std::FILE* file = std::fopen(script.c_str(), "w"))
         {
             std::fputs(SignedVolume, file);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/chunk/ChunkBuffer.h"
+#include "tests/support/StaleTempFolders.h"
 #include "tests/support/TempFolderRegistry.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +19,8 @@ class TemporaryMapFolder
 {
 public:
     explicit TemporaryMapFolder(const char* kind)
-        : m_path(std::filesystem::temp_directory_path() /
-                 (std::string("pelorin-") + kind + "-" + std::to_string(std::random_device()())))
+        : m_path(TestSupport::makeTempFolder(std::string("pelorin-") + kind + "-"))
     {
-        std::filesystem::create_directories(m_path);
         TestSupport::registerTempFolder(m_path);
     }
     ~TemporaryMapFolder()

@@ -11,12 +11,12 @@
 #include "logic/world/StaticBatchManager.h"
 #include "tests/logic/csg/CSGShapeTestSupport.h"
 #include "tests/support/LuaEval.h"
+#include "tests/support/StaleTempFolders.h"
 #include "tests/support/TempFolderRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -36,9 +36,7 @@ protected:
         QUADRON::VoxelTerrain::registerClass();
         ShapeFixture::SetUp();
         QUADRON::installTerrainEngineSave();
-        std::random_device random;
-        root = std::filesystem::temp_directory_path() / ("pelorin-engine-save-" + std::to_string(random()));
-        std::filesystem::create_directories(root);
+        root = TestSupport::makeTempFolder("pelorin-engine-save-");
         TestSupport::registerTempFolder(root);
         world->setStaticBatchManager(std::make_unique<QUADRON::StaticBatchManager>((root.string() + "/").c_str()));
         meshParts = QUADRON::MeshPartManager::replace("");

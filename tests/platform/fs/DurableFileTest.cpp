@@ -1,10 +1,10 @@
 #include "platform/fs/DurableFile.h"
+#include "tests/support/StaleTempFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include <dlfcn.h>
@@ -34,9 +34,7 @@ class DurableFileTest : public testing::Test
 protected:
     void SetUp() override
     {
-        std::random_device random;
-        m_root = std::filesystem::temp_directory_path() / ("pelorin-durable-" + std::to_string(random()));
-        std::filesystem::create_directories(m_root);
+        m_root = TestSupport::makeTempFolder("pelorin-durable-");
         g_fileSyncs = g_folderSyncs = 0;
     }
     void TearDown() override

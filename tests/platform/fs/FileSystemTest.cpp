@@ -1,12 +1,12 @@
 #include "platform/fs/DirectoryListing.h"
 #include "platform/fs/FileSystem.h"
+#include "tests/support/StaleTempFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <vector>
 
 namespace Platform
@@ -16,10 +16,7 @@ class FileSystemFiles : public testing::Test
 protected:
     void SetUp() override
     {
-        std::random_device random;
-        m_root = std::filesystem::temp_directory_path() /
-                 ("pelorin-fs-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directories(m_root);
+        m_root = TestSupport::makeTempFolder("pelorin-fs-");
     }
     void TearDown() override
     {

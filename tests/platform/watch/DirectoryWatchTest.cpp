@@ -1,4 +1,5 @@
 #include "platform/watch/DirectoryWatch.h"
+#include "tests/support/StaleTempFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,7 @@ class DirectoryWatchTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/pelorin-watch-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_root = pattern;
+        m_root = TestSupport::makeTempFolder("pelorin-watch-");
         fs::create_directories(m_root / "tree" / "deep");
         fs::create_directories(m_root / "outside");
         ASSERT_TRUE(m_watch.open((m_root / "tree").string()));

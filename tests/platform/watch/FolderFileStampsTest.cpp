@@ -1,4 +1,5 @@
 #include "platform/watch/FolderFileStamps.h"
+#include "tests/support/StaleTempFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +41,7 @@ class TemporaryTree
 public:
     TemporaryTree()
     {
-        char pattern[] = "/tmp/pelorin-stamps-XXXXXX";
-        if (::mkdtemp(pattern) != nullptr)
-            m_root = pattern;
+        m_root = TestSupport::makeTempFolder("pelorin-stamps-");
     }
     ~TemporaryTree()
     {

@@ -1,4 +1,5 @@
 #include "platform/watch/WatchedFileStatus.h"
+#include "tests/support/StaleTempFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,7 @@ class WatchedFileStatusTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/pelorin-status-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_root = pattern;
+        m_root = TestSupport::makeTempFolder("pelorin-status-");
         fs::create_directories(m_root / "game" / "actors");
         fs::create_directories(m_root / "elsewhere");
     }

@@ -2,6 +2,7 @@
 
 #include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/RunPython.h"
+#include "tests/support/StaleTempFolders.h"
 #include "tests/support/TempFolderRegistry.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 namespace
@@ -20,8 +20,7 @@ class ZipFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = std::filesystem::temp_directory_path() / ("pelorin-zip-" + std::to_string(std::random_device()()));
-        std::filesystem::create_directories(folder);
+        folder = TestSupport::makeTempFolder("pelorin-zip-");
         TestSupport::registerTempFolder(folder);
         path = (folder / "t.zip").string();
     }

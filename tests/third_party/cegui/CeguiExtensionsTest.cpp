@@ -14,6 +14,8 @@
 #include <CEGUI/XMLHandler.h>
 #include <CEGUI/XMLParserModules/Expat/XMLParser.h>
 
+#include "tests/support/StaleTempFolders.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -89,9 +91,7 @@ protected:
     void SetUp() override
     {
         CEGUI::Exception::setStdErrEnabled(false);
-        const char* tmp = std::getenv("TEST_TMPDIR");
-        m_folder = std::string(tmp != nullptr ? tmp : "/tmp/") + "ceguiextXXXXXX";
-        ASSERT_NE(mkdtemp(m_folder.data()), nullptr);
+        m_folder = TestSupport::makeTempFolder("ceguiext-").string();
         write("present.layout", "<GUILayout/>");
         write("doc.xml", "<a><b/></a>");
         write("broken.xml", "<a><b></a>");

@@ -11,6 +11,7 @@
 #include <CEGUI/WindowRendererSets/Core/Module.h>
 #include <CEGUI/falagard/WidgetLookManager.h>
 
+#include "tests/support/StaleTempFolders.h"
 #include "tests/third_party/cegui/NullSystem.h"
 
 #include <gtest/gtest.h>
@@ -119,9 +120,7 @@ protected:
     void SetUp() override
     {
         CEGUI::Exception::setStdErrEnabled(false);
-        const char* tmp = std::getenv("TEST_TMPDIR");
-        m_folder = std::string(tmp != nullptr ? tmp : "/tmp/") + "ceguifontXXXXXX";
-        ASSERT_NE(mkdtemp(m_folder.data()), nullptr);
+        m_folder = TestSupport::makeTempFolder("ceguifont-").string();
         std::ifstream ttf(PELORIN_TEST_FONT, std::ios::binary);
         std::ofstream(m_folder + "/DejaVuSans.ttf", std::ios::binary) << ttf.rdbuf();
         for (int size : {8, 12, 20})

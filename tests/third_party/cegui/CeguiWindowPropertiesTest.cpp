@@ -11,6 +11,8 @@
 #include <CEGUI/WindowManager.h>
 #include <CEGUI/XMLParserModules/Expat/XMLParser.h>
 
+#include "tests/support/StaleTempFolders.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -73,9 +75,7 @@ protected:
     void SetUp() override
     {
         CEGUI::Exception::setStdErrEnabled(false);
-        const char* tmp = std::getenv("TEST_TMPDIR");
-        m_folder = std::string(tmp != nullptr ? tmp : "/tmp/") + "ceguiwinXXXXXX";
-        ASSERT_NE(mkdtemp(m_folder.data()), nullptr);
+        m_folder = TestSupport::makeTempFolder("ceguiwin-").string();
         std::ifstream ttf(PELORIN_TEST_FONT, std::ios::binary);
         std::ofstream(m_folder + "/DejaVuSans.ttf", std::ios::binary) << ttf.rdbuf();
         writeFont("DroidSans-8", 8);

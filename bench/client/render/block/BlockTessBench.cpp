@@ -1,4 +1,5 @@
 #include "bench/client/render/block/SectionMeshingScene.h"
+#include "bench/support/GameMedia.h"
 #include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@ using namespace BlockTessBench;
 
 Scene& sceneOf(int kind)
 {
+    static Bench::GameMedia media(PELORIN_MEDIA_ROOT, "block-tess");
     static Scene terrainScene(terrain);
     static Scene checkerScene(checkerboard);
     static Scene airScene(air);

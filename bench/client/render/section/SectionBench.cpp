@@ -1,11 +1,10 @@
 #include "bench/client/render/block/SectionMeshingScene.h"
 #include "bench/support/HeadlessRenderer.h"
-#include "bench/support/MediaResources.h"
+#include "bench/support/GameMedia.h"
 #include "bench/support/RatioReporter.h"
 #include "client/render/section/Rasterizer.h"
 #include "client/render/section/SectionRasterizeBuilder.h"
 #include "client/render/section/SectionRenderer.h"
-#include "engine/imagecache/ImageManager.h"
 #include "engine/math/Box.h"
 #include "engine/render/GPUBuffer.h"
 #include "engine/math/Frustum.h"
@@ -48,18 +47,6 @@ struct Grid : QUADRON::SectionRendererLookup
     std::map<std::tuple<int, int, int>, std::unique_ptr<SectionRenderer>> slots;
 };
 
-// What a game's root has made before its blocks load: the media tree's resources and the image
-// cache, from which each block without a record takes the minimap colour of "debug.png".
-struct GameMedia
-{
-    GameMedia()
-    {
-        if (ZEPH::ImageManager::Instance() == nullptr)
-            ZEPH::Singleton<ZEPH::ImageManager>::create();
-    }
-    Bench::MediaResources resources{PELORIN_MEDIA_ROOT, "section-bench"};
-};
-
 // The terrain scene with the tess manager, one stand-in texture for every block, and the
 // renderers of the measured section and its neighbours.
 struct SectionScene
@@ -97,7 +84,7 @@ struct SectionScene
     }
 
     static inline ZEPH::Texture* s_texture = nullptr;
-    GameMedia media;
+    Bench::GameMedia media{PELORIN_MEDIA_ROOT, "section-bench"};
     Scene scene;
     ZEPH::Texture* texture = nullptr;
     std::shared_ptr<QUADRON::MapInstance> mapHandle;

@@ -1,5 +1,6 @@
 #include "bench/client/render/block/SectionMeshingScene.h"
 #include "bench/client/render/sectiongrid/PlainOcclusionBuffer.h"
+#include "bench/support/GameMedia.h"
 #include "bench/support/RatioReporter.h"
 #include "client/chunk/ChunkClient.h"
 #include "client/chunk/SectionFace.h"
@@ -106,6 +107,7 @@ struct WalkScene
     }
 
     static inline ZEPH::Texture* s_texture = nullptr;
+    Bench::GameMedia media{PELORIN_MEDIA_ROOT, "section-walk"};
     Scene scene;
     QUADRON::SectionVisibilityCalculator calculator;
     QUADRON::Rasterizer rasterizer;

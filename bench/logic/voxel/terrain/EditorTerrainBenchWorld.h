@@ -8,6 +8,7 @@
 #include "logic/voxel/server/VoxelServer.h"
 #include "logic/voxel/streams/VoxelStreamBlockFiles.h"
 #include "logic/voxel/terrain/VoxelTerrain.h"
+#include "logic/voxel/terrain/streams/TerrainMeshDataStream.h"
 #include "logic/world/MapInstance.h"
 #include "logic/world/World.h"
 #include "tests/logic/instance/PlainSceneManager.h"
@@ -79,6 +80,9 @@ struct EditorTerrainBenchWorld
         files->saveAllChunks();
         files->saveUsedMaterialSet();
         files->saveCache();
+        // The collision meshes a saved terrain keeps beside its blocks, none made yet.
+        const std::string meshes = (folder / "terrain" / terrainName / "collision.xcs").string();
+        QUADRON::TerrainMeshDataStream(meshes.c_str()).writeData(QUADRON::TerrainMeshData());
     }
 
     ScratchFolder folder;

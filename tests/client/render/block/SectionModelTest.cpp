@@ -1,4 +1,5 @@
 #include "tests/client/render/block/BlockTessFixture.h"
+#include "tests/support/StaleTempFolders.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -137,11 +138,7 @@ public:
 // The cases run in processes of their own at the same time, so each needs a folder of its own.
 std::filesystem::path scratchFolder()
 {
-    const char* base = std::getenv("TEST_TMPDIR");
-    std::filesystem::path folder = std::filesystem::path(base != nullptr ? base : std::filesystem::temp_directory_path()) /
-                                   ("section-model-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder);
-    return folder;
+    return TestSupport::makeTempFolder("section-model-");
 }
 
 TEST_P(SectionModelTest, SectionMatchesTheModelByteForByte)

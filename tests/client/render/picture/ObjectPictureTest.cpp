@@ -16,6 +16,7 @@
 #include "engine/tess/TessManager.h"
 #include "engine/texture/TextureManager.h"
 #include "engine/thread/StreamThread.h"
+#include "tests/support/StaleTempFolders.h"
 
 #include <lua.hpp>
 
@@ -25,7 +26,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 
@@ -100,9 +100,7 @@ protected:
     // The picture's colours and their pixel counts, as ImageMagick's histogram gives them.
     std::map<std::array<int, 4>, int> histogram(ZEPH::Texture* picture)
     {
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                             ("object-picture-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(folder);
+        const std::filesystem::path folder = TestSupport::makeTempFolder("object-picture-");
         // Written as a PAM file (RGBA), the rows as read back.
         const std::string file = (folder / "picture.pam").string();
         {

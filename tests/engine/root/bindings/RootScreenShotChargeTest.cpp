@@ -1,11 +1,11 @@
 #include "engine/root/Root.h"
 #include "engine/root/bindings/RootScriptClass.h"
 #include "ScriptTestSupport.h"
+#include "tests/support/StaleTempFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 
 namespace ZEPH
@@ -20,9 +20,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("pelorin-root-shot-charge-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(m_folder);
+        m_folder = TestSupport::makeTempFolder("pelorin-root-shot-charge-");
         m_pRoot = Singleton<Root>::create();
         m_pRoot->setWriteablePath((m_folder.string() + "/").c_str());
         openRootScriptClass(L);

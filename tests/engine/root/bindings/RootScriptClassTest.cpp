@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 #include "tests/engine/script/ChunkResultText.h"
+#include "tests/support/StaleTempFolders.h"
 
 #include <lua.hpp>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         LogCapture::install();
-        m_folder = std::filesystem::temp_directory_path() / ("pelorin-root-script-" + std::to_string(std::random_device{}()));
+        m_folder = TestSupport::makeTempFolder("pelorin-root-script-");
         std::filesystem::create_directories(m_folder / "writable");
         m_pRoot = Singleton<Root>::create();
         // A root folder that does not exist yet: initialize stores it and stops before the

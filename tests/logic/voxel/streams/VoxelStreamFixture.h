@@ -7,11 +7,11 @@
 #include "tests/engine/system/LogCapture.h"
 #include "tests/logic/mapfile/MapFileTestSupport.h"
 #include "tests/logic/voxel/VoxelPoolFixture.h"
+#include "tests/support/StaleTempFolders.h"
 #include "tests/support/TempFolderRegistry.h"
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,8 +46,7 @@ protected:
     {
         VoxelPoolFixture::SetUp();
         LogCapture::install();
-        std::random_device random;
-        m_root = std::filesystem::temp_directory_path() / ("pelorin-voxel-streams-" + std::to_string(random()));
+        m_root = TestSupport::makeTempFolder("pelorin-voxel-streams-");
         std::filesystem::create_directories(m_root / "game" / "terrain");
         std::filesystem::create_directories(m_root / "cache");
         TestSupport::registerTempFolder(m_root);

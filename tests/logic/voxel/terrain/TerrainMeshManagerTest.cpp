@@ -8,6 +8,7 @@
 #include "tests/logic/physics/PhysicsTestSupport.h"
 #include "tests/logic/voxel/streams/VoxelStreamFixture.h"
 #include "tests/logic/voxel/terrain/TerrainFileBytes.h"
+#include "tests/support/StaleTempFolders.h"
 #include "tests/support/TempFolderRegistry.h"
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 namespace
 {
@@ -64,8 +64,7 @@ protected:
     void SetUp() override
     {
         PhysicsFixture::SetUp();
-        std::random_device random;
-        root = std::filesystem::temp_directory_path() / ("pelorin-terrain-mesh-" + std::to_string(random()));
+        root = TestSupport::makeTempFolder("pelorin-terrain-mesh-");
         std::filesystem::create_directories(root / "game" / "terrain" / "hills");
         TestSupport::registerTempFolder(root);
         roots = std::make_unique<QUADRON::VoxelStreamRoots>((root / "game/").string(), (root / "package/").string(),

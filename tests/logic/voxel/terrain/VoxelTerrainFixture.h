@@ -12,12 +12,12 @@
 #include "tests/logic/voxel/meshers/SurfaceNetsFields.h"
 #include "tests/logic/voxel/server/VoxelServerTestSupport.h"
 #include "tests/logic/voxel/streams/VoxelStreamFixture.h"
+#include "tests/support/StaleTempFolders.h"
 #include "tests/support/TempFolderRegistry.h"
 
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <random>
 #include <thread>
 
 namespace VoxelTerrainTest
@@ -51,8 +51,7 @@ protected:
         // installed while they run would be read half made, and read after it is gone.
         clock = std::make_unique<SteppingClock>();
         PhysicsFixture::SetUp();
-        std::random_device random;
-        root = std::filesystem::temp_directory_path() / ("pelorin-voxel-terrain-" + std::to_string(random()));
+        root = TestSupport::makeTempFolder("pelorin-voxel-terrain-");
         std::filesystem::create_directories(root / "game" / "terrain" / "hills");
         std::filesystem::create_directories(root / "cache");
         TestSupport::registerTempFolder(root);
