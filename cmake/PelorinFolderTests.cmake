@@ -52,6 +52,9 @@ endfunction()
 function(pelorin_source_test_filter source out ok)
   set(${out} "" PARENT_SCOPE)
   set(${ok} FALSE PARENT_SCOPE)
+  # The filter lists the suites the source declares now: a changed source configures again, or a
+  # suite added to it would not run under ctest until the next configure.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
   file(READ ${source} text)
   pelorin_text_mentions("${text}" mentions GTEST_FLAG "int main(" AddGlobalTestEnvironment "#define" "extern \"C\"")
   if(mentions)
