@@ -22,13 +22,16 @@ namespace
 {
 using QuadBytes = std::vector<std::uint8_t>;
 
-// Quads whose first byte numbers them, with the far-cull mark of each at the current offset.
+// Quads whose first byte numbers them, with the far-cull mark of each at the current offset; the
+// other bytes differ from quad to quad and within one.
 QuadBytes markedQuads(const std::vector<std::uint8_t>& marks)
 {
     QuadBytes bytes(marks.size() * TessRenderable::QuadBytes, 0);
     for (std::size_t i = 0; i < marks.size(); ++i)
     {
         std::uint8_t* quad = bytes.data() + i * TessRenderable::QuadBytes;
+        for (std::size_t b = 0; b < TessRenderable::QuadBytes; ++b)
+            quad[b] = static_cast<std::uint8_t>(i * 37 + b + 101);
         quad[0] = static_cast<std::uint8_t>(i + 1);
         quad[TessVertexLayout::farCullMarkOffset()] = marks[i];
     }
@@ -110,6 +113,7 @@ TEST_F(TessRenderableTest, TheSplitUploadKeepsTheWholeSectionAndTheUnmarkedQuads
         {"switch off: only the whole section", 3, false, {0, 1, 0}, {}, false},
         {"every quad marked far", 3, true, {1, 1, 1}, {}, false},
         {"marked quads left out", 3, true, {0, 1, 0, 1, 2}, {1, 3, 5}, true},
+        {"runs of either kind", 3, true, {1, 0, 0, 1, 1, 0, 0, 0}, {2, 3, 6, 7, 8}, true},
         {"the mark at byte 27 under GL ES 2", 2, true, {1, 0}, {2}, true},
     };
     for (const Case& c : cases)
@@ -128,10 +132,14 @@ TEST_F(TessRenderableTest, TheSplitUploadKeepsTheWholeSectionAndTheUnmarkedQuads
         EXPECT_EQ(readBack(section.getBuffer(1)), quads);
         if (c.reducedMade)
         {
-            const QuadBytes reduced = readBack(section.getBuffer(0));
-            ASSERT_EQ(reduced.size(), c.reduced.size() * TessRenderable::QuadBytes);
-            for (std::size_t i = 0; i < c.reduced.size(); ++i)
-                EXPECT_EQ(reduced[i * TessRenderable::QuadBytes], c.reduced[i]) << i;
+            // Every byte of each kept quad, in the order of the array.
+            QuadBytes expected;
+            for (const std::uint8_t number : c.reduced)
+            {
+                const auto quad = quads.begin() + std::ptrdiff_t(number - 1) * TessRenderable::QuadBytes;
+                expected.insert(expected.end(), quad, quad + TessRenderable::QuadBytes);
+            }
+            EXPECT_EQ(readBack(section.getBuffer(0)), expected);
         }
         section.destroy();
     }
