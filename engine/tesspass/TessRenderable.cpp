@@ -79,8 +79,8 @@ void TessRenderable::makeFullBuffer()
 {
     m_nLevel = 2;
     m_nDrawBuffer = 0;
-    TessGPUBuffers::release(m_pBuffers[0]);
-    m_pBuffers[0] = TessGPUBuffers::makeVertexBuffer(m_pQuads, std::uint32_t(m_nCount) * QuadBytes);
+    makeBuffer(0, m_pQuads, std::uint32_t(m_nCount) * QuadBytes);
+    releaseKeptBuffers();
     m_nBufferQuads[0] = m_nCount;
 }
 
@@ -101,15 +101,17 @@ void TessRenderable::endPolygonKeepData()
 void TessRenderable::endPolygonSplit()
 {
     const std::uint16_t count = m_pQuads != nullptr ? m_nCount : 0;
-    releaseBuffers();
     // Buffer 1 first, from the array as it is: the array is then free to hold the reduced run.
     m_nBufferQuads[1] = count;
-    m_pBuffers[1] = TessGPUBuffers::makeVertexBuffer(m_pQuads, std::uint32_t(count) * QuadBytes);
+    makeBuffer(1, m_pQuads, std::uint32_t(count) * QuadBytes);
+    TessGPUBuffers::release(m_pBuffers[0]);
+    m_nBufferQuads[0] = 0;
     if (isBlockLodCullOn())
     {
         m_nBufferQuads[0] = gatherUnmarkedQuads(m_pQuads, count);
-        m_pBuffers[0] = TessGPUBuffers::makeVertexBuffer(m_pQuads, std::uint32_t(m_nBufferQuads[0]) * QuadBytes);
+        makeBuffer(0, m_pQuads, std::uint32_t(m_nBufferQuads[0]) * QuadBytes);
     }
+    releaseKeptBuffers();
     freeArray();
 }
 
