@@ -1,8 +1,10 @@
 // The section upload and the pure-colour merge against the copies and uploads they cannot do
 // without, both in the same iteration on a Mesa surfaceless context.
 // - endPolygonSplit of a full 2048-quad section with every other quad marked far (block-LOD
-//   culling on), filled through beginPolygon and addQuads, against the same fill, two memcpy of
-//   the same runs and two glBufferData calls; target at most 1.2.
+//   culling on), filled again through beginPolygon and addQuads, against the same fill, two
+//   memcpy of the same runs and two glBufferData calls; target at most 1.2. Both sides upload
+//   into the buffers they kept, as an overlay rebuilt each frame does (the chunk renderer's
+//   sections come in fresh renderables, which make their buffers).
 // - The pure-colour merge of 200 renderables of 256 quads after markDirty, against memcpy of the
 //   same bytes and one glBufferData; target at most 1.2. An unchanged queue: at most 5 % of that.
 #include "bench/support/HeadlessRenderer.h"
