@@ -14,8 +14,12 @@ class PureColorBlockRenderable;
 
 // Draws every queued pure-colour renderable from one merged vertex buffer, in the block colour
 // ("inColor") with the scene's fog. The merge is redone only when the set of queued renderables
-// changes or an owner marks the pass dirty after rewriting its quads.
-class PureColorBlockRenderer : public TessPassBase, public TessQueuedRenderables<PureColorBlockRenderable>
+// changes or an owner marks the pass dirty after rewriting its quads. The queue is an array: the
+// check of an unchanged frame walks it whole, and a list's nodes lay wherever the heap had room.
+class PureColorBlockRenderer
+    : public TessPassBase,
+      public TessQueuedRenderables<PureColorBlockRenderable,
+                                   std::vector<PureColorBlockRenderable*, SA<PureColorBlockRenderable*>>>
 {
 public:
     // 16-bit indices address 65536 vertices: larger merges draw in calls of this many quads.

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace ZEPH::TessGPUBuffers
@@ -92,6 +93,20 @@ GPUBuffer* makeVertexBuffer(const void* bytes, std::uint32_t size)
 GPUBuffer* makeIndexBuffer(const void* bytes, std::uint32_t size)
 {
     return makeBuffer(GPUBuffer::Index, bytes, size);
+}
+
+GPUBuffer* remakeVertexBuffer(GPUBuffer*& kept, const void* bytes, std::uint32_t size)
+{
+    if (kept != nullptr && !kept->isInRenderQueue() && Renderer::current() != nullptr && bytes != nullptr && size != 0)
+    {
+        Buffer wrapped;
+        wrapped.wrap(size, const_cast<void*>(bytes));
+        // Offset 0 re-specifies the store: a draw still reading the old bytes keeps them.
+        if (kept->updateData(0, wrapped))
+            return std::exchange(kept, nullptr);
+    }
+    release(kept);
+    return makeVertexBuffer(bytes, size);
 }
 
 bool rewrite(GPUBuffer* buffer, const void* bytes, std::uint32_t size)

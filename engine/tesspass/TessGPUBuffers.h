@@ -16,6 +16,10 @@ constexpr std::uint32_t DynamicUsage = 6;
 // Null without a renderer or bytes.
 GPUBuffer* makeVertexBuffer(const void* bytes, std::uint32_t size);
 GPUBuffer* makeIndexBuffer(const void* bytes, std::uint32_t size);
+// The vertex buffer of the bytes, kept re-specified with them when it is there and no queue
+// holds it (a driver keeps the store of a same-sized buffer, where a new buffer allocates and
+// clears one), else a new one with kept released. kept is null after; null without bytes.
+GPUBuffer* remakeVertexBuffer(GPUBuffer*& kept, const void* bytes, std::uint32_t size);
 // Rewrites from offset 0; false when the buffer is missing or the bytes do not fit.
 bool rewrite(GPUBuffer* buffer, const void* bytes, std::uint32_t size);
 void release(GPUBuffer*& buffer);

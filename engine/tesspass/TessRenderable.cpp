@@ -12,8 +12,28 @@ namespace ZEPH
 {
 namespace
 {
-// The reduced run of the largest section one split upload can see, built without allocating.
-alignas(16) std::uint8_t g_sectionScratch[TessSectionRenderable::MaxQuads * TessRenderable::QuadBytes];
+// Moves the quads without the far-cull mark to the front of the array, in their order; their
+// count. Neighbours without the mark move in one copy, as a section's faces come in runs.
+std::uint16_t gatherUnmarkedQuads(std::uint8_t* quads, std::uint16_t count)
+{
+    constexpr std::size_t quadBytes = TessRenderable::QuadBytes;
+    const std::uint32_t mark = TessVertexLayout::farCullMarkOffset();
+    const auto marked = [&](std::uint32_t i) { return quads[i * quadBytes + mark] == 1; };
+    std::uint32_t kept = 0;
+    std::uint32_t i = 0;
+    while (i < count)
+    {
+        while (i < count && marked(i))
+            ++i;
+        const std::uint32_t first = i;
+        while (i < count && !marked(i))
+            ++i;
+        if (first != kept)
+            std::memmove(quads + kept * quadBytes, quads + first * quadBytes, (i - first) * quadBytes);
+        kept += i - first;
+    }
+    return static_cast<std::uint16_t>(kept);
+}
 
 std::uint16_t roundedComponent(float value)
 {
@@ -59,8 +79,8 @@ void TessRenderable::makeFullBuffer()
 {
     m_nLevel = 2;
     m_nDrawBuffer = 0;
-    TessGPUBuffers::release(m_pBuffers[0]);
-    m_pBuffers[0] = TessGPUBuffers::makeVertexBuffer(m_pQuads, std::uint32_t(m_nCount) * QuadBytes);
+    makeBuffer(0, m_pQuads, std::uint32_t(m_nCount) * QuadBytes);
+    releaseKeptBuffers();
     m_nBufferQuads[0] = m_nCount;
 }
 
@@ -80,21 +100,18 @@ void TessRenderable::endPolygonKeepData()
 
 void TessRenderable::endPolygonSplit()
 {
-    const bool cull = isBlockLodCullOn();
-    const std::uint32_t mark = TessVertexLayout::farCullMarkOffset();
-    std::uint8_t* runA = g_sectionScratch;
-    // Buffer 1 holds exactly the quads of the array, uploaded from it as they are.
-    std::uint16_t reduced = 0;
     const std::uint16_t count = m_pQuads != nullptr ? m_nCount : 0;
-    for (std::uint16_t i = 0; i < count; ++i)
-    {
-        const std::uint8_t* quad = m_pQuads + std::size_t(i) * QuadBytes;
-        if (cull && quad[mark] != 1)
-            std::memcpy(runA + std::size_t(reduced++) * QuadBytes, quad, QuadBytes);
-    }
-    m_nBufferQuads[0] = reduced;
+    // Buffer 1 first, from the array as it is: the array is then free to hold the reduced run.
     m_nBufferQuads[1] = count;
-    makeSplitBuffers(runA, m_pQuads, QuadBytes, cull);
+    makeBuffer(1, m_pQuads, std::uint32_t(count) * QuadBytes);
+    TessGPUBuffers::release(m_pBuffers[0]);
+    m_nBufferQuads[0] = 0;
+    if (isBlockLodCullOn())
+    {
+        m_nBufferQuads[0] = gatherUnmarkedQuads(m_pQuads, count);
+        makeBuffer(0, m_pQuads, std::uint32_t(m_nBufferQuads[0]) * QuadBytes);
+    }
+    releaseKeptBuffers();
     freeArray();
 }
 

@@ -48,6 +48,13 @@ void TessSectionRenderable::releaseBuffers()
         TessGPUBuffers::release(m_pBuffers[i]);
         m_nBufferQuads[i] = 0;
     }
+    releaseKeptBuffers();
+}
+
+void TessSectionRenderable::releaseKeptBuffers()
+{
+    for (GPUBuffer*& kept : m_pKeptBuffers)
+        TessGPUBuffers::release(kept);
 }
 
 void TessSectionRenderable::beginArray(std::uint32_t quadBytes)
@@ -56,7 +63,16 @@ void TessSectionRenderable::beginArray(std::uint32_t quadBytes)
     TessGPUBuffers::freeBytes(m_pQuads);
     m_pQuads = TessGPUBuffers::allocateZeroed(std::uint64_t(m_nCapacity) * quadBytes);
     m_nCount = 0;
-    releaseBuffers();
+    for (std::uint32_t i = 0; i < 2; ++i)
+    {
+        // Drawn until now; the end call uploads into it or releases it.
+        if (m_pBuffers[i] != nullptr)
+        {
+            TessGPUBuffers::release(m_pKeptBuffers[i]);
+            m_pKeptBuffers[i] = std::exchange(m_pBuffers[i], nullptr);
+        }
+        m_nBufferQuads[i] = 0;
+    }
 }
 
 void TessSectionRenderable::freeArray()
@@ -64,14 +80,20 @@ void TessSectionRenderable::freeArray()
     TessGPUBuffers::freeBytes(m_pQuads);
 }
 
+void TessSectionRenderable::makeBuffer(std::uint32_t index, const std::uint8_t* bytes, std::uint32_t size)
+{
+    TessGPUBuffers::release(m_pBuffers[index]);
+    m_pBuffers[index] = TessGPUBuffers::remakeVertexBuffer(m_pKeptBuffers[index], bytes, size);
+}
+
 void TessSectionRenderable::makeSplitBuffers(const std::uint8_t* runA, const std::uint8_t* runB,
                                              std::uint32_t quadBytes, bool makeReduced)
 {
     TessGPUBuffers::release(m_pBuffers[0]);
-    TessGPUBuffers::release(m_pBuffers[1]);
     if (makeReduced)
-        m_pBuffers[0] = TessGPUBuffers::makeVertexBuffer(runA, m_nBufferQuads[0] * quadBytes);
-    m_pBuffers[1] = TessGPUBuffers::makeVertexBuffer(runB, m_nBufferQuads[1] * quadBytes);
+        makeBuffer(0, runA, m_nBufferQuads[0] * quadBytes);
+    makeBuffer(1, runB, m_nBufferQuads[1] * quadBytes);
+    releaseKeptBuffers();
 }
 
 void TessSectionRenderable::destroy()

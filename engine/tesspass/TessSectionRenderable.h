@@ -58,11 +58,18 @@ protected:
     TessSectionRenderable() = default;
     ~TessSectionRenderable() = default;
 
+    // Both buffers and the kept ones.
     void releaseBuffers();
-    // A zeroed array of capacity quads of quadBytes; the buffers dropped.
+    // A zeroed array of capacity quads of quadBytes; the buffers no longer drawn, kept for the
+    // end call to upload into.
     void beginArray(std::uint32_t quadBytes);
     void freeArray();
-    // Buffers 0 and 1 from the two runs of the scratch area (run B at runB), each of its quads.
+    // Buffer index of the bytes, uploaded into the buffer kept at the begin call where it can be.
+    void makeBuffer(std::uint32_t index, const std::uint8_t* bytes, std::uint32_t size);
+    // Releases the kept buffers the end call did not upload into.
+    void releaseKeptBuffers();
+    // Buffers 0 and 1 from the two runs of the scratch area (run B at runB), each of its quads,
+    // into the kept buffers where they can be.
     void makeSplitBuffers(const std::uint8_t* runA, const std::uint8_t* runB, std::uint32_t quadBytes,
                           bool makeReduced);
 
@@ -76,6 +83,9 @@ protected:
     std::uint8_t* m_pQuads = nullptr;
     GPUBuffer* m_pIndexBuffer = nullptr;
     GPUBuffer* m_pBuffers[2] = {nullptr, nullptr};
+    // The buffers of the last upload while the array is filled again: a renderable rebuilt in
+    // place (an overlay each frame) re-specifies them rather than making and deleting buffers.
+    GPUBuffer* m_pKeptBuffers[2] = {nullptr, nullptr};
     std::uint16_t m_nBufferQuads[2] = {0, 0};
     std::uint16_t m_nDrawBuffer = 0;
     Texture* m_pTexture = nullptr;

@@ -8,7 +8,7 @@
 //   target at most 1.3.
 #include "bench/support/EngineShaderFolder.h"
 #include "bench/support/HeadlessRenderer.h"
-#include "bench/support/SideBySideTiming.h"
+#include "bench/engine/tesspass/WarmSideBySide.h"
 #include "engine/gles2/GLES2GPUBuffer.h"
 #include "engine/gles2/GLES2Renderer.h"
 #include "engine/gles2/GLES2ShaderProgram.h"
@@ -186,8 +186,8 @@ void StandardPassVersusRawGL(benchmark::State& state)
     };
     const GLint matWVP = glGetUniformLocation(handle, "matWVP");
 
-    Bench::timeSideBySide(
-        state, 1, [&pass](int) { pass.render(0, &Matrix4::IDENTITY); },
+    Bench::timeWarmSideBySide(
+        state, [&pass](int) { pass.render(0, &Matrix4::IDENTITY); },
         [&](int) {
             glUseProgram(handle);
             glUniformMatrix4fv(matWVP, 1, GL_FALSE, Matrix4::IDENTITY.m);
@@ -275,8 +275,8 @@ void SkinnedPassVersusRawGL(benchmark::State& state)
     const GLint boneRows = glGetUniformLocation(handle, "boneMatRows");
     const GLint brightness = glGetUniformLocation(handle, "brightness");
 
-    Bench::timeSideBySide(
-        state, 1, [&pass](int) { pass.render(0, &Matrix4::IDENTITY); },
+    Bench::timeWarmSideBySide(
+        state, [&pass](int) { pass.render(0, &Matrix4::IDENTITY); },
         [&](int) {
             glUseProgram(handle);
             glBindTexture(GL_TEXTURE_2D, textures[0]->getDeviceName());

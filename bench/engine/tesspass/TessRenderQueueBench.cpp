@@ -7,7 +7,7 @@
 //   at most 1.15.
 #include "bench/support/EngineShaderFolder.h"
 #include "bench/support/HeadlessRenderer.h"
-#include "bench/support/SideBySideTiming.h"
+#include "bench/engine/tesspass/WarmSideBySide.h"
 #include "engine/gles2/GLES2GPUBuffer.h"
 #include "engine/gles2/GLES2Renderer.h"
 #include "engine/gles2/GLES2ShaderProgram.h"
@@ -123,8 +123,8 @@ void TessQueueVersusRawGL(benchmark::State& state)
     renderer->setInRender(true);
     queue.renderQueue(&Matrix4::IDENTITY);
     glFinish();
-    Bench::timeSideBySide(
-        state, 1, [&queue](int) { queue.renderQueue(&Matrix4::IDENTITY); },
+    Bench::timeWarmSideBySide(
+        state, [&queue](int) { queue.renderQueue(&Matrix4::IDENTITY); },
         [&](int) {
             glUseProgram(handle);
             glUniformMatrix4fv(matWVP, 1, GL_FALSE, Matrix4::IDENTITY.m);

@@ -1,12 +1,14 @@
 // The section upload and the pure-colour merge against the copies and uploads they cannot do
 // without, both in the same iteration on a Mesa surfaceless context.
 // - endPolygonSplit of a full 2048-quad section with every other quad marked far (block-LOD
-//   culling on), filled through beginPolygon and addQuads, against the same fill, two memcpy of
-//   the same runs and two glBufferData calls; target at most 1.2.
+//   culling on), filled again through beginPolygon and addQuads, against the same fill, two
+//   memcpy of the same runs and two glBufferData calls; target at most 1.2. Both sides upload
+//   into the buffers they kept, as an overlay rebuilt each frame does (the chunk renderer's
+//   sections come in fresh renderables, which make their buffers).
 // - The pure-colour merge of 200 renderables of 256 quads after markDirty, against memcpy of the
 //   same bytes and one glBufferData; target at most 1.2. An unchanged queue: at most 5 % of that.
 #include "bench/support/HeadlessRenderer.h"
-#include "bench/support/SideBySideTiming.h"
+#include "bench/engine/tesspass/WarmSideBySide.h"
 #include "engine/memory/EngineMemory.h"
 #include "engine/render/GPUBuffer.h"
 #include "engine/tesspass/TessRootSwitches.h"
@@ -39,6 +41,17 @@ struct RawBuffers
     }
 };
 
+// The root's switch on for the row and back as it was after: the rows that follow meet it as
+// they would alone.
+struct BlockLodCullOn
+{
+    const bool was = TessRootSwitches::enableUseBlockLodCull;
+    BlockLodCullOn() { TessRootSwitches::enableUseBlockLodCull = true; }
+    ~BlockLodCullOn() { TessRootSwitches::enableUseBlockLodCull = was; }
+    BlockLodCullOn(const BlockLodCullOn&) = delete;
+    BlockLodCullOn& operator=(const BlockLodCullOn&) = delete;
+};
+
 bool haveWorld(benchmark::State& state)
 {
     if (Bench::headlessRenderer() == nullptr)
@@ -53,7 +66,7 @@ void SplitUploadVersusTwoCopiesAndUploads(benchmark::State& state)
 {
     if (!haveWorld(state))
         return;
-    TessRootSwitches::enableUseBlockLodCull = true;
+    const BlockLodCullOn cullOn;
     std::vector<std::uint8_t> quads(std::size_t(kSectionQuads) * kQuad, 3);
     for (std::uint32_t i = 0; i < kSectionQuads; ++i)
         quads[std::size_t(i) * kQuad + TessVertexLayout::farCullMarkOffset()] = i % 2;
@@ -61,8 +74,8 @@ void SplitUploadVersusTwoCopiesAndUploads(benchmark::State& state)
     section.setMaxQuads(kSectionQuads);
     std::vector<std::uint8_t> runA(quads.size() / 2), runB(quads.size());
     RawBuffers raw;
-    Bench::timeSideBySide(
-        state, 1,
+    Bench::timeWarmSideBySide(
+        state,
         [&](int) {
             section.beginPolygon();
             section.addQuads(kSectionQuads, quads.data(), false);
@@ -112,8 +125,8 @@ void timeAgainstOneCopyAndUpload(benchmark::State& state, PureColorWorld& world,
 {
     std::vector<std::uint8_t> merged(world.bytes);
     RawBuffers raw;
-    Bench::timeSideBySide(
-        state, 1, ours,
+    Bench::timeWarmSideBySide(
+        state, ours,
         [&](int) {
             std::uint8_t* at = merged.data();
             for (const auto& renderable : world.blocks)

@@ -1,10 +1,11 @@
-// The tess renderables' fill cycles: the split upload of a section and the buffer it draws at a
-// distance, the vertex normal offsets by GL ES version, the per-vertex alpha, the animation
-// values, line strips and the appending call.
+// The tess renderables' fill cycles: the split upload of a section, the buffers one rebuilt in
+// place uploads into and the buffer it draws at a distance, the vertex normal offsets by GL ES
+// version, the per-vertex alpha, the animation values, line strips and the appending call.
 #include "tests/engine/gles2/GLES2TestSupport.h"
 
 #include "engine/gles2/GLES2GPUBuffer.h"
 #include "engine/log/Log.h"
+#include "engine/render/QueuedReleaseReport.h"
 #include "engine/tesspass/TessRootSwitches.h"
 #include "engine/tesspass/TessGPUBuffers.h"
 #include "engine/tesspass/TessRenderable.h"
@@ -22,13 +23,16 @@ namespace
 {
 using QuadBytes = std::vector<std::uint8_t>;
 
-// Quads whose first byte numbers them, with the far-cull mark of each at the current offset.
+// Quads whose first byte numbers them, with the far-cull mark of each at the current offset; the
+// other bytes differ from quad to quad and within one.
 QuadBytes markedQuads(const std::vector<std::uint8_t>& marks)
 {
     QuadBytes bytes(marks.size() * TessRenderable::QuadBytes, 0);
     for (std::size_t i = 0; i < marks.size(); ++i)
     {
         std::uint8_t* quad = bytes.data() + i * TessRenderable::QuadBytes;
+        for (std::size_t b = 0; b < TessRenderable::QuadBytes; ++b)
+            quad[b] = static_cast<std::uint8_t>(i * 37 + b + 101);
         quad[0] = static_cast<std::uint8_t>(i + 1);
         quad[TessVertexLayout::farCullMarkOffset()] = marks[i];
     }
@@ -110,6 +114,7 @@ TEST_F(TessRenderableTest, TheSplitUploadKeepsTheWholeSectionAndTheUnmarkedQuads
         {"switch off: only the whole section", 3, false, {0, 1, 0}, {}, false},
         {"every quad marked far", 3, true, {1, 1, 1}, {}, false},
         {"marked quads left out", 3, true, {0, 1, 0, 1, 2}, {1, 3, 5}, true},
+        {"runs of either kind", 3, true, {1, 0, 0, 1, 1, 0, 0, 0}, {2, 3, 6, 7, 8}, true},
         {"the mark at byte 27 under GL ES 2", 2, true, {1, 0}, {2}, true},
     };
     for (const Case& c : cases)
@@ -128,13 +133,94 @@ TEST_F(TessRenderableTest, TheSplitUploadKeepsTheWholeSectionAndTheUnmarkedQuads
         EXPECT_EQ(readBack(section.getBuffer(1)), quads);
         if (c.reducedMade)
         {
-            const QuadBytes reduced = readBack(section.getBuffer(0));
-            ASSERT_EQ(reduced.size(), c.reduced.size() * TessRenderable::QuadBytes);
-            for (std::size_t i = 0; i < c.reduced.size(); ++i)
-                EXPECT_EQ(reduced[i * TessRenderable::QuadBytes], c.reduced[i]) << i;
+            // Every byte of each kept quad, in the order of the array.
+            QuadBytes expected;
+            for (const std::uint8_t number : c.reduced)
+            {
+                const auto quad = quads.begin() + std::ptrdiff_t(number - 1) * TessRenderable::QuadBytes;
+                expected.insert(expected.end(), quad, quad + TessRenderable::QuadBytes);
+            }
+            EXPECT_EQ(readBack(section.getBuffer(0)), expected);
         }
         section.destroy();
     }
+}
+
+TEST_F(TessRenderableTest, ASectionRebuiltInPlaceUploadsIntoTheBuffersItKept)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    setBlockLodCull(true);
+    GPUBuffer::flushDelayRelease();
+    TessRenderable section;
+    uploadSplit(section, markedQuads({0, 1, 0}));
+    GPUBuffer* const reduced = section.getBuffer(0);
+    GPUBuffer* const whole = section.getBuffer(1);
+    ASSERT_NE(reduced, nullptr);
+    ASSERT_NE(whole, nullptr);
+
+    // While it is filled again it draws nothing; then the same buffers hold the new quads.
+    section.beginPolygon();
+    EXPECT_EQ(section.getBuffer(0), nullptr);
+    EXPECT_EQ(section.getBuffer(1), nullptr);
+    EXPECT_EQ(section.getBufferQuads(0) + section.getBufferQuads(1), 0);
+    const QuadBytes quads = markedQuads({1, 0, 0, 0, 1});
+    section.addQuads(5, quads.data(), false);
+    section.endPolygonSplit();
+    EXPECT_EQ(section.getBuffer(0), reduced);
+    EXPECT_EQ(section.getBuffer(1), whole);
+    EXPECT_EQ(readBack(whole), quads);
+    const QuadBytes middle(quads.begin() + TessRenderable::QuadBytes, quads.end() - TessRenderable::QuadBytes);
+    EXPECT_EQ(readBack(reduced), middle);
+    EXPECT_EQ(GPUBuffer::getDelayReleaseCount(), 0u);
+
+    // One a queue holds is left to the queue: a new buffer takes its place (the release is
+    // reported once a process, so the report's state is given back).
+    const bool reportedBefore = isQueuedReleaseReported();
+    whole->addQueueHold();
+    uploadSplit(section, quads);
+    setQueuedReleaseReported(reportedBefore);
+    EXPECT_NE(section.getBuffer(1), whole);
+    EXPECT_EQ(section.getBuffer(0), reduced);
+    EXPECT_EQ(readBack(section.getBuffer(1)), quads);
+    EXPECT_EQ(GPUBuffer::getDelayReleaseCount(), 1u);
+    whole->dropQueueHold();
+
+    // A full upload takes buffer 0 and releases the kept buffer 1; so does a reset both.
+    section.beginPolygon();
+    section.addQuads(5, quads.data(), false);
+    section.endPolygon();
+    EXPECT_EQ(section.getBuffer(0), reduced);
+    EXPECT_EQ(section.getBuffer(1), nullptr);
+    EXPECT_EQ(readBack(reduced), quads);
+    EXPECT_EQ(GPUBuffer::getDelayReleaseCount(), 2u);
+    section.beginPolygon();
+    section.addQuads(0, nullptr, true);
+    EXPECT_EQ(GPUBuffer::getDelayReleaseCount(), 3u);
+    section.destroy();
+}
+
+TEST_F(TessRenderableTest, AWaterSectionRebuiltInPlaceUploadsIntoTheBufferItKept)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    GPUBuffer::flushDelayRelease();
+    WaterRenderable water;
+    water.setMaxQuads(4);
+    GPUBuffer* whole = nullptr;
+    for (const std::uint8_t fill : {7, 8})
+    {
+        water.beginPolygon();
+        std::memset(water.getQuads(), fill, 2 * WaterRenderable::QuadBytes);
+        water.setCount(2);
+        ASSERT_TRUE(water.endPolygonSplit());
+        if (whole == nullptr)
+            whole = water.getBuffer(1);
+        EXPECT_EQ(water.getBuffer(1), whole);
+        EXPECT_EQ(readBack(whole), QuadBytes(2 * WaterRenderable::QuadBytes, fill));
+    }
+    EXPECT_EQ(GPUBuffer::getDelayReleaseCount(), 0u);
+    water.destroy();
 }
 
 TEST_F(TessRenderableTest, AFarSectionDrawsTheReducedBufferOnlyWhileCulling)
