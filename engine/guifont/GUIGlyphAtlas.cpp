@@ -12,6 +12,20 @@
 
 namespace ZEPH
 {
+namespace
+{
+void writePixels(Texture& texture, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                 const std::uint8_t* pixels)
+{
+    PixelBox box(std::uint32_t(width), std::uint32_t(height), 1, PF_A8_UNORM, const_cast<std::uint8_t*>(pixels));
+    box.left = std::uint32_t(x);
+    box.top = std::uint32_t(y);
+    box.right = std::uint32_t(x + width);
+    box.bottom = std::uint32_t(y + height);
+    texture.updateSubRect(0, box, pixels, false);
+}
+}
+
 GUIGlyphAtlas::~GUIGlyphAtlas()
 {
     GUIImagesetManager* imagesets = GUIImagesetManager::Instance();
@@ -23,8 +37,10 @@ GUIGlyphAtlas::~GUIGlyphAtlas()
 
 GUIString GUIGlyphAtlas::GlyphImageName(std::int32_t fontId, std::uint16_t codeUnit)
 {
+    const auto id = std::uint32_t(fontId);
     GUIString name("Font");
-    name.push_back(static_cast<GUIString::value_type>(fontId));
+    name.push_back(static_cast<GUIString::value_type>(id & 0xFFFFu));
+    name.push_back(static_cast<GUIString::value_type>(id >> 16));
     name.push_back(u'-');
     name.push_back(codeUnit);
     return name;
@@ -32,13 +48,21 @@ GUIString GUIGlyphAtlas::GlyphImageName(std::int32_t fontId, std::uint16_t codeU
 
 void GUIGlyphAtlas::NewPage()
 {
-    if (GUIImagesetManager* imagesets = GUIImagesetManager::Instance())
+    if (!m_freePages.empty())
+    {
+        m_nCurrentPage = m_freePages.back();
+        m_freePages.pop_back();
+        m_pCurrentPage = m_pages[m_nCurrentPage];
+    }
+    else if (GUIImagesetManager* imagesets = GUIImagesetManager::Instance())
     {
         const String name = ("GlyphAtlas-" + std::to_string(m_pages.size())).c_str();
         if (GUIImageset* page = imagesets->CreateManual(name, PageSize))
         {
             m_pCurrentPage = page;
+            m_nCurrentPage = m_pages.size();
             m_pages.push_back(page);
+            m_pageUse.emplace_back();
         }
     }
     m_nCursorX = 0;
@@ -46,8 +70,46 @@ void GUIGlyphAtlas::NewPage()
     m_nRowBottom = 0;
 }
 
-GUIImage* GUIGlyphAtlas::AddGlyph(const GUIString& name, std::int32_t width, std::int32_t height,
-                                  const std::uint8_t* pixels, const Vector2& offset)
+std::size_t GUIGlyphAtlas::pageIndex(const GUIImageset* page) const
+{
+    return std::size_t(std::find(m_pages.begin(), m_pages.end(), page) - m_pages.begin());
+}
+
+GUIImage* GUIGlyphAtlas::defineGlyph(std::int32_t fontId, std::uint16_t codeUnit, std::int32_t x, std::int32_t y,
+                                     std::int32_t width, std::int32_t height, const Vector2& offset)
+{
+    // Drawn again, a character keeps the image it has, which is recorded already.
+    const std::size_t imagesBefore = m_pCurrentPage->GetImages().size();
+    const Rect area(float(x), float(y), float(x + width), float(y + height));
+    GUIImage* image = m_pCurrentPage->DefineImage(GlyphImageName(fontId, codeUnit), area, offset);
+    if (m_pCurrentPage->GetImages().size() == imagesBefore)
+        return image;
+    // A font's glyphs come one after another: its list is looked up once a run.
+    if (m_pLastFontImages == nullptr || m_nLastFontId != fontId)
+    {
+        m_pLastFontImages = &m_fontImages[fontId];
+        m_nLastFontId = fontId;
+    }
+    m_pLastFontImages->push_back(image);
+    ++m_pageUse[m_nCurrentPage].images;
+    return image;
+}
+
+// Only where glyphs gone drew, and only once the page is drawn into again: a font made and
+// dropped leaves no work behind but its images.
+void GUIGlyphAtlas::blankStaleRows()
+{
+    PageUse& use = m_pageUse[m_nCurrentPage];
+    Texture* texture = m_pCurrentPage->GetTexture();
+    if (use.staleRows == 0 || texture == nullptr)
+        return;
+    const std::vector<std::uint8_t> blank(std::size_t(PageSize) * std::size_t(use.staleRows), 0);
+    writePixels(*texture, 0, 0, PageSize, use.staleRows, blank.data());
+    use.staleRows = 0;
+}
+
+GUIImage* GUIGlyphAtlas::AddGlyph(std::int32_t fontId, std::uint16_t codeUnit, std::int32_t width,
+                                  std::int32_t height, const std::uint8_t* pixels, const Vector2& offset)
 {
     if (width > PageSize || height > PageSize || width < 0 || height < 0)
         return nullptr;
@@ -63,16 +125,11 @@ GUIImage* GUIGlyphAtlas::AddGlyph(const GUIString& name, std::int32_t width, std
     }
     const std::int32_t x = m_nCursorX;
     const std::int32_t y = m_nRowTop;
-    GUIImage* image = m_pCurrentPage->DefineImage(name, Rect(float(x), float(y), float(x + width), float(y + height)),
-                                                  offset);
+    GUIImage* image = defineGlyph(fontId, codeUnit, x, y, width, height, offset);
     if (Texture* texture = m_pCurrentPage->GetTexture(); texture != nullptr && width > 0 && height > 0)
     {
-        PixelBox box(std::uint32_t(width), std::uint32_t(height), 1, PF_A8_UNORM, const_cast<std::uint8_t*>(pixels));
-        box.left = std::uint32_t(x);
-        box.top = std::uint32_t(y);
-        box.right = std::uint32_t(x + width);
-        box.bottom = std::uint32_t(y + height);
-        texture->updateSubRect(0, box, pixels, false);
+        blankStaleRows();
+        writePixels(*texture, x, y, width, height, pixels);
     }
     m_nCursorX += width + 1;
     m_nRowBottom = std::max(m_nRowBottom, y + height + 1);
@@ -84,12 +141,73 @@ GUIImage* GUIGlyphAtlas::AddGlyph(const GUIString& name, std::int32_t width, std
     return image;
 }
 
-GUIImage* GUIGlyphAtlas::AddEmptyGlyph(const GUIString& name)
+GUIImage* GUIGlyphAtlas::AddEmptyGlyph(std::int32_t fontId, std::uint16_t codeUnit)
 {
     if (m_pCurrentPage == nullptr)
         NewPage();
     if (m_pCurrentPage == nullptr)
         return nullptr;
-    return m_pCurrentPage->DefineImage(name, Rect(0, 0, 0, 0), Vector2(0.0f, 0.0f));
+    return defineGlyph(fontId, codeUnit, 0, 0, 0, 0, Vector2(0.0f, 0.0f));
+}
+
+void GUIGlyphAtlas::ReleaseFont(std::int32_t fontId)
+{
+    const auto found = m_fontImages.find(fontId);
+    if (found == m_fontImages.end())
+        return;
+    const std::vector<GUIImage*> images = std::move(found->second);
+    m_fontImages.erase(found);
+    if (m_nLastFontId == fontId)
+        m_pLastFontImages = nullptr;
+    std::vector<std::size_t> pageOf;
+    pageOf.reserve(images.size());
+    std::vector<std::int32_t> onPage(m_pages.size(), 0);
+    std::size_t page = 0;
+    for (const GUIImage* image : images)
+    {
+        if (page >= m_pages.size() || m_pages[page] != image->GetImageset())
+            page = pageIndex(image->GetImageset());
+        pageOf.push_back(page);
+        if (page < onPage.size())
+            ++onPage[page];
+    }
+    // A page that holds this font's images only is emptied at once: a font dropped whole is
+    // the common case, and one look-up a glyph would cost as much as drawing it.
+    std::vector<bool> wholePage(m_pages.size(), false);
+    for (std::size_t i = 0; i < m_pages.size(); ++i)
+        wholePage[i] = onPage[i] != 0 && std::size_t(onPage[i]) == m_pages[i]->GetImages().size();
+    for (std::size_t i = 0; i < images.size(); ++i)
+    {
+        if (pageOf[i] >= m_pages.size() || wholePage[pageOf[i]])
+            continue;
+        // A copy: undefining deletes the image, and its name with it.
+        const GUIString name = images[i]->GetName();
+        m_pages[pageOf[i]]->UndefineImage(name);
+    }
+    for (std::size_t i = 0; i < m_pages.size(); ++i)
+    {
+        if (onPage[i] == 0)
+            continue;
+        if (wholePage[i])
+            m_pages[i]->UndefineAllImage();
+        m_pageUse[i].images -= onPage[i];
+        if (m_pageUse[i].images == 0)
+            recycle(i);
+    }
+}
+
+void GUIGlyphAtlas::recycle(std::size_t page)
+{
+    PageUse& use = m_pageUse[page];
+    if (page == m_nCurrentPage && m_pCurrentPage != nullptr)
+    {
+        use.staleRows = std::max(use.staleRows, std::min(m_nRowBottom, PageSize));
+        m_nCursorX = 0;
+        m_nRowTop = 0;
+        m_nRowBottom = 0;
+        return;
+    }
+    use.staleRows = PageSize;
+    m_freePages.push_back(page);
 }
 }
