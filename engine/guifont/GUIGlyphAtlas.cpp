@@ -4,11 +4,13 @@
 #include "engine/guiimage/GUIImageset.h"
 #include "engine/guiimage/GUIImagesetManager.h"
 #include "engine/image/PixelBox.h"
+#include "engine/log/Log.h"
 #include "engine/math/Rect.h"
 #include "engine/texture/Texture.h"
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace ZEPH
 {
@@ -46,28 +48,38 @@ GUIString GUIGlyphAtlas::GlyphImageName(std::int32_t fontId, std::uint16_t codeU
     return name;
 }
 
-void GUIGlyphAtlas::NewPage()
+bool GUIGlyphAtlas::NewPage()
 {
     if (!m_freePages.empty())
     {
         m_nCurrentPage = m_freePages.back();
         m_freePages.pop_back();
         m_pCurrentPage = m_pages[m_nCurrentPage];
+        m_bFullLogged = false;
     }
-    else if (GUIImagesetManager* imagesets = GUIImagesetManager::Instance())
+    else if (m_pages.size() >= MaxPages)
     {
+        if (!std::exchange(m_bFullLogged, true))
+            ZEPH_LOG_ERROR("GUIGlyphAtlas: all %d pages are in use by live fonts; glyphs past them are not drawn",
+                           int(MaxPages));
+        return false;
+    }
+    else
+    {
+        GUIImagesetManager* imagesets = GUIImagesetManager::Instance();
         const String name = ("GlyphAtlas-" + std::to_string(m_pages.size())).c_str();
-        if (GUIImageset* page = imagesets->CreateManual(name, PageSize))
-        {
-            m_pCurrentPage = page;
-            m_nCurrentPage = m_pages.size();
-            m_pages.push_back(page);
-            m_pageUse.emplace_back();
-        }
+        GUIImageset* page = imagesets != nullptr ? imagesets->CreateManual(name, PageSize) : nullptr;
+        if (page == nullptr)
+            return false;
+        m_pCurrentPage = page;
+        m_nCurrentPage = m_pages.size();
+        m_pages.push_back(page);
+        m_pageUse.emplace_back();
     }
     m_nCursorX = 0;
     m_nRowTop = 0;
     m_nRowBottom = 0;
+    return true;
 }
 
 std::size_t GUIGlyphAtlas::pageIndex(const GUIImageset* page) const
@@ -113,10 +125,9 @@ GUIImage* GUIGlyphAtlas::AddGlyph(std::int32_t fontId, std::uint16_t codeUnit, s
 {
     if (width > PageSize || height > PageSize || width < 0 || height < 0)
         return nullptr;
-    if (m_pCurrentPage == nullptr || m_nRowTop + height > PageSize ||
-        (m_nCursorX + width > PageSize && m_nRowBottom + height > PageSize))
-        NewPage();
-    if (m_pCurrentPage == nullptr)
+    if ((m_pCurrentPage == nullptr || m_nRowTop + height > PageSize ||
+         (m_nCursorX + width > PageSize && m_nRowBottom + height > PageSize)) &&
+        !NewPage())
         return nullptr;
     if (m_nCursorX + width > PageSize)
     {
@@ -143,9 +154,7 @@ GUIImage* GUIGlyphAtlas::AddGlyph(std::int32_t fontId, std::uint16_t codeUnit, s
 
 GUIImage* GUIGlyphAtlas::AddEmptyGlyph(std::int32_t fontId, std::uint16_t codeUnit)
 {
-    if (m_pCurrentPage == nullptr)
-        NewPage();
-    if (m_pCurrentPage == nullptr)
+    if (m_pCurrentPage == nullptr && !NewPage())
         return nullptr;
     return defineGlyph(fontId, codeUnit, 0, 0, 0, 0, Vector2(0.0f, 0.0f));
 }

@@ -24,6 +24,10 @@ class GUIGlyphAtlas : public Singleton<GUIGlyphAtlas>
 {
 public:
     static constexpr std::int32_t PageSize = 1024;
+    // Pages at most, each a megabyte in memory and as much on the GPU: a game's text in a few
+    // sizes takes a handful, while a font of the largest size drawing every character of its
+    // face would take thousands.
+    static constexpr std::size_t MaxPages = 64;
 
     GUIGlyphAtlas() = default;
     GUIGlyphAtlas(const GUIGlyphAtlas&) = delete;
@@ -31,14 +35,17 @@ public:
     ~GUIGlyphAtlas();
 
     // The font's image of the code unit from width x height coverage bytes, rows from the top;
-    // null for a glyph larger than a page or without a page.
+    // null for a glyph larger than a page or without a page, or with every page in use (logged
+    // once until a page is emptied).
     GUIImage* AddGlyph(std::int32_t fontId, std::uint16_t codeUnit, std::int32_t width, std::int32_t height,
                        const std::uint8_t* pixels, const Vector2& offset);
     // An empty rectangle on the current page, for characters that advance but draw nothing.
     GUIImage* AddEmptyGlyph(std::int32_t fontId, std::uint16_t codeUnit);
     // Undefines every image the font added; a page left without images is reused.
     void ReleaseFont(std::int32_t fontId);
-    void NewPage();
+    // A page emptied earlier, else a new one; false past MaxPages or without an imageset manager,
+    // the current page left as it is.
+    bool NewPage();
 
     const std::vector<GUIImageset*, SA<GUIImageset*>>& GetPages() const { return m_pages; }
 
@@ -75,5 +82,6 @@ private:
     // The list of the font that added last; the map's entries stay where they are.
     std::vector<GUIImage*>* m_pLastFontImages = nullptr;
     std::int32_t m_nLastFontId = 0;
+    bool m_bFullLogged = false;
 };
 }

@@ -114,6 +114,27 @@ TEST_F(GUIGlyphAtlasTest, AFontsGlyphsLeaveWithItAndAnEmptiedPageIsFilledAgain)
     EXPECT_EQ(imageCount(atlas()), 0u);
 }
 
+// A live font of the largest size drawing every character of its face would take a page a
+// glyph: past the last page glyphs are refused, with one error, until a font gives pages back.
+TEST_F(GUIGlyphAtlasTest, GlyphsPastTheLastPageAreRefusedUntilAFontGivesPagesBack)
+{
+    const char* const kFull = "GUIGlyphAtlas: all 64 pages are in use by live fonts";
+    for (std::size_t i = 0; i < GUIGlyphAtlas::MaxPages; ++i)
+        ASSERT_NE(add(atlas(), std::uint16_t(i), 1000, 1000, 7, i < 2 ? 1 : 2), nullptr) << i;
+    const std::size_t logsBefore = LogCapture::countContaining(kFull);
+    EXPECT_EQ(add(atlas(), u'x', 1000, 1000, 7, 2), nullptr);
+    EXPECT_EQ(add(atlas(), u'y', 1000, 1000, 7, 2), nullptr);
+    EXPECT_EQ(LogCapture::countContaining(kFull), logsBefore + 1);
+    // Space left on the last page is still filled.
+    EXPECT_NE(add(atlas(), u'z', 20, 20, 7, 2), nullptr);
+    EXPECT_EQ(atlas().GetPages().size(), GUIGlyphAtlas::MaxPages);
+
+    atlas().ReleaseFont(1);
+    GUIImage* again = add(atlas(), u'x', 1000, 1000, 7, 2);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(atlas().GetPages().size(), GUIGlyphAtlas::MaxPages);
+}
+
 TEST_F(GUIGlyphAtlasTest, GlyphImageNamesCarryTheFontIdAndTheCharacter)
 {
     const GUIString name = GUIGlyphAtlas::GlyphImageName(0x20003, 0x4E2D);
