@@ -2,6 +2,7 @@
 
 #include "engine/util/Singleton.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -39,6 +40,9 @@ public:
     // manager: 0 a fraction of the screen, 1 and 2 absolute), or -1, also for a side that is no
     // number or comes out above 16384 pixels.
     std::int32_t CreateRenderTarget(float width, float height, std::int32_t sizeMode, bool depth);
+    // The bytes a target of that size holds (four a pixel for its colour, four more with depth),
+    // 0 for one that would not be made: what a script that makes it is charged.
+    static std::size_t TargetBytes(float width, float height, std::int32_t sizeMode, bool depth);
     void DestroyRenderTarget(std::int32_t id);
     // Draws into the target at that size, clearing it; an id whose slot holds no target is
     // refused with an error.
