@@ -231,7 +231,11 @@ void GUIRenderTargetManager::applyViewport(std::int32_t labelId, std::int32_t wi
     {
         char text[64];
         std::snprintf(text, sizeof text, "(RT-glViewport %d [%d, %d])", labelId, width, height);
-        label = m_timerLabels.insert(text).first->c_str();
+        const auto known = m_timerLabels.find(text);
+        if (known != m_timerLabels.end())
+            label = known->c_str();
+        else if (m_timerLabels.size() < MaxTimerLabels)
+            label = m_timerLabels.insert(text).first->c_str();
     }
     CPUTimerScope scope(label);
     Renderer* renderer = Renderer::current();

@@ -51,6 +51,10 @@ public:
     bool HasFreeSlot() const;
 
     const GUIRenderTarget& slot(std::int32_t index) const { return m_slots[static_cast<std::size_t>(index)]; }
+    // The CPU timer's labels of viewports kept at most: one for each target and size a script
+    // begins while a script has the timer on; past them the plain label is used.
+    static constexpr std::size_t MaxTimerLabels = 256;
+    std::size_t TimerLabelCount() const { return m_timerLabels.size(); }
 
 private:
     // Makes the default viewport (0, 0, width, height) and applies it, timed under the label.
