@@ -17,14 +17,16 @@
 #include "engine/guiwindow/GUIWindow.h"
 #include "engine/log/Log.h"
 #include "engine/script/ChargedShared.h"
+#include "engine/script/NativeCharge.h"
 #include "engine/script/ObjectConversion.h"
 #include "engine/script/VectorTables.h"
 #include "engine/script/class_def.h"
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdint>
-#include <set>
+#include <map>
 
 namespace GameClient
 {
@@ -101,11 +103,12 @@ void setAnimateType(ZEPH::GUIAnimateController* controller, TruncatedNumber type
 {
     controller->SetAnimateType(static_cast<std::int32_t>(type));
 }
-// The targets scripts made. A script destroys only those: a scene or head window's target is the
-// GUI system's, whose record would later destroy whatever target took the freed slot again.
-std::set<std::int32_t>& scriptTargets()
+// The targets scripts made, with what each is charged. A script destroys only those: a scene or
+// head window's target is the GUI system's, whose record would later destroy whatever target took
+// the freed slot again.
+std::map<std::int32_t, LUA_REGISTER::NativeCharge>& scriptTargets()
 {
-    static std::set<std::int32_t> s_targets;
+    static std::map<std::int32_t, LUA_REGISTER::NativeCharge> s_targets;
     return s_targets;
 }
 std::int32_t createRenderTarget(ZEPH::GUIRenderTargetManager* manager, float width, float height, TruncatedNumber format,
@@ -113,8 +116,25 @@ std::int32_t createRenderTarget(ZEPH::GUIRenderTargetManager* manager, float wid
 {
     const std::int32_t id = manager->CreateRenderTarget(width, height, static_cast<std::int32_t>(format), flag);
     if (id >= ZEPH::GUIRenderTargetManager::FirstId)
-        scriptTargets().insert(id);
+        scriptTargets()[id] = LUA_REGISTER::NativeCharge();
     return id;
+}
+// (self, width, height, mode, depth): the target's pixels are charged before it is made, until the
+// script destroys it; 512 targets of 16384 pixels a side would otherwise ask for half a terabyte.
+int createChargedRenderTarget(lua_State* L)
+{
+    // Read as the call reads them only where a target is made; what it refuses is charged nothing.
+    const auto side = [L](int index) { return float(std::clamp(lua_tonumber(L, index), -1.0, 1e6)); };
+    const lua_Number mode = lua_tonumber(L, 4);
+    const std::size_t bytes = ZEPH::GUIRenderTargetManager::TargetBytes(
+        side(2), side(3), mode >= 0.0 && mode < 3.0 ? std::int32_t(mode) : -1, lua_toboolean(L, 5) != 0);
+    LUA_REGISTER::NativeCharge charge =
+        LUA_REGISTER::NativeCharge::take(L, bytes, LUA_REGISTER::NativeCharge::EndedBy::Owner);
+    const int results = FunctionCall<&createRenderTarget>::call(L);
+    const auto made = scriptTargets().find(std::int32_t(lua_tonumber(L, -1)));
+    if (made != scriptTargets().end())
+        made->second = std::move(charge);
+    return results;
 }
 void destroyRenderTarget(ZEPH::GUIRenderTargetManager* manager, std::int32_t id)
 {
@@ -194,7 +214,7 @@ void openGUIRenderTargetManagerScriptClass(lua_State* L)
     using ZEPH::GUIRenderTargetManager;
     LUA_REGISTER::class_def<GUIRenderTargetManager>("GUIRenderTargetManager", L)
         .staticFunction<&GUIRenderTargetManager::Instance>("Instance")
-        .function("CreateRenderTarget", &FunctionCall<&createRenderTarget>::call)
+        .function("CreateRenderTarget", &createChargedRenderTarget)
         .method("BeginRenderTarget", &GUIRenderTargetManager::BeginRenderTarget)
         .method("EndRenderTarget", &GUIRenderTargetManager::EndRenderTarget)
         .function("DestroyRenderTarget", &FunctionCall<&destroyRenderTarget>::call);

@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace CEGUI
 {
@@ -316,6 +317,7 @@ void FullFreeTypeFont::freeGlyphData()
     d_glyphTextures.clear();
     d_variantSets.clear();
     d_lastVariantSet = nullptr;
+    d_variantsRefused = false;
     d_unsupportedBitmaps.clear();
     FT_Done_Face(d_face);
     d_face = nullptr;
@@ -373,11 +375,23 @@ const FontGlyph* FullFreeTypeFont::getGlyphData(utf32 codepoint, float border_wi
     // Text asks for one variant glyph after glyph: the last set found is kept at hand.
     if (d_lastVariantSet == nullptr || key != d_lastVariantKey)
     {
-        GlyphSlots& found = d_variantSets[key];
-        if (found.empty())
-            found.resize(std::size_t(LargestCodepoint) + 1);
+        auto found = d_variantSets.find(key);
+        if (found == d_variantSets.end())
+        {
+            // Each variant holds a slot for every code point and glyphs of its own: a border
+            // width a script steps through every frame would otherwise add them for ever.
+            if (d_variantSets.size() >= MaxVariants)
+            {
+                if (!std::exchange(d_variantsRefused, true))
+                    ZEPH_LOG_ERROR("[GUI] Font '%s': more than %d border widths and weights drawn; the glyphs of "
+                                   "further ones are not drawn",
+                                   d_name.c_str(), int(MaxVariants));
+                return nullptr;
+            }
+            found = d_variantSets.emplace(key, GlyphSlots(std::size_t(LargestCodepoint) + 1)).first;
+        }
         d_lastVariantKey = key;
-        d_lastVariantSet = &found;
+        d_lastVariantSet = &found->second;
     }
     GlyphSlots& slots = *d_lastVariantSet;
     std::unique_ptr<FontGlyph>& slot = slots[codepoint];

@@ -3,6 +3,7 @@
 #include <CEGUI/Font.h>
 #include <CEGUI/FontGlyph.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -31,6 +32,9 @@ public:
     static constexpr const char* TypeName = "FullFreeType";
     static constexpr std::uint32_t GlyphTextureSize = 1024;
     static constexpr utf32 LargestCodepoint = 65535;
+    // Variants (border width, bold weight, flag) a font draws at most; a text of another is
+    // neither drawn nor measured, with one error.
+    static constexpr std::size_t MaxVariants = 64;
 
     // The attributes of a font file's Font element ("name", "filename", "resourceGroup",
     // "nativeHorzRes", "nativeVertRes", "lineSpacing", "size", "antiAlias"); throws what the face
@@ -113,6 +117,7 @@ private:
     mutable std::map<int, GlyphSlots> d_variantSets;
     mutable int d_lastVariantKey = 0;
     mutable GlyphSlots* d_lastVariantSet = nullptr;
+    mutable bool d_variantsRefused = false;
     mutable Texture* d_currentTexture = nullptr;
     mutable std::vector<std::unique_ptr<BasicImage>> d_glyphImages;
     mutable std::uint32_t d_penX = 2;

@@ -47,6 +47,18 @@ const String* GUIFontManager::findFileData(const std::string& file)
     return found != m_fileStore.end() ? &found->second : nullptr;
 }
 
+void GUIFontManager::dropUnusedFileData(const std::string& file)
+{
+    for (const auto& [name, font] : m_fonts)
+        if (file == font->GetFileName().c_str())
+            return;
+    const auto pending = m_pendingFonts.find(file);
+    if (pending != m_pendingFonts.end() && !pending->second.empty())
+        return;
+    std::lock_guard<std::mutex> guard(m_fileStoreLock);
+    m_fileStore.erase(file);
+}
+
 bool GUIFontManager::fileStoreEmpty()
 {
     std::lock_guard<std::mutex> guard(m_fileStoreLock);
@@ -132,7 +144,10 @@ GUIFont* GUIFontManager::CreateFreeTypeFont(const GUIString& name, float size, c
     }
     CreateDelayFreeTypeFont(file);
     const String* bytes = findFileData(fileName);
-    return bytes != nullptr ? registerFreeTypeFont(name, size, file, *bytes, std::move(charge)) : nullptr;
+    GUIFont* font = bytes != nullptr ? registerFreeTypeFont(name, size, file, *bytes, std::move(charge)) : nullptr;
+    if (font == nullptr)
+        dropUnusedFileData(fileName);
+    return font;
 }
 
 void GUIFontManager::CreateDelayFreeTypeFont(const GUIString& file)
@@ -150,6 +165,7 @@ void GUIFontManager::CreateDelayFreeTypeFont(const GUIString& file)
     refreshPendingFlag();
     for (PendingFont& font : fonts)
         registerFreeTypeFont(font.name, font.size, font.file, *bytes, std::move(font.charge));
+    dropUnusedFileData(fileName);
 }
 
 void GUIFontManager::UpdateDelayFonts()

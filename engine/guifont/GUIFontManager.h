@@ -19,7 +19,8 @@ class GUIFont;
 // The GUI's fonts by name. A FreeType font whose file is not in memory yet is queued: its file is
 // read once on the stream thread, and the font is made on the main thread by the first lookup
 // after the bytes arrived (editor mode reads at once). The file store is the only state the
-// stream thread touches; its bytes stay while the manager lives, as the faces read them.
+// stream thread touches; its bytes stay while the manager lives, as the faces read them, except
+// those of a file that made no font (a script may name any file of its game).
 class GUIFontManager : public Singleton<GUIFontManager>
 {
 public:
@@ -67,8 +68,10 @@ private:
         LUA_REGISTER::NativeCharge charge;
     };
 
-    // The stored bytes of the file, null when absent; the entry is never removed while we live.
+    // The stored bytes of the file, null when absent; the entry stays while a font reads it.
     const String* findFileData(const std::string& file);
+    // Forgets the file's bytes when no font reads them and none waits for them.
+    void dropUnusedFileData(const std::string& file);
     bool fileStoreEmpty();
     // Makes and registers a FreeType font unless the name exists; null for an unusable face.
     GUIFont* registerFreeTypeFont(const GUIString& name, float size, const GUIString& file, const String& bytes,

@@ -73,6 +73,8 @@ GUIFreeTypeFont::GUIFreeTypeFont(const GUIString& name, const GUIString& fileNam
 
 GUIFreeTypeFont::~GUIFreeTypeFont()
 {
+    if (GUIGlyphAtlas* atlas = GUIGlyphAtlas::Instance())
+        atlas->ReleaseFont(m_nId);
     releaseFace();
     if (--s_nLibraryUsers == 0 && s_library != nullptr)
     {
@@ -210,13 +212,12 @@ GUIImage* GUIFreeTypeFont::rasteriseGlyph(std::uint16_t codeUnit, bool loaded)
         return nullptr;
     if (!isWhitespace(codeUnit) && FT_Get_Char_Index(m_pFace, codeUnit) == 0)
         return nullptr;
-    const GUIString name = GUIGlyphAtlas::GlyphImageName(m_nId, codeUnit);
     // Loaded and rendered apart, so that an outline too large is refused before FreeType makes
     // its bitmap. Rendering the glyph just loaded is what loading it with the render flag does.
     if (!loaded && FT_Load_Char(m_pFace, codeUnit, kLoadFlags) != 0)
     {
         ZEPH_LOG_ERROR("Font::loadFreetypeGlyph - Failed to load glyph for codepoint: %d", int(codeUnit));
-        return atlas->AddEmptyGlyph(name);
+        return atlas->AddEmptyGlyph(m_nId, codeUnit);
     }
     const FT_GlyphSlot slot = m_pFace->glyph;
     const std::uint32_t side = maxGlyphSide(m_pFace->size->metrics);
@@ -229,7 +230,7 @@ GUIImage* GUIFreeTypeFont::rasteriseGlyph(std::uint16_t codeUnit, bool loaded)
         if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
         {
             ZEPH_LOG_ERROR("Font::loadFreetypeGlyph - Failed to load glyph for codepoint: %d", int(codeUnit));
-            return atlas->AddEmptyGlyph(name);
+            return atlas->AddEmptyGlyph(m_nId, codeUnit);
         }
         // Bitmaps stored in the font come as they are.
         width = FT_Pos(slot->bitmap.width);
@@ -240,18 +241,19 @@ GUIImage* GUIFreeTypeFont::rasteriseGlyph(std::uint16_t codeUnit, bool loaded)
         ZEPH_LOG_ERROR("Font::loadFreetypeGlyph - Glyph for codepoint %d of font %s refused: %ldx%ld pixels, more "
                        "than %u on a side at its size",
                        int(codeUnit), m_name.c_str(), long(width), long(rows), side);
-        return atlas->AddEmptyGlyph(name);
+        return atlas->AddEmptyGlyph(m_nId, codeUnit);
     }
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.rows == 0 || bitmap.width == 0)
-        return atlas->AddEmptyGlyph(name);
+        return atlas->AddEmptyGlyph(m_nId, codeUnit);
     // The glyph's own buffer, at most an atlas page: one kept for every glyph would hold the
     // largest a font ever asked for until the process ends.
     std::vector<std::uint8_t> pixels(std::size_t(bitmap.width) * bitmap.rows, 0);
     // A font of a game package may carry 2- or 4-bit bitmaps: the character draws nothing.
     if (!CopyGlyphBitmap(bitmap, pixels.data()))
-        return atlas->AddEmptyGlyph(name);
+        return atlas->AddEmptyGlyph(m_nId, codeUnit);
     const Vector2 offset(float(slot->metrics.horiBearingX / 64), -float(slot->metrics.horiBearingY / 64));
-    return atlas->AddGlyph(name, std::int32_t(bitmap.width), std::int32_t(bitmap.rows), pixels.data(), offset);
+    return atlas->AddGlyph(m_nId, codeUnit, std::int32_t(bitmap.width), std::int32_t(bitmap.rows), pixels.data(),
+                           offset);
 }
 }

@@ -12,8 +12,9 @@ namespace ZEPH
 class GUIImage;
 
 // A font rasterised by FreeType from file bytes that the font manager's file store keeps alive,
-// one character at a time on first use, into the shared glyph atlas. Characters it cannot draw
-// come from the default font of the same pixel size ("DEFAULT_HT<size>"). Main thread.
+// one character at a time on first use, into the shared glyph atlas, which its glyphs leave with
+// it. Characters it cannot draw come from the default font of the same pixel size
+// ("DEFAULT_HT<size>"). Main thread.
 class GUIFreeTypeFont : public GUIFont
 {
 public:

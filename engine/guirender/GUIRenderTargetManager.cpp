@@ -14,6 +14,7 @@
 #include "engine/rendercore/RenderTargetManager.h"
 #include "engine/texture/Texture.h"
 
+#include <cmath>
 #include <cstdio>
 
 // Every line of this manager names it as its source, with the function.
@@ -41,15 +42,35 @@ constexpr double MaxTargetSide = 16384.0;
 
 // Scripts pass the sizes: a side that is no number, has no length or comes out larger than any
 // texture (as a fraction of the screen in mode 0) makes no target, nor does an unknown mode.
-bool isMakeableSize(const RenderTargetManager& targets, float width, float height, std::int32_t sizeMode)
+// The target's sides in pixels; false for a size no target is made of.
+bool pixelSides(const RenderTargetManager& targets, float width, float height, std::int32_t sizeMode,
+                double& pixelWidth, double& pixelHeight)
 {
     if (sizeMode < 0 || sizeMode > std::int32_t(RTCF_Absolute) || !(width > 0.0f) || !(height > 0.0f))
         return false;
     const bool scaled = sizeMode == std::int32_t(RTCF_Scale);
-    const double pixelWidth = scaled ? double(width) * targets.getScreenWidth() : double(width);
-    const double pixelHeight = scaled ? double(height) * targets.getScreenHeight() : double(height);
+    pixelWidth = scaled ? double(width) * targets.getScreenWidth() : double(width);
+    pixelHeight = scaled ? double(height) * targets.getScreenHeight() : double(height);
     return pixelWidth <= MaxTargetSide && pixelHeight <= MaxTargetSide;
 }
+
+bool isMakeableSize(const RenderTargetManager& targets, float width, float height, std::int32_t sizeMode)
+{
+    double pixelWidth = 0.0;
+    double pixelHeight = 0.0;
+    return pixelSides(targets, width, height, sizeMode, pixelWidth, pixelHeight);
+}
+}
+
+std::size_t GUIRenderTargetManager::TargetBytes(float width, float height, std::int32_t sizeMode, bool depth)
+{
+    const RenderTargetManager* targets = RenderTargetManager::current();
+    double pixelWidth = 0.0;
+    double pixelHeight = 0.0;
+    if (targets == nullptr || !pixelSides(*targets, width, height, sizeMode, pixelWidth, pixelHeight))
+        return 0;
+    const double pixels = std::ceil(pixelWidth) * std::ceil(pixelHeight);
+    return std::size_t(pixels) * (depth ? 8u : 4u);
 }
 
 std::int32_t GUIRenderTargetManager::CreateRenderTarget(float width, float height, std::int32_t sizeMode, bool depth)
@@ -210,7 +231,11 @@ void GUIRenderTargetManager::applyViewport(std::int32_t labelId, std::int32_t wi
     {
         char text[64];
         std::snprintf(text, sizeof text, "(RT-glViewport %d [%d, %d])", labelId, width, height);
-        label = m_timerLabels.insert(text).first->c_str();
+        const auto known = m_timerLabels.find(text);
+        if (known != m_timerLabels.end())
+            label = known->c_str();
+        else if (m_timerLabels.size() < MaxTimerLabels)
+            label = m_timerLabels.insert(text).first->c_str();
     }
     CPUTimerScope scope(label);
     Renderer* renderer = Renderer::current();

@@ -2,6 +2,7 @@
 
 #include "engine/util/Singleton.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -39,6 +40,9 @@ public:
     // manager: 0 a fraction of the screen, 1 and 2 absolute), or -1, also for a side that is no
     // number or comes out above 16384 pixels.
     std::int32_t CreateRenderTarget(float width, float height, std::int32_t sizeMode, bool depth);
+    // The bytes a target of that size holds (four a pixel for its colour, four more with depth),
+    // 0 for one that would not be made: what a script that makes it is charged.
+    static std::size_t TargetBytes(float width, float height, std::int32_t sizeMode, bool depth);
     void DestroyRenderTarget(std::int32_t id);
     // Draws into the target at that size, clearing it; an id whose slot holds no target is
     // refused with an error.
@@ -47,6 +51,10 @@ public:
     bool HasFreeSlot() const;
 
     const GUIRenderTarget& slot(std::int32_t index) const { return m_slots[static_cast<std::size_t>(index)]; }
+    // The CPU timer's labels of viewports kept at most: one for each target and size a script
+    // begins while a script has the timer on; past them the plain label is used.
+    static constexpr std::size_t MaxTimerLabels = 256;
+    std::size_t TimerLabelCount() const { return m_timerLabels.size(); }
 
 private:
     // Makes the default viewport (0, 0, width, height) and applies it, timed under the label.

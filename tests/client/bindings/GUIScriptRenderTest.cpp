@@ -199,3 +199,35 @@ TEST_F(GUIScriptRenderTest, ARecordMadeAgainHoldsOneTargetAndTheWindowsItLetGoSt
     }
 }
 }
+
+namespace ZEPH
+{
+// A script's target is charged for its pixels until the script destroys it: a loop of targets
+// stops at the state's limit instead of asking the driver for gigabytes.
+TEST_F(GUIScriptRenderTest, AScriptsTargetsAreChargedUntilItDestroysThem)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    lua_State* L = lua.getState();
+    LUA_REGISTER::ScriptBounds& bounds = lua.bounds();
+    ASSERT_EQ(failure("rt = GUIRenderTargetManager.Instance() made = {}"), "");
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    const std::size_t nativeBefore = bounds.nativeBytesInUse();
+    ASSERT_EQ(failure("one = rt:CreateRenderTarget(256, 128, 2, true)"), "");
+    EXPECT_EQ(bounds.nativeBytesInUse(), nativeBefore + 256 * 128 * 8);
+    ASSERT_EQ(failure("rt:DestroyRenderTarget(one)"), "");
+    EXPECT_EQ(bounds.nativeBytesInUse(), nativeBefore);
+
+    bounds.setMemoryLimit(bounds.bytesInUse() + bounds.nativeBytesInUse() + (std::size_t(1) << 20));
+    EXPECT_EQ(TestSupport::runLuaInCall(
+                  L, "for i = 1, 512 do made[#made + 1] = rt:CreateRenderTarget(256, 256, 2, false) end"),
+              "not enough memory");
+    EXPECT_LE(bounds.bytesInUse() + bounds.nativeBytesInUse(), bounds.memoryLimit());
+    bounds.setMemoryLimit(0);
+    const int made = std::stoi(eval("#made"));
+    EXPECT_GE(made, 1);
+    EXPECT_LE(made, 4);
+    ASSERT_EQ(failure("for _, id in ipairs(made) do rt:DestroyRenderTarget(id) end"), "");
+    EXPECT_EQ(bounds.nativeBytesInUse(), nativeBefore);
+}
+}

@@ -282,6 +282,26 @@ TEST_F(FullFreeTypeFontTest, SizesAndBorderWidthsThatAreNoNumbersAreRefusedClean
     EXPECT_EQ(message.rfind("The font 'Hostile' cannot be rasterised at a size of ", 0), 0u) << message;
 }
 
+// Border widths and weights come from any game's window properties: a script stepping one through
+// every frame made a variant of a slot for every code point and glyphs of its own each time. Past
+// the last variant a text is not drawn, with one error; those made still are.
+TEST_F(FullFreeTypeFontTest, VariantsPastTheLastAreRefusedWithOneError)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    auto font = makeFont("Stepped", 12.0f);
+    for (std::size_t i = 0; i < CEGUI::FullFreeTypeFont::MaxVariants; ++i)
+        ASSERT_NE(font->getGlyphData('A', float(i) / 16.0f, 0, false), nullptr) << i;
+    const std::size_t textures = font->getGlyphTextures().size();
+    for (const float width : {5.0f, 6.0f, 7.0f})
+        EXPECT_EQ(font->getGlyphData('A', width, 0, false), nullptr) << width;
+    EXPECT_EQ(font->getGlyphData('A', 0.0f, 3, false), nullptr);
+    EXPECT_EQ(loggedContaining("Font 'Stepped': more than 64 border widths and weights drawn"), 1u);
+    EXPECT_EQ(font->getGlyphTextures().size(), textures);
+    EXPECT_NE(font->getGlyphData('B', 0.0f, 0, false), nullptr);
+    EXPECT_NE(font->getGlyphData('A', 1.0f, 0, false), nullptr);
+}
+
 TEST_F(FullFreeTypeFontTest, GlyphsTooLargeForATextureAreNeverDrawn)
 {
     if (m_pRenderer == nullptr)

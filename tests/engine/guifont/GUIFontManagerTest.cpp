@@ -144,12 +144,30 @@ TEST_F(GUIFontManagerTest, ThePreviousFontFollowsTheNameOrder)
     EXPECT_EQ(m_pFonts->GetPrevFont(GUIString("HT99")), nullptr);
 }
 
-TEST_F(GUIFontManagerTest, AFaceThatCannotBeMadeIsNotRegistered)
+// Nor are the bytes of a file that made no font kept: a script naming every file of its game
+// would otherwise hold them all until the process ends.
+TEST_F(GUIFontManagerTest, AFaceThatCannotBeMadeIsNotRegisteredNorItsFileKept)
 {
     m_pFonts->SetFontFileData("junk.ttf", String("not a font"));
     EXPECT_EQ(m_pFonts->CreateFreeTypeFont(GUIString("HT16"), 16.0f, GUIString("junk.ttf")), nullptr);
     EXPECT_EQ(logged("GUIFreeTypeFont::InitCodeMap FT_New_Face error"), 1u);
     EXPECT_TRUE(m_pFonts->GetFonts().empty());
+    EXPECT_FALSE(m_pFonts->HasFontFileData("junk.ttf"));
+
+    // Read by the stream thread, the same.
+    writeFile("read.ttf", "not a font either");
+    EXPECT_EQ(m_pFonts->CreateFreeTypeFont(GUIString("HT12"), 12.0f, GUIString("read.ttf")), nullptr);
+    readQueuedFiles();
+    EXPECT_TRUE(m_pFonts->HasFontFileData("read.ttf"));
+    m_pFonts->UpdateDelayFonts();
+    EXPECT_TRUE(m_pFonts->GetFonts().empty());
+    EXPECT_FALSE(m_pFonts->HasFontFileData("read.ttf"));
+
+    // A file a font reads stays.
+    storeFile("DejaVuSans.ttf");
+    ASSERT_NE(make("HT16"), nullptr);
+    EXPECT_EQ(make("HT16"), m_pFonts->GetFonts().at(GUIString("HT16")));
+    EXPECT_TRUE(m_pFonts->HasFontFileData("DejaVuSans.ttf"));
 }
 
 TEST_F(GUIFontManagerTest, PixmapGlyphsComeFromTheMappingAndWidenTheMetrics)

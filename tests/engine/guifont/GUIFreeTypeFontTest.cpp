@@ -134,6 +134,78 @@ TEST_F(GUIFreeTypeFontTest, AGlyphLargerThanFourEmsIsRefusedAndFallsBack)
     }
 }
 
+// A game that makes fonts and drops them again, screen after screen, rasterises into the pages
+// the dropped fonts had: the atlas holds the glyphs of the live fonts only.
+TEST_F(GUIFreeTypeFontTest, FontsMadeAndDroppedInTurnReuseTheAtlasPages)
+{
+    useMediaFont();
+    const GUIString text("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    std::size_t pagesOfOneRound = 0;
+    for (int round = 0; round < 6; ++round)
+    {
+        SCOPED_TRACE(round);
+        GUIFont* font = make("Screen", 160.0f, "DejaVuSans.ttf");
+        ASSERT_NE(font, nullptr);
+        for (const std::uint16_t unit : text)
+            ASSERT_NE(font->GetGlyphData(unit), nullptr);
+        if (round == 0)
+            pagesOfOneRound = atlas().GetPages().size();
+        EXPECT_GT(pagesOfOneRound, 1u);
+        EXPECT_EQ(atlas().GetPages().size(), pagesOfOneRound);
+        m_pFonts->DestroyAllFont();
+        std::size_t images = 0;
+        for (const GUIImageset* page : atlas().GetPages())
+            images += page->GetImages().size();
+        EXPECT_EQ(images, 0u);
+    }
+}
+
+// A live font's glyphs keep their images and pixels while a dropped font's page is filled by
+// another font.
+TEST_F(GUIFreeTypeFontTest, ALiveFontsGlyphsStayWhileADroppedFontsPageIsReused)
+{
+    useMediaFont();
+    storeFile("DejaVuSans.ttf");
+    const std::string bytes = fileBytes(gamePath("DejaVuSans.ttf"));
+    const String faceBytes(bytes.data(), bytes.size());
+    GUIFont* live = make("Live", 16.0f, "DejaVuSans.ttf");
+    ASSERT_NE(live, nullptr);
+    GUIFontGlyph* a = live->GetGlyphData(u'a');
+    ASSERT_NE(a, nullptr);
+    const std::vector<std::uint8_t> before = pagePixels(*a->GetImage());
+    const auto draw = [live] {
+        FontBufferList quads;
+        GUITextDrawArgs args;
+        args.output = &quads;
+        live->RenderText(GUIString("abc"), args, Color(1.0f, 1.0f, 1.0f, 1.0f));
+        return quads;
+    };
+    const FontBufferList drawnBefore = draw();
+    ASSERT_EQ(drawnBefore.size(), 3u);
+    {
+        GUIFreeTypeFont dropped(GUIString("Dropped"), GUIString("DejaVuSans.ttf"), 400.0f, faceBytes);
+        for (const std::uint16_t unit : GUIString("WMQ@#%&"))
+            dropped.GetGlyphData(unit);
+    }
+    const std::size_t pages = atlas().GetPages().size();
+    ASSERT_GT(pages, 1u);
+    GUIFreeTypeFont next(GUIString("Next"), GUIString("DejaVuSans.ttf"), 400.0f, faceBytes);
+    GUIFontGlyph* w = next.GetGlyphData(u'W');
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(w->GetImage()->GetImageset(), a->GetImage()->GetImageset());
+    EXPECT_EQ(atlas().GetPages().size(), pages);
+    EXPECT_EQ(live->GetGlyphData(u'a'), a);
+    EXPECT_EQ(a->GetImage()->GetImageset(), atlas().GetPages()[0]);
+    EXPECT_EQ(pagePixels(*a->GetImage()), before);
+    const FontBufferList drawnAfter = draw();
+    ASSERT_EQ(drawnAfter.size(), drawnBefore.size());
+    for (std::size_t i = 0; i < drawnAfter.size(); ++i)
+    {
+        EXPECT_EQ(drawnAfter[i].imageset, drawnBefore[i].imageset);
+        EXPECT_EQ(drawnAfter[i].uv, drawnBefore[i].uv);
+    }
+}
+
 TEST_F(GUIFreeTypeFontTest, ADefaultFontThatIsItsOwnFallbackWarnsOfTheLoop)
 {
     useTinyFont("tiny.ttf");

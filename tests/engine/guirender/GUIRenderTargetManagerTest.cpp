@@ -3,6 +3,7 @@
 #include "GUIRenderTestSupport.h"
 #include "tests/support/GoldenImageCompare.h"
 
+#include "engine/debug/CPUTimer.h"
 #include "engine/guirender/GUIRenderTargetManager.h"
 #include "engine/rendercore/RenderTarget.h"
 #include "engine/rendercore/RenderTargetIds.h"
@@ -190,6 +191,27 @@ TEST_F(GUIRenderTargetManagerTest, AZeroScreenSizeKeepsTheViewportOfTheTargetBeg
     EXPECT_EQ(engineTargets().getCurrentTarget(), std::uint32_t(RTI_DefaultBackBuffer));
     EXPECT_EQ(viewport(), (std::vector<GLint>{0, 0, Width, Height}));
     EXPECT_TRUE(logged("GUIRenderTargetManager::EndRenderTarget() ERROR, the screen size is 0!"));
+}
+
+// A script may turn the CPU timer on and begin its target at a new size every frame: the labels
+// the timer keeps stop at their limit.
+TEST_F(GUIRenderTargetManagerTest, TimerLabelsOfViewportsStopAtTheirLimit)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    const std::int32_t id = m_pTargets->CreateRenderTarget(16.0f, 16.0f, 1, false);
+    CPUTimer::SetEnabled(true);
+    CPUTimer::StartNewFrame(0);
+    ASSERT_TRUE(CPUTimer::IsActive());
+    for (std::int32_t side = 1; side <= 2 * std::int32_t(GUIRenderTargetManager::MaxTimerLabels); ++side)
+    {
+        m_pTargets->BeginRenderTarget(id, side, 8);
+        m_pTargets->EndRenderTarget();
+    }
+    CPUTimer::SetEnabled(false);
+    CPUTimer::StartNewFrame(1);
+    CPUTimer::ClearRecords();
+    EXPECT_EQ(m_pTargets->TimerLabelCount(), GUIRenderTargetManager::MaxTimerLabels);
 }
 
 TEST_F(GUIRenderTargetManagerTest, AGUIDrawnIntoATargetReadsBackAsItsGolden)
