@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace ZEPH
 {
@@ -15,7 +16,34 @@ struct MeshPartInstanceKey
     std::uint64_t value64 = 0;
     std::uint32_t value32 = 0;
 
-    bool operator==(const MeshPartInstanceKey& other) const = default;
+    // The values first, then the names eight bytes at a time in line: filing compares a key per
+    // part, and a library call to compare a short name cost more than the rest of the filing.
+    bool operator==(const MeshPartInstanceKey& other) const
+    {
+        return value64 == other.value64 && value32 == other.value32 && name.size() == other.name.size() &&
+               sameBytes(name.data(), other.name.data(), name.size());
+    }
+
+private:
+    static bool sameBytes(const char* left, const char* right, std::size_t size)
+    {
+        std::size_t i = 0;
+        for (; i + sizeof(std::uint64_t) <= size; i += sizeof(std::uint64_t))
+        {
+            std::uint64_t a = 0;
+            std::uint64_t b = 0;
+            std::memcpy(&a, left + i, sizeof(a));
+            std::memcpy(&b, right + i, sizeof(b));
+            if (a != b)
+                return false;
+        }
+        for (; i < size; ++i)
+        {
+            if (left[i] != right[i])
+                return false;
+        }
+        return true;
+    }
 };
 
 // 64-bit FNV-1a over the bytes, with the published offset basis and prime.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -128,13 +129,27 @@ void MeshPartInstanceRenderer::addToGroup(const MeshPartInstanceKey& key, Render
 {
     if (renderable == nullptr)
         return;
-    const auto [group, made] = m_groups.try_emplace(key);
-    if (made && !m_spareGroups.empty())
+    Groups::value_type*& recent = m_recentGroups[recentSlotOf(key)];
+    if (recent == nullptr || !(recent->first == key))
     {
-        group->second = std::move(m_spareGroups.back());
-        m_spareGroups.pop_back();
+        const auto [group, made] = m_groups.try_emplace(key);
+        if (made && !m_spareGroups.empty())
+        {
+            group->second = std::move(m_spareGroups.back());
+            m_spareGroups.pop_back();
+        }
+        recent = &*group;
     }
-    group->second.push_back(renderable);
+    recent->second.push_back(renderable);
+}
+
+std::size_t MeshPartInstanceRenderer::recentSlotOf(const MeshPartInstanceKey& key)
+{
+    // Fibonacci hashing: the top bits of the product depend on every bit of both values.
+    constexpr std::uint64_t kGoldenRatio = 0x9e3779b97f4a7c15ull;
+    constexpr int kSlotBits = std::countr_zero(RecentGroupSlots);
+    const std::uint64_t mixed = (key.value64 ^ ((std::uint64_t(key.value32) << 32) | key.value32)) * kGoldenRatio;
+    return static_cast<std::size_t>(mixed >> (64 - kSlotBits));
 }
 
 void MeshPartInstanceRenderer::spare(Group& group)
@@ -209,6 +224,7 @@ void MeshPartInstanceRenderer::onQualityChanged()
 
 void MeshPartInstanceRenderer::flushSingles(RenderQueue& queue)
 {
+    forgetRecentGroups();
     for (auto group = m_groups.begin(); group != m_groups.end();)
     {
         if (group->second.size() >= 2)
@@ -232,15 +248,23 @@ void MeshPartInstanceRenderer::renderGroups()
     {
         const SceneManager* scene = SceneManager::Instance();
         m_sharedMaterial->setTexture(1, scene != nullptr ? scene->getShadowDepthTexture() : nullptr);
+        RecordLocations locations;
         for (const auto& [key, group] : m_groups)
-            renderGroup(m_sharedMaterial.get(), group);
+            renderGroup(m_sharedMaterial.get(), group, locations);
     }
+    forgetRecentGroups();
     for (auto& [key, group] : m_groups)
         spare(group);
     m_groups.clear();
 }
 
 void MeshPartInstanceRenderer::renderGroup(Material* material, const Group& renderables)
+{
+    RecordLocations locations;
+    renderGroup(material, renderables, locations);
+}
+
+void MeshPartInstanceRenderer::renderGroup(Material* material, const Group& renderables, RecordLocations& locations)
 {
     Renderer* renderer = Renderer::current();
     if (renderer == nullptr || material == nullptr || renderables.empty())
@@ -250,7 +274,6 @@ void MeshPartInstanceRenderer::renderGroup(Material* material, const Group& rend
     if (input == nullptr)
         return;
     InstanceRecord* records = scratchRecords();
-    RecordLocations locations;
     std::size_t elementCount = 0;
     const RenderInput::InstanceElement* elements = instanceElements(elementCount);
     input->instancing = true;

@@ -5,6 +5,8 @@
 #include "engine/render/RenderInput.h"
 #include "engine/util/Singleton.h"
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -82,7 +84,15 @@ public:
 
 private:
     struct RecordLocations;
+    static constexpr std::size_t RecentGroupSlots = 64;
+    static_assert(std::has_single_bit(RecentGroupSlots), "a slot is the top bits of a product");
+    // The slot of m_recentGroups a key looks in first: its two values mixed by one multiply.
+    static std::size_t recentSlotOf(const MeshPartInstanceKey& key);
+
     static void fillInstanceRecord(InstanceRecord& record, Renderable& renderable, RecordLocations& locations);
+    // The locations found for one group's programs serve the next groups of the same render.
+    void renderGroup(Material* material, const Group& renderables, RecordLocations& locations);
+    void forgetRecentGroups() { m_recentGroups.fill(nullptr); }
     // Empties the group and keeps its list's storage for a group of a later frame.
     void spare(Group& group);
 
@@ -93,5 +103,9 @@ private:
     // The emptied lists of the groups forgotten so far: every frame files the same parts again,
     // and a new group takes one of these rather than growing a list from nothing.
     std::vector<Group> m_spareGroups;
+    // The entries filed to lately. A frame files the parts of a few groups over and over: a key
+    // found here skips the table's hash, a multiply in a row for each byte of the key, and its
+    // bucket walk. Emptied whenever the table erases entries.
+    std::array<Groups::value_type*, RecentGroupSlots> m_recentGroups{};
 };
 }

@@ -8,7 +8,10 @@
 #include "engine/rendercore/BatchRendererHooks.h"
 #include "engine/scene/Camera.h"
 
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace ZEPH
 {
@@ -224,6 +227,84 @@ TEST(MeshPartInstanceKey, HashesAreFnv1a64OfEachFieldFoldedWithTheHashCombineSte
     EXPECT_EQ(MeshPartInstanceKeyHash{}(MeshPartInstanceKey{}), seed);
     EXPECT_NE(MeshPartInstanceKeyHash{}(MeshPartInstanceKey{"a", 0, 0}),
               MeshPartInstanceKeyHash{}(MeshPartInstanceKey{"", 0, 0}));
+}
+
+TEST(MeshPartInstanceKey, KeysAreEqualOnlyWhenTheNameAndBothValuesAre)
+{
+    struct Case
+    {
+        MeshPartInstanceKey left;
+        MeshPartInstanceKey right;
+        bool equal;
+    };
+    // Names of one length that differ in the first eight bytes, in a later block of eight or in
+    // the bytes past the last whole block.
+    const Case cases[] = {
+        {{"mesh", 3, 1}, {"mesh", 3, 1}, true},
+        {{"", 0, 0}, {"", 0, 0}, true},
+        {{"models/block/stone.mesh", 9, 2}, {"models/block/stone.mesh", 9, 2}, true},
+        {{"mesh", 3, 1}, {"mesh", 4, 1}, false},
+        {{"mesh", 3, 1}, {"mesh", 3, 2}, false},
+        {{"mesh", 3, 1}, {"meshes", 3, 1}, false},
+        {{"mesh", 3, 1}, {"mesk", 3, 1}, false},
+        {{"models/block/stone.mesh", 9, 2}, {"models/block/slate.mesh", 9, 2}, false},
+        {{"models/block/stone.mesh", 9, 2}, {"models/block/stone.mess", 9, 2}, false},
+        {{"models/block/stone.mesh", 9, 2}, {"Models/block/stone.mesh", 9, 2}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.left.name.c_str()) + " / " + c.right.name.c_str());
+        EXPECT_EQ(c.left == c.right, c.equal);
+        EXPECT_EQ(c.right == c.left, c.equal);
+    }
+}
+
+// Filing remembers the entries it filed to lately, by a slot of their keys' values: keys that
+// share a slot, keys that differ only in the name or the 32-bit value, and a key filed again
+// after flushSingles erased its group of one each land in a group of their own.
+TEST(MeshPartInstanceRegistry, FilingPutsEachPartUnderItsOwnKeyWhateverWasFiledBefore)
+{
+    auto* registry = Singleton<MeshPartInstanceRenderer>::create();
+    RenderQueue queue("PartModel");
+    std::vector<std::unique_ptr<Renderable>> made;
+    auto renderable = [&made] { return made.emplace_back(std::make_unique<Renderable>(nullptr)).get(); };
+
+    // More keys than slots, filed in turn: some share a slot, and each is filed to three times.
+    std::vector<MeshPartInstanceKey> keys;
+    for (std::uint64_t mesh = 0; mesh < 100; ++mesh)
+        keys.push_back(MeshPartInstanceKey{"mesh", mesh, 0});
+    keys.push_back(MeshPartInstanceKey{"other", 0, 0});
+    keys.push_back(MeshPartInstanceKey{"mesh", 0, 1});
+    std::map<std::size_t, MeshPartInstanceRenderer::Group> expected;
+    for (int round = 0; round < 3; ++round)
+    {
+        for (std::size_t k = 0; k < keys.size(); ++k)
+        {
+            Renderable* part = renderable();
+            registry->addToGroup(keys[k], part);
+            expected[k].push_back(part);
+        }
+    }
+    const MeshPartInstanceKey single{"single", 7, 7};
+    Renderable* alone = renderable();
+    registry->addToGroup(single, alone);
+    ASSERT_EQ(registry->getGroups().size(), keys.size() + 1);
+    for (std::size_t k = 0; k < keys.size(); ++k)
+    {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(registry->getGroups().at(keys[k]), expected[k]);
+    }
+
+    // The group of one leaves for the queue; its key filed again makes a new group.
+    registry->flushSingles(queue);
+    ASSERT_EQ(queue.getRenderables(), std::vector<Renderable*>{alone});
+    EXPECT_EQ(registry->getGroups().count(single), 0u);
+    const MeshPartInstanceRenderer::Group again = {renderable(), renderable()};
+    for (Renderable* part : again)
+        registry->addToGroup(single, part);
+    EXPECT_EQ(registry->getGroups().at(single), again);
+    EXPECT_EQ(registry->getGroups().at(keys[0]), expected[0]);
+    Singleton<MeshPartInstanceRenderer>::destroy();
 }
 
 TEST_F(MeshPartInstanceTest, AGroupOfOneIsDrawnByTheQueueAsAnOrdinaryRenderable)
