@@ -320,6 +320,12 @@ std::function<bool()>& desktopHoldsNoKey()
     return noKey;
 }
 
+std::function<bool()>& windowHasPointer()
+{
+    static std::function<bool()> hasPointer = [] { return SDL_GetMouseFocus() != nullptr; };
+    return hasPointer;
+}
+
 namespace
 {
 void matchKeysToDesktop()
@@ -344,7 +350,10 @@ void matchMouseButtonsToDesktop()
         return;
     const std::uint32_t down = desktopMouseButtons()();
     const std::uint32_t lost = s_buttonsSeenDown & ~down;
-    const std::uint32_t back = s_buttonsReleasedHere & down;
+    std::uint32_t back = s_buttonsReleasedHere & down;
+    // A press with the pointer outside the window went to another program, not to SDL.
+    if (back != 0 && !(windowHasPointer() && windowHasPointer()()))
+        back = 0;
     for (Uint8 button = SDL_BUTTON_LEFT; button <= SDL_BUTTON_X2; ++button)
     {
         const std::uint32_t mask = SDL_BUTTON(button);

@@ -28,12 +28,15 @@ void WndProc(const SDL_Event& event);
 // key down (false when it cannot tell).
 std::function<std::uint32_t()>& desktopMouseButtons();
 std::function<bool()>& desktopHoldsNoKey();
+// Whether the pointer is over the window, where a press of a button released here is one that
+// SDL keeps to itself; a press elsewhere went to another program.
+std::function<bool()>& windowHasPointer();
 // Once a pass, after its events, while the window holds a mouse button or the game a key: their
 // releases went to another program (the window minimised, a screen locker, a popup). The release
 // of every button that the desktop no longer holds down, and of every key the game holds once
 // the desktop holds none, through the path of a real release; the press of such a button held
-// down again, which SDL then keeps to itself; the real release that may still come of a button
-// or key released here is dropped.
+// down again with the pointer over the window, which SDL then keeps to itself; the real release
+// that may still come of a button or key released here is dropped.
 void matchHeldInputToDesktop();
 
 // The touches gathered since the last flush: at most one begin, one move (each finger at its

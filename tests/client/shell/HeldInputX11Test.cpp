@@ -122,6 +122,42 @@ TEST_F(HeldInputX11, AButtonLetGoWhileAnotherProgramHasThePointerIsReleasedWhenT
     EXPECT_EQ(callsStartingWith("mouse 2 "), 2);
 }
 
+// The same lost release, then the player clicks outside the window before coming back: that
+// click went to the desktop, and the game gets only the click made over its window.
+TEST_F(HeldInputX11, AfterALostReleaseAClickOutsideTheWindowIsNoneOfTheGames)
+{
+    xdotool("mousedown 1");
+    ASSERT_TRUE(runPassesUntil([this] { return callsStartingWith("mouse 1 ") == 1; }));
+    XUnmapWindow(m_other, gameWindow());
+    XSync(m_other, False);
+    xdotool("mouseup 1");
+    XMapWindow(m_other, gameWindow());
+    XSync(m_other, False);
+    ASSERT_TRUE(runPassesUntil([this] { return callsStartingWith("mouse 2 ") == 1; }));
+
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(window.handle(), &x, &y);
+    ASSERT_LT(x + 800, 1270);
+    xdotool("mousemove 1275 1020");
+    ASSERT_TRUE(runPassesUntil([] { return SDL_GetMouseFocus() == nullptr; }));
+    xdotool("mousedown 1");
+    runMorePasses();
+    xdotool("mouseup 1");
+    runMorePasses();
+    EXPECT_EQ(callsStartingWith("mouse 1 "), 1) << "the desktop's click";
+
+    xdotool("mousemove " + std::to_string(x + 400) + " " + std::to_string(y + 300));
+    ASSERT_TRUE(runPassesUntil([this] { return SDL_GetMouseFocus() == window.handle(); }));
+    xdotool("mousedown 1");
+    EXPECT_TRUE(runPassesUntil([this] { return callsStartingWith("mouse 1 ") == 2; }));
+    xdotool("mouseup 1");
+    EXPECT_TRUE(runPassesUntil([this] { return callsStartingWith("mouse 2 ") == 2; }));
+    runMorePasses();
+    EXPECT_EQ(callsStartingWith("mouse 1 "), 2);
+    EXPECT_EQ(callsStartingWith("mouse 2 "), 2);
+}
+
 // A screen locker takes the keyboard while W is held and gets its release: the game lets W go
 // while the locker has the keyboard, and once only, though SDL sends the release it missed when
 // the keyboard comes back.

@@ -47,11 +47,13 @@ void ShellEventFixture::SetUp()
 
     m_savedDesktopButtons = desktopMouseButtons();
     m_savedDesktopHoldsNoKey = desktopHoldsNoKey();
+    m_savedWindowHasPointer = windowHasPointer();
     // The offscreen desktop knows no button or key that a test pushes.
     if (Platform::GameWindow::isOffscreen())
     {
         desktopMouseButtons() = [this] { return desktopButtons; };
         desktopHoldsNoKey() = [this] { return desktopKeys.empty(); };
+        windowHasPointer() = [this] { return desktopPointerInWindow; };
     }
     m_saved = gameCalls();
     ShellGameCalls& record = gameCalls();
@@ -90,6 +92,7 @@ void ShellEventFixture::TearDown()
     gameCalls() = m_saved;
     desktopMouseButtons() = m_savedDesktopButtons;
     desktopHoldsNoKey() = m_savedDesktopHoldsNoKey;
+    windowHasPointer() = m_savedWindowHasPointer;
     SDL_SetModState(KMOD_NONE);
     window.destroy();
     Platform::GameWindow::stopVideo();

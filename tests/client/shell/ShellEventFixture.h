@@ -36,6 +36,8 @@ protected:
     // pushed, unless a test says otherwise.
     std::uint32_t desktopButtons = 0;
     std::set<SDL_Scancode> desktopKeys;
+    // Whether the offscreen desktop's pointer is over the window.
+    bool desktopPointerInWindow = true;
     std::vector<std::vector<std::int64_t>> touchIds;
     bool gameInited = true;
     Platform::GameWindow window;
@@ -44,5 +46,6 @@ private:
     ShellGameCalls m_saved;
     std::function<std::uint32_t()> m_savedDesktopButtons;
     std::function<bool()> m_savedDesktopHoldsNoKey;
+    std::function<bool()> m_savedWindowHasPointer;
 };
 }

@@ -126,6 +126,32 @@ TEST_F(ShellEventFixture, AButtonLetGoWhileAnotherProgramHasThePointerIsReleased
     debugGuiInput() = {};
 }
 
+// After the window was minimised with the button held, the player clicks in another program or
+// on the task bar to bring the game back: those clicks are no shots in the game.
+TEST_F(ShellEventFixture, AButtonReleasedHereIsPressedAgainOnlyWithThePointerOverTheWindow)
+{
+    pushButton(SDL_BUTTON_LEFT, true, 10, 20);
+    runPass();
+    desktopPointerInWindow = false;
+    desktopButtons = 0;
+    runPass();
+    constexpr std::uint32_t kLeft = SDL_BUTTON_LMASK;
+    for (const std::uint32_t down : {kLeft, 0u, kLeft, 0u})
+    {
+        desktopButtons = down;
+        runPass();
+    }
+    EXPECT_EQ(calls, (Calls{"mouse 1 10,20", "mouse 2 10,20"})) << "clicks elsewhere";
+
+    calls.clear();
+    desktopPointerInWindow = true;
+    desktopButtons = SDL_BUTTON_LMASK;
+    runPass();
+    pushButton(SDL_BUTTON_LEFT, false, 12, 22);
+    runPass();
+    EXPECT_EQ(calls, (Calls{"mouse 1 10,20", "mouse 2 12,22"})) << "a click in the window, whole";
+}
+
 // A screen locker or a window manager's shortcut takes the keyboard while the player walks with
 // W and strafes with D: their releases go there, and the player walked on until the keyboard came
 // back. Once the desktop holds no key down the game gets them, as pressed, once.

@@ -261,7 +261,8 @@ TEST(MeshPartInstanceKey, KeysAreEqualOnlyWhenTheNameAndBothValuesAre)
 
 // Filing remembers the entries it filed to lately, by a slot of their keys' values: keys that
 // share a slot, keys that differ only in the name or the 32-bit value, and a key filed again
-// after flushSingles erased its group of one each land in a group of their own.
+// after flushSingles erased its group of one, or after the render cleared the table, each land
+// in a group of their own.
 TEST(MeshPartInstanceRegistry, FilingPutsEachPartUnderItsOwnKeyWhateverWasFiledBefore)
 {
     auto* registry = Singleton<MeshPartInstanceRenderer>::create();
@@ -304,6 +305,14 @@ TEST(MeshPartInstanceRegistry, FilingPutsEachPartUnderItsOwnKeyWhateverWasFiledB
         registry->addToGroup(single, part);
     EXPECT_EQ(registry->getGroups().at(single), again);
     EXPECT_EQ(registry->getGroups().at(keys[0]), expected[0]);
+
+    // The render forgets every group: the next frame's parts make theirs afresh.
+    registry->addToGroup(keys[0], renderable());
+    registry->renderGroups();
+    ASSERT_TRUE(registry->getGroups().empty());
+    Renderable* next = renderable();
+    registry->addToGroup(keys[0], next);
+    EXPECT_EQ(registry->getGroups().at(keys[0]), MeshPartInstanceRenderer::Group{next});
     Singleton<MeshPartInstanceRenderer>::destroy();
 }
 
