@@ -1,5 +1,7 @@
 #include "platform/window/GameWindow.h"
 
+#include "platform/window/TextInputClaim.h"
+
 #include <SDL2/SDL.h>
 
 #include <cstdio>
@@ -14,6 +16,16 @@ bool hasDisplayToOpen()
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+bool startSdlVideo()
+{
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return false;
+    // SDL starts with text input on: with an input method in a composing mode, the game's keys
+    // would start compositions until a field had been typed into once.
+    TextInputClaim::apply();
+    return true;
 }
 }
 
@@ -31,14 +43,14 @@ bool GameWindow::startVideo()
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // The shell decides itself what Ctrl+C does.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0)
+    if (startSdlVideo())
         return true;
     std::fprintf(stderr, "SDL video start failed: %s\n", SDL_GetError());
     // A display that is named but cannot be opened is no display either.
     if (asked != nullptr && *asked != '\0')
         return false;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0)
+    if (startSdlVideo())
         return true;
     std::fprintf(stderr, "SDL offscreen video start failed: %s\n", SDL_GetError());
     return false;
