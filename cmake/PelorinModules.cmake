@@ -196,6 +196,16 @@ function(pelorin_test target)
   endif()
 endfunction()
 
+# pelorin_x11_test(<target> SOURCES ... DEPS ... [COST <seconds>]): a test under an X server of
+# its own (tests/support/X11Video.h). It links the suppressions of the libraries' lasting
+# allocations (SDL's X11 video starts D-Bus), a hook on the whole process, so it keeps an
+# executable of its own.
+function(pelorin_x11_test target)
+  pelorin_test(${target} ${ARGN})
+  target_link_libraries(${target} PRIVATE pelorin_library_leak_suppressions)
+  set_target_properties(${target} PROPERTIES PELORIN_OWN_EXECUTABLE ON)
+endfunction()
+
 # pelorin_thread_test(<target> SOURCES ... DEPS ... [COST <seconds>]): a test of code that
 # several threads run at once. It runs in the full build, and it is what the ThreadSanitizer
 # build (PELORIN_TSAN) builds and runs; keep it to the threaded cases, as that build compiles
@@ -275,6 +285,7 @@ if(PELORIN_TESTS)
   add_library(pelorin_case_start OBJECT ${CMAKE_SOURCE_DIR}/tests/support/CaseStartListener.cpp)
   target_include_directories(pelorin_case_start PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(pelorin_case_start PRIVATE GTest::gtest)
+  add_library(pelorin_library_leak_suppressions OBJECT ${CMAKE_SOURCE_DIR}/tests/support/LibraryLeakSuppressions.cpp)
 endif()
 # The executable of a GoogleTest test, without its discovery.
 function(pelorin_add_gtest target)

@@ -16,6 +16,7 @@
 #include <array>
 #include <bitset>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -37,8 +38,19 @@ struct TouchPass
     std::vector<TouchPoint> ended;
 };
 
+// A finger the game holds down: its id and its last place in window pixels.
+struct HeldFinger
+{
+    std::uint32_t id;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
 TouchPass s_touchPass;
-std::map<std::int64_t, std::uint32_t> s_fingerIds;
+std::map<std::int64_t, HeldFinger> s_fingers;
+// The fingers ended here while they were down: the window was hidden or minimised, and their end
+// may go to another program or never come. What SDL still sends of them the game has had.
+std::set<std::int64_t> s_fingersEndedHere;
 std::uint32_t s_nextTouchId = 1;
 // The code each key's press gave the game, 0 while the game holds it up. Its release goes to the
 // game with that code whatever holds the keyboard by then (a field being typed into, Alt, a
@@ -143,8 +155,22 @@ void sendTouches(const std::vector<TouchPoint>& points, const ShellGameCalls::To
     call(static_cast<std::int32_t>(points.size()), ids.data(), xs.data(), ys.data());
 }
 
+// False for a finger ended here: its events are dropped until it is put down again.
+bool isFingerOfTheGame(const SDL_TouchFingerEvent& finger)
+{
+    const auto ended = s_fingersEndedHere.find(finger.fingerId);
+    if (ended == s_fingersEndedHere.end())
+        return true;
+    if (finger.type == SDL_FINGERMOTION)
+        return false;
+    s_fingersEndedHere.erase(ended);
+    return finger.type == SDL_FINGERDOWN;
+}
+
 void gatherTouch(const SDL_TouchFingerEvent& finger)
 {
+    if (!isFingerOfTheGame(finger))
+        return;
     const TouchPoint point{static_cast<std::int64_t>(touchIdOf(finger.fingerId)),
                            finger.x * static_cast<float>(g_windowWidth), finger.y * static_cast<float>(g_windowHeight)};
     switch (finger.type)
@@ -157,9 +183,26 @@ void gatherTouch(const SDL_TouchFingerEvent& finger)
         break;
     default:
         addOrUpdate(s_touchPass.ended, point);
-        s_fingerIds.erase(finger.fingerId);
-        break;
+        s_fingers.erase(finger.fingerId);
+        return;
     }
+    HeldFinger& held = s_fingers[finger.fingerId];
+    held.x = point.x;
+    held.y = point.y;
+}
+
+// Every finger the game holds ends where it was last seen.
+void endHeldTouches()
+{
+    if (s_fingers.empty())
+        return;
+    ZEPH_LOG_INFO("The window went while %zu touches were down: ended", s_fingers.size());
+    for (const auto& [fingerId, held] : s_fingers)
+    {
+        addOrUpdate(s_touchPass.ended, TouchPoint{static_cast<std::int64_t>(held.id), held.x, held.y});
+        s_fingersEndedHere.insert(fingerId);
+    }
+    s_fingers.clear();
 }
 
 void handleKey(const SDL_KeyboardEvent& key)
@@ -225,6 +268,12 @@ void handleWindowEvent(const SDL_WindowEvent& window)
         break;
     case SDL_WINDOWEVENT_LEAVE:
         calls.onMouseEvent(8, 0.0f, 0.0f);
+        break;
+    // A window nobody sees takes no touch, and the X server may end a touch of an unmapped
+    // window at another program.
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_MINIMIZED:
+        endHeldTouches();
         break;
     case SDL_WINDOWEVENT_CLOSE:
         requestLoopQuit(0);
@@ -392,12 +441,12 @@ void flushTouches()
 
 std::uint32_t touchIdOf(std::int64_t fingerId)
 {
-    auto found = s_fingerIds.find(fingerId);
-    if (found != s_fingerIds.end())
-        return found->second;
+    auto found = s_fingers.find(fingerId);
+    if (found != s_fingers.end())
+        return found->second.id;
     const std::uint32_t id = s_nextTouchId;
     s_nextTouchId = s_nextTouchId == UINT32_MAX ? 1 : s_nextTouchId + 1;
-    s_fingerIds.emplace(fingerId, id);
+    s_fingers.emplace(fingerId, HeldFinger{id});
     return id;
 }
 
@@ -410,7 +459,8 @@ void resetWindowInput()
     s_pointerX = 0;
     s_pointerY = 0;
     s_touchPass = {};
-    s_fingerIds.clear();
+    s_fingers.clear();
+    s_fingersEndedHere.clear();
     s_nextTouchId = 1;
 }
 }

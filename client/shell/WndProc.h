@@ -21,7 +21,8 @@ DebugGuiInput& debugGuiInput();
 // as virtual-key codes (VirtualKeys.h) after the debug keys, the release of a key the game holds
 // always and with the code of its press, the left and right buttons, motion and the pointer
 // leaving the window, focus and size changes, and the quit. Touches are gathered per pass over
-// the queue and sent by flushTouches.
+// the queue and sent by flushTouches; the window hidden or minimised ends every finger down, and
+// what SDL sends later of such a finger is dropped until it is put down again.
 void WndProc(const SDL_Event& event);
 
 // The mouse buttons down as the desktop knows them (SDL_BUTTON masks), and whether it holds no
@@ -44,7 +45,7 @@ void matchHeldInputToDesktop();
 void flushTouches();
 // The game's id of a finger: non-zero, 32 bits, kept while the finger is down.
 std::uint32_t touchIdOf(std::int64_t fingerId);
-// Forgets every finger, the gathered touches and the keys and buttons the game holds (a new
-// window, or a test).
+// Forgets every finger (those ended here too), the gathered touches and the keys and buttons the
+// game holds (a new window, or a test).
 void resetWindowInput();
 }

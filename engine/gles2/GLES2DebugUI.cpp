@@ -67,6 +67,9 @@ void GLES2DebugUI::beginFrame(float elapsedSeconds)
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::GetIO().DeltaTime = elapsedSeconds > 0.0f ? elapsedSeconds : 1.0f / 60.0f;
     ImGui::NewFrame();
+    // The frame start says whether the last frame left a field active; without text input on,
+    // SDL makes no text events for it.
+    m_textInput.hold(ImGui::GetIO().WantTextInput);
     m_bInFrame = true;
 }
 
@@ -85,6 +88,7 @@ void GLES2DebugUI::endFrame()
 
 void GLES2DebugUI::shutdown()
 {
+    m_textInput.release();
     if (m_bInFrame)
     {
         ImGui::EndFrame();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/window/TextInputClaim.h"
+
 #include <cstdint>
 
 namespace ZEPH
@@ -18,7 +20,8 @@ public:
     bool createContext(std::int32_t width, std::int32_t height);
     // Once a GL context is current.
     bool startRenderer();
-    // One frame of the windows; callers add their windows between begin and end.
+    // One frame of the windows; callers add their windows between begin and end. Text input is
+    // claimed while a field of theirs is being typed into (from the frame after it became so).
     void beginFrame(float elapsedSeconds);
     void endFrame();
     void shutdown();
@@ -44,5 +47,6 @@ private:
     bool m_bRendererStarted = false;
     bool m_bInFrame = false;
     bool m_bPointerOverWindows = false;
+    Platform::TextInputClaim m_textInput;
 };
 }

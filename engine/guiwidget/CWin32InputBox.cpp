@@ -1,6 +1,7 @@
 #include "engine/guiwidget/CWin32InputBox.h"
 
 #include "engine/guiwidget/GUITextWeight.h"
+#include "platform/window/TextInputClaim.h"
 
 #include <SDL2/SDL.h>
 
@@ -115,8 +116,8 @@ std::int32_t runModalLoop(SDL_Window* window, WIN32INPUTBOX_PARAM& param)
     const std::string savedTitle = SDL_GetWindowTitle(window);
     const std::string heading = headingOf(param);
     std::string typed = TextWeight::cutUtf8(param.szResult, param.nResultSize - 1);
-    const bool wasTyping = SDL_IsTextInputActive() == SDL_TRUE;
-    SDL_StartTextInput();
+    Platform::TextInputClaim textInput;
+    textInput.take();
     std::int32_t result = 0;
     HeldInDialog held;
     std::vector<SDL_Event> forGame;
@@ -150,8 +151,7 @@ std::int32_t runModalLoop(SDL_Window* window, WIN32INPUTBOX_PARAM& param)
         default: break;
         }
     }
-    if (!wasTyping)
-        SDL_StopTextInput();
+    textInput.release();
     SDL_SetWindowTitle(window, savedTitle.c_str());
     for (SDL_Event& event : forGame)
         SDL_PushEvent(&event);

@@ -59,7 +59,7 @@ void EditBoxImplWin::openKeyboard()
     SDL_Rect imeRect{Math::TruncToInt(area.left), Math::TruncToInt(area.top), Math::TruncToInt(area.getWidth()),
                      Math::TruncToInt(area.getHeight())};
     SDL_SetTextInputRect(&imeRect);
-    SDL_StartTextInput();
+    m_textInput.take();
     Platform::setTextInputSink([this](const SDL_Event& event) { return handleTypingEvent(event); });
     showTyping();
 }
@@ -82,7 +82,7 @@ void EditBoxImplWin::endTyping()
     m_composition.clear();
     s_typing = nullptr;
     Platform::clearTextInputSink();
-    SDL_StopTextInput();
+    m_textInput.release();
 }
 
 bool EditBoxImplWin::handleTypingEvent(const SDL_Event& event)

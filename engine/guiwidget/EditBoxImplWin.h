@@ -2,6 +2,7 @@
 
 #include "engine/gui/GUIString.h"
 #include "engine/guiwidget/GUIEditBoxImpl.h"
+#include "platform/window/TextInputClaim.h"
 
 #include <string>
 
@@ -12,7 +13,7 @@ namespace ZEPH
 class GUIEditBox;
 
 // The edit box's implementation on this platform (the name scripts know it by). Opening the
-// keyboard starts SDL text input with the input-method rectangle at the box; while it runs the
+// keyboard claims SDL text input with the input-method rectangle at the box; while it runs the
 // box shows the typed text and the composition, and its keys do not reach the game's key
 // bindings. Enter confirms (kind 0); Esc, another box opening or the box going put back the text it
 // had when it opened. Frames go on while typing. The box is found again by its window handle on
@@ -76,6 +77,7 @@ private:
     std::int32_t m_maxLength = -1;
     Vector2 m_size{0.0f, 0.0f};
     bool m_bEditing = false;
+    Platform::TextInputClaim m_textInput;
     std::string m_buffer;
     std::string m_composition;
     GUIString m_textAtOpen;

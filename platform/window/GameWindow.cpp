@@ -1,5 +1,7 @@
 #include "platform/window/GameWindow.h"
 
+#include "platform/window/TextInputClaim.h"
+
 #include <SDL2/SDL.h>
 
 #include <cstdio>
@@ -29,6 +31,9 @@ bool startSdlVideo()
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return false;
     refuseDrops();
+    // SDL starts with text input on: with an input method in a composing mode, the game's keys
+    // would start compositions until a field had been typed into once.
+    TextInputClaim::apply();
     return true;
 }
 }

@@ -28,8 +28,8 @@ public:
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
-    // SDL's video and events, without drag and drop; again is harmless. False, with SDL's error
-    // on standard error, when no driver starts.
+    // SDL's video and events, without drag and drop and with text input off until something claims
+    // it; again is harmless. False, with SDL's error on standard error, when no driver starts.
     static bool startVideo();
     static void stopVideo();
     // The offscreen driver runs: nobody sees the window or could close a dialog.

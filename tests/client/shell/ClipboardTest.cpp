@@ -1,15 +1,9 @@
 #include "client/shell/ShellInterfaceWin32.h"
-#include "engine/memory/SanitizerPoisoning.h"
 #include "platform/window/Desktop.h"
 #include "platform/window/GameWindow.h"
 #include "tests/support/X11Video.h"
 
 #include <gtest/gtest.h>
-
-#if defined(ZEPH_ADDRESS_SANITIZER)
-// SDL's X11 driver starts D-Bus, whose library keeps a buffer to the end of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-#endif
 
 namespace GameClient
 {

@@ -14,11 +14,6 @@
 
 #include <X11/Xlib.h>
 
-#if defined(ZEPH_ADDRESS_SANITIZER)
-// SDL's X11 driver starts D-Bus, whose library keeps a buffer to the end of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-#endif
-
 namespace Pelorin
 {
 namespace

@@ -7,7 +7,6 @@
 #include "client/shell/ShellCursorHooks.h"
 #include "client/world/Quadron.h"
 #include "client/world/WorldClient.h"
-#include "engine/memory/SanitizerPoisoning.h"
 #include "platform/window/GameWindow.h"
 #include "tests/support/X11Video.h"
 
@@ -16,11 +15,6 @@
 
 #include <cstdio>
 #include <string>
-
-#if defined(ZEPH_ADDRESS_SANITIZER)
-// SDL's X11 driver starts D-Bus, whose library keeps a buffer to the end of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-#endif
 
 namespace GameClient
 {

@@ -229,6 +229,40 @@ TEST_F(ShellEventFixture, TouchesAreBatchedPerPassInBeginMoveEndOrder)
     EXPECT_TRUE(calls.empty());
 }
 
+// A finger down when the window is hidden or minimised ends there, at its last place: its end
+// may go to another program. What SDL sends of it later is dropped; the finger put down again is
+// a new touch.
+TEST_F(ShellEventFixture, AWindowGoingEndsTheTouchesDown)
+{
+    for (const Uint8 going : {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED})
+    {
+        SCOPED_TRACE(static_cast<int>(going));
+        resetWindowInput();
+        calls.clear();
+        touchIds.clear();
+        pushFinger(SDL_FINGERDOWN, 5, 0.5f, 0.5f);
+        pushFinger(SDL_FINGERMOTION, 5, 0.25f, 0.5f);
+        runPass();
+        ASSERT_FALSE(touchIds.empty());
+        const std::string held = std::to_string(touchIds[0][0]);
+        pushWindowEvent(going);
+        runPass();
+        pushFinger(SDL_FINGERMOTION, 5, 0.1f, 0.1f);
+        pushFinger(SDL_FINGERUP, 5, 0.1f, 0.1f);
+        pushWindowEvent(going);
+        runPass();
+        EXPECT_EQ(calls, (Calls{"begin " + held + "@400,300", "move " + held + "@200,300", "end " + held + "@200,300"}));
+
+        calls.clear();
+        pushFinger(SDL_FINGERDOWN, 5, 0.0f, 0.0f);
+        pushFinger(SDL_FINGERUP, 5, 0.0f, 0.0f);
+        runPass();
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0].rfind("begin ", 0), 0u) << calls[0];
+        EXPECT_EQ(calls[1].rfind("end ", 0), 0u) << calls[1];
+    }
+}
+
 TEST_F(ShellEventFixture, FocusAndSizeChanges)
 {
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);

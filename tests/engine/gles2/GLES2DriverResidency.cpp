@@ -11,9 +11,3 @@ void keepMesaDriverLoaded()
 }
 }
 
-// Mesa's driver and its LLVM, and SDL's D-Bus connection, keep a few allocations for the life of
-// the process.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:swrast_dri.so\nleak:libLLVM\nleak:libdbus-1.so\n";
-}

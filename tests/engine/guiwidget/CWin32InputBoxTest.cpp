@@ -119,6 +119,7 @@ TEST_F(CWin32InputBoxTest, TheDialogLeavesTheGameWhatIsNotItsTyping)
         }
     }
     EXPECT_EQ(left, (std::vector<Uint32>{SDL_WINDOWEVENT, SDL_KEYUP, SDL_MOUSEBUTTONUP}));
+    EXPECT_EQ(SDL_IsTextInputActive(), SDL_FALSE) << "nothing else wants text";
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     unsetenv("SDL_VIDEODRIVER");

@@ -1,7 +1,6 @@
 // The input dialog on a real X server (Xvfb, SDL's X11 driver), where the window's title is an X
 // property written in one request.
 #include "engine/guiwidget/CWin32InputBox.h"
-#include "engine/memory/SanitizerPoisoning.h"
 #include "platform/window/GameWindow.h"
 #include "tests/support/X11Video.h"
 
@@ -9,11 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-
-#if defined(ZEPH_ADDRESS_SANITIZER)
-// SDL's X11 driver starts D-Bus, whose library keeps a buffer to the end of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-#endif
 
 namespace
 {

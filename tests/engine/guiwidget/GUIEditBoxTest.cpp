@@ -4,6 +4,8 @@
 #include "engine/guiwidget/GUIEditBox.h"
 #include "engine/guiwidget/GUITextWeight.h"
 #include "engine/guiwidget/GUIWidgetTypes.h"
+#include "platform/window/GameWindow.h"
+#include "platform/window/TextInputClaim.h"
 #include "platform/window/TextInputSink.h"
 #include "tests/engine/guiwindow/GUIEventRecorder.h"
 #include "tests/engine/guiwindow/GUIWindowFontFixture.h"
@@ -146,14 +148,16 @@ protected:
     void SetUp() override
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_TRUE(Platform::GameWindow::startVideo());
     }
     void TearDown() override
     {
         Platform::clearTextInputSink();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Platform::GameWindow::stopVideo();
         unsetenv("SDL_VIDEODRIVER");
     }
+
+    static bool textInputOn() { return SDL_IsTextInputActive() == SDL_TRUE; }
 
     static bool type(const char* text)
     {
@@ -183,10 +187,11 @@ TEST_F(GUIEditBoxTypingTest, ATouchOpensTheKeyboardAndEnterConfirmsTheTypedText)
     GUIEditBox* edit = box();
     edit->OnInputText("hi", 0);
     events();
+    EXPECT_FALSE(textInputOn()) << "the game's keys start no composition";
     edit->TouchDown(Vector2(20, 20), 3);
     EXPECT_EQ(events(), "edit:WindowTouchDown edit:EditTextInput") << "one kind-1 pass, the text unchanged";
     EXPECT_TRUE(edit->getEditBoxImpl()->isEditing());
-    EXPECT_EQ(SDL_IsTextInputActive(), SDL_TRUE);
+    EXPECT_TRUE(textInputOn());
 
     EXPECT_TRUE(compose("x"));
     EXPECT_EQ(edit->GetText(), GUIString("hix")) << "the composition shows";
@@ -207,7 +212,27 @@ TEST_F(GUIEditBoxTypingTest, ATouchOpensTheKeyboardAndEnterConfirmsTheTypedText)
     EXPECT_EQ(edit->GetText(), GUIString("hi ther"));
     EXPECT_FALSE(edit->getEditBoxImpl()->isEditing());
     EXPECT_FALSE(Platform::hasTextInputSink());
+    EXPECT_FALSE(textInputOn());
     EXPECT_FALSE(key(SDLK_b)) << "keys go back to the game";
+}
+
+// The developer GUI typing into a field of its own meanwhile keeps text input on when the box
+// closes, and the box's opening does not take it over.
+TEST_F(GUIEditBoxTypingTest, ClosingTheKeyboardLeavesAnotherWantersTextInputOn)
+{
+    GUIEditBox* edit = box();
+    Platform::TextInputClaim developerGui;
+    developerGui.take();
+    edit->TouchDown(Vector2(20, 20), 1);
+    EXPECT_TRUE(key(SDLK_ESCAPE));
+    EXPECT_FALSE(edit->getEditBoxImpl()->isEditing());
+    EXPECT_TRUE(textInputOn());
+
+    edit->TouchDown(Vector2(20, 20), 1);
+    developerGui.release();
+    EXPECT_TRUE(textInputOn()) << "the box still types";
+    EXPECT_TRUE(key(SDLK_RETURN));
+    EXPECT_FALSE(textInputOn());
 }
 
 // A box a script placed far outside the screen, or at not-a-number, still opens its keyboard; the
@@ -269,6 +294,7 @@ TEST_F(GUIEditBoxTypingTest, TouchingAnotherBoxClosesTheFirstOnesKeyboard)
     second->TouchDown(Vector2(20, 20), 2);
     EXPECT_FALSE(first->getEditBoxImpl()->isEditing());
     EXPECT_TRUE(second->getEditBoxImpl()->isEditing());
+    EXPECT_TRUE(textInputOn());
     type("z");
     EXPECT_EQ(second->GetText(), GUIString("z"));
     EXPECT_EQ(first->GetText(), GUIString(""));
