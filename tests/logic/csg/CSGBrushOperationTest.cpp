@@ -20,6 +20,15 @@ std::shared_ptr<CSGBrush> cubeBrush(float low, float high, int colour = 0)
     return CsgJudge::toBrush(CsgJudge::makeBox({low, low, low}, {high, high, high}), colour);
 }
 
+// One face of colour 0 per three corners.
+std::shared_ptr<CSGBrush> facesBrush(const std::vector<Vector3>& corners)
+{
+    auto made = CSGBrush::create();
+    made->build(corners, std::vector<ZEPH::Vector2>(corners.size()), std::vector<std::int32_t>(corners.size() / 3, 0),
+                {}, {}, {});
+    return made;
+}
+
 std::shared_ptr<CSGBrush> mergeCubes(std::uint8_t operation, const std::shared_ptr<CSGBrush>& a,
                                 const std::shared_ptr<CSGBrush>& b)
 {
@@ -199,17 +208,26 @@ TEST(CSGBrushOperation, SnapBelowTheSmallestWorksAsTheSmallest)
 // a few float steps apart and went round between them for ever.
 TEST(CSGBrushOperation, CutBetweenNearlyCoincidentVerticesEnds)
 {
-    auto brush = [](const std::vector<Vector3>& corners) {
-        auto made = CSGBrush::create();
-        made->build(corners, std::vector<ZEPH::Vector2>(corners.size()),
-                    std::vector<std::int32_t>(corners.size() / 3, 0), {}, {}, {});
-        return made;
-    };
-    const auto a = brush({{0, 25.25f, 11.25f}, {0, 0, -1.25f}, {0, 0.5f, 0}});
-    const auto b = brush({{0, 28.25f, 0}, {0, 0, 1}, {2.5f, 6, 0}, {0, 0, 2.5f}, {0, 6, 0}, {0, 2, 2}});
+    const auto a = facesBrush({{0, 25.25f, 11.25f}, {0, 0, -1.25f}, {0, 0.5f, 0}});
+    const auto b = facesBrush({{0, 28.25f, 0}, {0, 0, 1}, {2.5f, 6, 0}, {0, 0, 2.5f}, {0, 6, 0}, {0, 2, 2}});
     auto result = CSGBrush::create();
     CSGBrushOperation().mergeBrushes(QUADRON::Union, a, b, result, 0.0f, Vector3(1, 1, 1));
     EXPECT_FALSE(result->faces.empty());
+}
+
+// Two crossing triangles tens of units across, as a script's union of two parts with snap 0
+// reaches the merge: the cuts split slivers a float step wide off their own pieces until the
+// splitter's bounds, and the union came out with some 2,050 faces where its cuts make 8.
+TEST(CSGBrushOperation, SnapZeroMergeOfFacesTensOfUnitsAcrossKeepsTheFacesItsCutsMake)
+{
+    const auto a = facesBrush({{25.75f, 18.25f, -0.25f}, {11, -27.75f, -21.75f}, {-25.5f, 27, -15.75f}});
+    const auto b = facesBrush({{-13.25f, 26, -20.25f}, {21, -7, -11.5f}, {-13.25f, -7.75f, 24}});
+    auto coarse = CSGBrush::create();
+    CSGBrushOperation().mergeBrushes(QUADRON::Union, a, b, coarse, kOperationTestSnap, Vector3(1, 1, 1));
+    auto result = CSGBrush::create();
+    ASSERT_TRUE(CSGBrushOperation().mergeBrushes(QUADRON::Union, a, b, result, 0.0f, Vector3(1, 1, 1)));
+    EXPECT_EQ(result->faces.size(), coarse->faces.size());
+    EXPECT_EQ(result->faces.size(), 8u);
 }
 
 // A script's brush may pile its faces in one place: every ray of the inside test then tests
