@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using QUADRON::CSGBrush;
@@ -170,7 +171,8 @@ TEST(CSGBrushOperation, PoolSnapsCornersIntoSharedCells)
     EXPECT_EQ(pool.snapCell(0.0f), 0);
     EXPECT_EQ(pool.snapCell(0.0014f), 1);
     EXPECT_EQ(pool.snapCell(-0.0004f), 0);
-    EXPECT_EQ(pool.snapCell(1e30f), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(pool.snapCell(1e30f), std::int64_t(1) << 62);
+    EXPECT_EQ(CSGBrushOperation::FacePool(std::ldexp(1.0f, -20)).snapCell(4096.0f), std::int64_t(1) << 32);
     EXPECT_EQ(CSGBrushOperation::FacePool(0.0f).snapCell(0.0f), 0);
 
     const ZEPH::Vector2 uvs[3];
@@ -228,6 +230,24 @@ TEST(CSGBrushOperation, SnapZeroMergeOfFacesTensOfUnitsAcrossKeepsTheFacesItsCut
     ASSERT_TRUE(CSGBrushOperation().mergeBrushes(QUADRON::Union, a, b, result, 0.0f, Vector3(1, 1, 1)));
     EXPECT_EQ(result->faces.size(), coarse->faces.size());
     EXPECT_EQ(result->faces.size(), 8u);
+}
+
+// At the smallest snap the cells of coordinates past 2,147 units overflowed 32 bits and all fell
+// into the outermost cell, so the corners of such faces ran together and a union of two boxes
+// there came out empty.
+TEST(CSGBrushOperation, SnapZeroMergeFarFromTheOriginKeepsItsFaces)
+{
+    const auto a = cubeBrush(3000, 3002);
+    const auto b = cubeBrush(3001, 3003);
+    for (std::uint8_t operation : {QUADRON::Union, QUADRON::Intersection, QUADRON::Subtraction})
+    {
+        SCOPED_TRACE(int(operation));
+        const auto coarse = mergeCubes(operation, a, b);
+        auto result = CSGBrush::create();
+        ASSERT_TRUE(CSGBrushOperation().mergeBrushes(operation, a, b, result, 0.0f, Vector3(1, 1, 1)));
+        ASSERT_FALSE(coarse->faces.empty());
+        EXPECT_EQ(result->faces.size(), coarse->faces.size());
+    }
 }
 
 // A script's brush may pile its faces in one place: every ray of the inside test then tests
