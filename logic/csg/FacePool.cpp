@@ -108,16 +108,15 @@ std::size_t CSGBrushOperation::FacePool::SnapKeyHash::operator()(const SnapKey& 
     return h;
 }
 
-std::int32_t CSGBrushOperation::FacePool::snapCell(float coordinate) const
+std::int64_t CSGBrushOperation::FacePool::snapCell(float coordinate) const
 {
     const double cell = (double(coordinate) + double(m_fVertexSnap) * 0.31234) * (1.0 / double(m_fVertexSnap));
     // A snap of 0 or coordinates beyond the grid's range land in the outermost cells rather
     // than overflow the conversion.
     if (std::isnan(cell))
         return 0;
-    constexpr double lowest = double(std::numeric_limits<std::int32_t>::min());
-    constexpr double highest = double(std::numeric_limits<std::int32_t>::max());
-    return std::int32_t(std::clamp(cell, lowest, highest));
+    constexpr double highest = double(std::int64_t(1) << 62);
+    return std::int64_t(std::clamp(cell, -highest, highest));
 }
 
 void CSGBrushOperation::FacePool::addTriangle(const ZEPH::Vector3 (&corners)[3], const ZEPH::Vector2 (&uvs)[3],

@@ -19,16 +19,17 @@ namespace QUADRON
 class CSGBrushOperation::FacePool
 {
 public:
+    // 64-bit: at the smallest snap, 1e-6, coordinates past 2,147 units overflow 32-bit cells.
     struct SnapKey
     {
-        std::int32_t x = 0;
-        std::int32_t y = 0;
-        std::int32_t z = 0;
+        std::int64_t x = 0;
+        std::int64_t y = 0;
+        std::int64_t z = 0;
         bool operator==(const SnapKey& other) const { return x == other.x && y == other.y && z == other.z; }
     };
     struct SnapKeyHash
     {
-        // 5381, then h * 33 + coordinate for x, y and z, in 32-bit arithmetic.
+        // 5381, then h * 33 + the low 32 bits of the coordinate for x, y and z, in 32-bit arithmetic.
         std::size_t operator()(const SnapKey& key) const;
     };
 
@@ -74,7 +75,7 @@ public:
     const std::map<std::int32_t, std::int32_t>& getColorMap() const { return m_colorMap; }
 
     // The cell of a coordinate; exposed for tests of the snap grid.
-    std::int32_t snapCell(float coordinate) const;
+    std::int64_t snapCell(float coordinate) const;
 
 private:
     // Sorts nodes[from .. from + count) into a subtree and answers its root.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace QUADRON
 {
@@ -31,6 +32,22 @@ ZEPH::Vector2 closestOnSplitterSegment(const ZEPH::Vector2& x, const ZEPH::Vecto
 }
 
 ZEPH::Vector2 planeCoordinates(const ZEPH::Vector3& v) { return {v.x, v.y}; }
+
+// A face's points in its plane are worked out from coordinates as large as its corners', so they
+// are known only to a few float steps of those. A snap finer than that cannot tell a crossing at a
+// vertex from the vertex: each cut then splits a sliver off its own piece again and again, until
+// the bounds above stop it with thousands of triangles. So the snap is at least this many steps of
+// the face's largest coordinate; where it already is, nothing changes.
+constexpr float kResolutionSteps = 4.0f;
+
+float coordinateResolution(const ZEPH::Vector3 (&corners)[3])
+{
+    float largest = 0.0f;
+    for (const ZEPH::Vector3& corner : corners)
+        for (int axis = 0; axis < 3; ++axis)
+            largest = std::max(largest, std::fabs(corner[axis]));
+    return kResolutionSteps * (std::nextafter(largest, std::numeric_limits<float>::infinity()) - largest);
+}
 }
 
 CSGBrushOperation::FaceSplitter::FaceSplitter(const CSGBrush& brush, int faceIndex, float vertexSnap)
@@ -51,7 +68,8 @@ CSGBrushOperation::FaceSplitter::FaceSplitter(const CSGBrush& brush, int faceInd
     for (int k = 0; k < 3; ++k)
         m_vertices.push_back({planeCoordinates(m_toPlane.xformPoint(face.vertices[k])), face.uvs[k]});
     m_triangles.push_back({{0, 1, 2}});
-    m_fSnapSquared = vertexSnap * vertexSnap;
+    const float snap = std::max(vertexSnap, coordinateResolution(face.vertices));
+    m_fSnapSquared = snap * snap;
 }
 
 bool CSGBrushOperation::FaceSplitter::isSamePoint(const ZEPH::Vector2& a, const ZEPH::Vector2& b) const

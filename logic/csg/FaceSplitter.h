@@ -12,8 +12,9 @@
 namespace QUADRON
 {
 // The triangulation of one brush face in its own plane, cut along the lines where faces of
-// the other operand cross it. Two points closer than the operation's snap distance are the
-// same point. An empty splitter stands for a degenerate face and emits nothing.
+// the other operand cross it. Two points closer than the operation's snap distance, or than a
+// few float steps of the face's coordinates where those are coarser, are the same point. An
+// empty splitter stands for a degenerate face and emits nothing.
 class CSGBrushOperation::FaceSplitter
 {
 public:

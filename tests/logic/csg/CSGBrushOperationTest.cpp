@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using QUADRON::CSGBrush;
@@ -18,6 +19,15 @@ constexpr float kOperationTestSnap = 0.001f;
 std::shared_ptr<CSGBrush> cubeBrush(float low, float high, int colour = 0)
 {
     return CsgJudge::toBrush(CsgJudge::makeBox({low, low, low}, {high, high, high}), colour);
+}
+
+// One face of colour 0 per three corners.
+std::shared_ptr<CSGBrush> facesBrush(const std::vector<Vector3>& corners)
+{
+    auto made = CSGBrush::create();
+    made->build(corners, std::vector<ZEPH::Vector2>(corners.size()), std::vector<std::int32_t>(corners.size() / 3, 0),
+                {}, {}, {});
+    return made;
 }
 
 std::shared_ptr<CSGBrush> mergeCubes(std::uint8_t operation, const std::shared_ptr<CSGBrush>& a,
@@ -161,7 +171,8 @@ TEST(CSGBrushOperation, PoolSnapsCornersIntoSharedCells)
     EXPECT_EQ(pool.snapCell(0.0f), 0);
     EXPECT_EQ(pool.snapCell(0.0014f), 1);
     EXPECT_EQ(pool.snapCell(-0.0004f), 0);
-    EXPECT_EQ(pool.snapCell(1e30f), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(pool.snapCell(1e30f), std::int64_t(1) << 62);
+    EXPECT_EQ(CSGBrushOperation::FacePool(std::ldexp(1.0f, -20)).snapCell(4096.0f), std::int64_t(1) << 32);
     EXPECT_EQ(CSGBrushOperation::FacePool(0.0f).snapCell(0.0f), 0);
 
     const ZEPH::Vector2 uvs[3];
@@ -199,17 +210,44 @@ TEST(CSGBrushOperation, SnapBelowTheSmallestWorksAsTheSmallest)
 // a few float steps apart and went round between them for ever.
 TEST(CSGBrushOperation, CutBetweenNearlyCoincidentVerticesEnds)
 {
-    auto brush = [](const std::vector<Vector3>& corners) {
-        auto made = CSGBrush::create();
-        made->build(corners, std::vector<ZEPH::Vector2>(corners.size()),
-                    std::vector<std::int32_t>(corners.size() / 3, 0), {}, {}, {});
-        return made;
-    };
-    const auto a = brush({{0, 25.25f, 11.25f}, {0, 0, -1.25f}, {0, 0.5f, 0}});
-    const auto b = brush({{0, 28.25f, 0}, {0, 0, 1}, {2.5f, 6, 0}, {0, 0, 2.5f}, {0, 6, 0}, {0, 2, 2}});
+    const auto a = facesBrush({{0, 25.25f, 11.25f}, {0, 0, -1.25f}, {0, 0.5f, 0}});
+    const auto b = facesBrush({{0, 28.25f, 0}, {0, 0, 1}, {2.5f, 6, 0}, {0, 0, 2.5f}, {0, 6, 0}, {0, 2, 2}});
     auto result = CSGBrush::create();
     CSGBrushOperation().mergeBrushes(QUADRON::Union, a, b, result, 0.0f, Vector3(1, 1, 1));
     EXPECT_FALSE(result->faces.empty());
+}
+
+// Two crossing triangles tens of units across, as a script's union of two parts with snap 0
+// reaches the merge: the cuts split slivers a float step wide off their own pieces until the
+// splitter's bounds, and the union came out with some 2,050 faces where its cuts make 8.
+TEST(CSGBrushOperation, SnapZeroMergeOfFacesTensOfUnitsAcrossKeepsTheFacesItsCutsMake)
+{
+    const auto a = facesBrush({{25.75f, 18.25f, -0.25f}, {11, -27.75f, -21.75f}, {-25.5f, 27, -15.75f}});
+    const auto b = facesBrush({{-13.25f, 26, -20.25f}, {21, -7, -11.5f}, {-13.25f, -7.75f, 24}});
+    auto coarse = CSGBrush::create();
+    CSGBrushOperation().mergeBrushes(QUADRON::Union, a, b, coarse, kOperationTestSnap, Vector3(1, 1, 1));
+    auto result = CSGBrush::create();
+    ASSERT_TRUE(CSGBrushOperation().mergeBrushes(QUADRON::Union, a, b, result, 0.0f, Vector3(1, 1, 1)));
+    EXPECT_EQ(result->faces.size(), coarse->faces.size());
+    EXPECT_EQ(result->faces.size(), 8u);
+}
+
+// At the smallest snap the cells of coordinates past 2,147 units overflowed 32 bits and all fell
+// into the outermost cell, so the corners of such faces ran together and a union of two boxes
+// there came out empty.
+TEST(CSGBrushOperation, SnapZeroMergeFarFromTheOriginKeepsItsFaces)
+{
+    const auto a = cubeBrush(3000, 3002);
+    const auto b = cubeBrush(3001, 3003);
+    for (std::uint8_t operation : {QUADRON::Union, QUADRON::Intersection, QUADRON::Subtraction})
+    {
+        SCOPED_TRACE(int(operation));
+        const auto coarse = mergeCubes(operation, a, b);
+        auto result = CSGBrush::create();
+        ASSERT_TRUE(CSGBrushOperation().mergeBrushes(operation, a, b, result, 0.0f, Vector3(1, 1, 1)));
+        ASSERT_FALSE(coarse->faces.empty());
+        EXPECT_EQ(result->faces.size(), coarse->faces.size());
+    }
 }
 
 // A script's brush may pile its faces in one place: every ray of the inside test then tests

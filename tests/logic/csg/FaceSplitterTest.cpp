@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 using QUADRON::CSGBrush;
 using Splitter = QUADRON::CSGBrushOperation::FaceSplitter;
@@ -171,4 +172,30 @@ TEST(FaceSplitter, InsertFaceCutsAlongTheCrossingAndEmitsIn3D)
         EXPECT_TRUE(high <= 0.25f + 1e-5f || low >= 0.25f - 1e-5f) << low << " " << high;
     }
     EXPECT_EQ(pool.getColorMap().at(42), 0);
+}
+
+// Corners tens of units from the origin are a float step (some 2e-6) apart at the least, so the
+// smallest snap of 1e-6 told a crossing a step from a vertex from the vertex itself: the cut
+// split a sliver off its own piece again and again, up to the splitter's bounds. The snap is
+// floored at the resolution of the face's coordinates, so the face takes a few triangles.
+TEST(FaceSplitter, CutOfAFaceTensOfUnitsAcrossAtTheSmallestSnapTakesAFewTriangles)
+{
+    CSGBrush face;
+    ASSERT_TRUE(face.build({{25.75f, 18.25f, -0.25f}, {11, -27.75f, -21.75f}, {-25.5f, 27, -15.75f}}, {}, {}, {}, {},
+                           {}));
+    CSGBrush other;
+    ASSERT_TRUE(other.build({{-13.25f, 26, -20.25f}, {21, -7, -11.5f}, {-13.25f, -7.75f, 24}}, {}, {}, {}, {}, {}));
+    for (const auto& [cut, by] : {std::pair{&face, &other}, std::pair{&other, &face}})
+    {
+        Splitter splitter(*cut, 0, 1e-6f);
+        const float area = totalArea(splitter);
+        splitter.insertFace(*by, 0);
+        EXPECT_GT(splitter.getTriangles().size(), 1u);
+        EXPECT_LE(splitter.getTriangles().size(), 5u);
+        EXPECT_NEAR(totalArea(splitter), area, area * 1e-5f);
+    }
+
+    // Where the snap is above the coordinates' resolution it is used as it is.
+    Splitter fine(rightTriangle(), 0, 1e-6f);
+    EXPECT_EQ(fine.addVertex({fine.getVertices()[0].point + Vector2(2e-6f, 0), {}}), 3);
 }
