@@ -1,19 +1,17 @@
 #pragma once
 
 #include "bench/support/EngineMediaLink.h"
+#include "bench/support/MediaResourceGroups.h"
 #include "bench/support/ScratchFolder.h"
-#include "engine/config/ConfigFile.h"
 #include "engine/image/ImageCodec.h"
 #include "engine/render/ShaderProgramManager.h"
-#include "engine/resource/ArchiveManager.h"
 #include "engine/resource/FileResourceManager.h"
-#include "engine/resource/FileSystemArchiveFactory.h"
-#include "engine/resource/ResourceGroupManager.h"
 #include "engine/resource/ResourceRootPaths.h"
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Bench
@@ -38,15 +36,8 @@ public:
         std::filesystem::current_path(m_game);
         ZEPH::ImageCodec::registerCodecs();
         setCurrent(this);
-        m_archives.addArchiveFactory(&m_fileSystem);
         m_pFiles = std::make_unique<ZEPH::FileResourceManager>(benchName.c_str());
-        ZEPH::ConfigFile config;
-        config.load((m_root + "resource.cfg").c_str(), "\t:=", true);
-        for (const ZEPH::ConfigFile::Section& section : config.getSections())
-        {
-            for (const auto& [type, location] : *section.settings)
-                m_groups.addResourceLocation(m_root.c_str(), location, type, section.name, 0);
-        }
+        m_groups.emplace(mediaRoot);
     }
     ~MediaResources() override
     {
@@ -85,10 +76,8 @@ private:
     ScratchFolder m_scratch;
     std::string m_game;
     std::filesystem::path m_previousFolder;
-    ZEPH::FileSystemArchiveFactory m_fileSystem;
-    ZEPH::ArchiveManager m_archives;
-    ZEPH::ResourceGroupManager m_groups{"bench"};
     std::unique_ptr<ZEPH::FileResourceManager> m_pFiles;
+    std::optional<MediaResourceGroups> m_groups;
     bool m_bProgramsLoaded = false;
 };
 

@@ -316,7 +316,8 @@ Instance* Scene::createTerrain(MapInstance* map)
 
 void Scene::setTerrain(Instance* terrain)
 {
-    if (terrain == m_pTerrain)
+    // A new terrain may lie where a deleted one lay: the runtime id tells them apart.
+    if (terrain == m_pTerrain && (terrain == nullptr || terrain->getRuntimeID() == m_nTerrainRuntimeId))
         return;
     m_pTerrain = terrain;
     m_nTerrainRuntimeId = terrain != nullptr ? terrain->getRuntimeID() : 0;

@@ -7,14 +7,20 @@
 
 #include "client/worldeffect/WorldEffectManager.h"
 #include "engine/effect/EffectSystem.h"
+#include "engine/effect/EffectSystemManager.h"
+#include "engine/resource/FileResourceManager.h"
 #include "engine/root/RenderSwitches.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/stream/MemoryDataStream.h"
 
 #include "bench/engine/script/PairedRuns.h"
+#include "bench/support/BenchRootPaths.h"
+#include "bench/support/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -63,26 +69,46 @@ void advancePlain(std::vector<PlainRecord>& records, float t, std::uint32_t fram
     }
 }
 
+// An effect file of no layers, as the game's folder holds it.
+void writeEffectFile(const std::string& path)
+{
+    ZEPH::EffectSystem source("source", false, false);
+    std::string bytes(1 << 16, '\0');
+    ZEPH::MemoryDataStream stream(bytes.data(), bytes.size());
+    source.exportData(stream, 0x1000A);
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(stream.tell()));
+}
+
 void BM_RenderWorldEffects(benchmark::State& state)
 {
+    // A game's file lookup and effect system manager: each record's effect is made from the
+    // game's file and started when it is added, and so is each of the reference's.
+    Bench::ScratchFolder folder("world-effects");
+    writeEffectFile((folder.path() / "bench.effect").string());
+    Bench::BenchRootPaths roots(folder.string().c_str());
+    ZEPH::FileResourceManager files("benchgame");
+    auto* manager = ZEPH::Singleton<ZEPH::EffectSystemManager>::create();
     auto* effects = ZEPH::Singleton<QUADRON::WorldEffectManager>::create();
-    std::vector<std::unique_ptr<ZEPH::EffectSystem>> systems;
     ZEPH::SceneNode plainRoot;
     std::vector<PlainRecord> plain;
     plain.reserve(Records);
-    // The effects first, so that the records of both sides lie together as a game's do.
-    for (int i = 0; i < 2 * Records; ++i)
-        systems.push_back(std::make_unique<ZEPH::EffectSystem>(i % 2 == 0 ? "ours" : "plain", false, false));
+    // One of each side in turn, so that the effects of both sides lie together as a game's do.
     for (int i = 0; i < Records; ++i)
     {
         const ZEPH::Vector3 place = placeOf(i);
         const std::string suffix = std::to_string(i);
-        // Without an effect system manager the records wait; each gets an effect of its own.
         QUADRON::SimpleEffect* record = effects->addSimpleEffect(
             "bench.effect", place, 0, 0, 0, -1, ZEPH::Vector3(1, 1, 1), ZEPH::String(suffix.c_str()), false);
-        record->mEffect = systems[2 * i].get();
-        plain.push_back(PlainRecord{place, place, ZEPH::Quaternion::IDENTITY, -1, 1.0f, plainRoot.createChild(),
-                                    systems[2 * i + 1].get()});
+        ZEPH::EffectSystem* effect =
+            manager->createEffectSystem(ZEPH::String(("plain" + suffix).c_str()), "bench.effect", false);
+        if (record == nullptr || record->mEffect == nullptr || effect == nullptr)
+            return state.SkipWithError("an effect of the game's file could not be made");
+        ZEPH::SceneNode* node = plainRoot.createChild();
+        effect->setParentSceneNode(node);
+        effect->prepare(false);
+        effect->setCurrentCamera(ZEPH::Camera::getActiveCameraSlot());
+        effect->start();
+        plain.push_back(PlainRecord{place, place, ZEPH::Quaternion::IDENTITY, -1, 1.0f, node, effect});
     }
     const ZEPH::Vector3 camera(0.0f, 0.0f, 0.0f);
     const float distance = ZEPH::RenderSwitches().worldEffectVisualDistance;
@@ -92,10 +118,10 @@ void BM_RenderWorldEffects(benchmark::State& state)
         else
             advancePlain(plain, 0.5f, 16, camera, distance);
     });
-    // The records let go of the effects before these go.
-    for (QUADRON::SimpleEffect* record : effects->getSimpleEffects())
-        record->mEffect = nullptr;
     ZEPH::Singleton<QUADRON::WorldEffectManager>::destroy();
+    for (const PlainRecord& record : plain)
+        manager->destroyEffectSystem(record.effect);
+    ZEPH::Singleton<ZEPH::EffectSystemManager>::destroy();
 }
 BENCHMARK(BM_RenderWorldEffects)->Unit(benchmark::kMicrosecond);
 }

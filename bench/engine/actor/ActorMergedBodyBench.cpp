@@ -1,12 +1,13 @@
 // 200 visible actors of 30 bones, each wearing six skins and playing a walk, through a frame of
 // the manager's passes (preUpdateActors, UpdateActors, RenderActors) with every entity the
 // actors submit drawn on headless Mesa and the frame finished: with their bodies merged into one
-// entity each, against the same actors drawing their six skin entities. The actor materials'
-// programs are flat white ones of the engine's transforms. Counters: the skin entities each side
-// submits and the draws it makes a frame. Target: at most 0.5x.
+// entity each, against the same actors drawing their six skin entities, both with the engine's
+// programs and media as a game has them. Counters: the skin entities each side submits and the
+// draws it makes a frame. Target: at most 0.5x.
 #include "bench/engine/actor/ActorBenchWorld.h"
 #include "bench/engine/actor/BenchSkinPrograms.h"
 #include "bench/support/HeadlessRenderer.h"
+#include "bench/support/MediaResourceGroups.h"
 #include "bench/support/ShellQuoted.h"
 #include "bench/support/SideBySideTiming.h"
 #include "tests/engine/animation/AnimationStreamBytes.h"
@@ -32,6 +33,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,11 +80,25 @@ bool writeDressedFigure(const std::filesystem::path& folder)
     return true;
 }
 
-// Every entry of the actor materials takes a flat program of its transform, as a game has a
-// program for each: the skinned ones skinned on the GPU. So does the face compositor.
+// The engine's programs of the media's definitions, as a game's renderer has them; loaded once,
+// as materials hold the programs of a first load.
+bool loadEnginePrograms()
+{
+    static const bool loaded = [] {
+        ZEPH::ShaderProgramManager* programs = ZEPH::ShaderProgramManager::current();
+        const std::string definitions = std::string(PELORIN_MEDIA_ROOT) + "/Media/ZephCore/shader/ShaderDefine.json";
+        return programs != nullptr &&
+               (programs->getProgramCount() != 0 || programs->loadFromFile(definitions.c_str(), false));
+    }();
+    return loaded;
+}
+
+// Every entry of the actor materials takes the engine's program of its name, the skinned ones
+// skinned on the GPU; one the definitions lack takes a flat program of its transform, as a game
+// has a program for each. So does the face compositor.
 bool makeActorPrograms(ZEPH::ActorManager& manager)
 {
-    if (Bench::headlessRenderer() == nullptr)
+    if (!loadEnginePrograms())
         return false;
     ZEPH::Root::Instance()->setHardwareSkinning(true);
     for (const ZEPH::ActorMaterialRow& row : ZEPH::actorMaterialRows())
@@ -106,8 +122,15 @@ public:
     explicit DressedCrowd(bool merged) : m_world("bench-actor-merged-body"), m_camera(ZEPH::Camera::Perspective, false)
     {
         ZEPH::ImageCodec::registerCodecs();
-        m_bReady = writeDressedFigure(m_world.folder());
+        // The renderer starts before the root and its file lookup, which would not find the
+        // engine's definitions; they are loaded after (loadEnginePrograms).
+        m_bReady = Bench::headlessRenderer() != nullptr && writeDressedFigure(m_world.folder());
+        // The engine's media beside the game's files, where the file lookup's locations lead.
+        std::filesystem::create_directories(m_world.folder() / "Media");
+        std::filesystem::create_directory_symlink(std::string(PELORIN_MEDIA_ROOT) + "/Media/ZephCore",
+                                                  m_world.folder() / "Media/ZephCore");
         ZEPH::ActorManager& manager = m_world.start();
+        m_media.emplace(PELORIN_MEDIA_ROOT);
         // The scene whose parameters (lights, fog, shadows) a game's materials take.
         ZEPH::Singleton<ZEPH::SceneManager>::create();
         m_bReady = m_bReady && makeActorPrograms(manager);
@@ -165,6 +188,8 @@ public:
 
 private:
     Bench::ActorBenchWorld m_world;
+    // The engine's media in the file lookup, as a game's root has them.
+    std::optional<Bench::MediaResourceGroups> m_media;
     ZEPH::CameraMain m_camera;
     std::vector<ZEPH::ActorObject*> m_actors;
     std::vector<std::unique_ptr<ZEPH::AnimState>> m_states;

@@ -4,6 +4,7 @@
 #include "client/http/ClientHttpRequest.h"
 #include "client/start/StartParameter.h"
 #include "engine/http/PendingHttpFutures.h"
+#include "fuzz/support/FuzzInputFile.h"
 #include "logic/asynccall/UAsyncCall.h"
 #include "platform/http/HttpTransferThread.h"
 #include "tests/platform/http/LocalHttpServers.h"
@@ -48,7 +49,7 @@ public:
     }
 
 private:
-    FuzzAnswerServer() : m_downloadPath("fuzz-http-answer-" + std::to_string(::getpid()) + ".bin")
+    FuzzAnswerServer() : m_downloadPath((FuzzInputFolder::get().path() / "http-answer.bin").string())
     {
         GameClient::StartParameter start;
         start.baseUrl = "http://127.0.0.1";

@@ -91,6 +91,8 @@ public:
     // The same file to read front to back: a file stream where openStorageFile reads the disk,
     // so a large file is not first copied whole into memory.
     std::unique_ptr<ZEPH::DataStream> openStorageFileStream(const ZEPH::String& path) const;
+    // Whether the storage holds the file at all, readable or not: a terrain never saved has none.
+    bool holdsStorageFile(const ZEPH::String& path) const;
 
     // The steps of emerge_block and of the conversion of single-block files.
     void loadBlockData(VoxelBuffer& buffer, const ZEPH::Vector3i& blockPosition);
@@ -111,6 +113,8 @@ protected:
     virtual bool copyTree(const ZEPH::String& from, const ZEPH::String& to);
 
 private:
+    // The path as the packed game names its entry: relative to the game folder.
+    ZEPH::String packedEntryPath(const ZEPH::String& path) const;
     // A storage file to load from; null, the first miss of the function in the process warned
     // about, when it cannot be read.
     std::unique_ptr<ZEPH::DataStream> openForLoading(const ZEPH::String& path, const char* function,

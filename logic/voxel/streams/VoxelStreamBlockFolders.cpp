@@ -138,16 +138,30 @@ bool VoxelStreamBlockFiles::hasEntries(const ZEPH::String& folder)
     return !entries.empty();
 }
 
+ZEPH::String VoxelStreamBlockFiles::packedEntryPath(const ZEPH::String& path) const
+{
+    ZEPH::String relative = path;
+    if (const std::size_t at = relative.find(m_strGamePath); !m_strGamePath.empty() && at != ZEPH::String::npos)
+        relative.erase(at, m_strGamePath.size());
+    return relative;
+}
+
 std::unique_ptr<ZEPH::DataStream> VoxelStreamBlockFiles::openStorageFile(const ZEPH::String& path) const
 {
     if (m_bUseCache || !m_bUseZip)
         return ZEPH::FileResourceManager::ReadFileAsStream(path);
     ZEPH::String bytes;
-    ZEPH::String relative = path;
-    if (const std::size_t at = relative.find(m_strGamePath); !m_strGamePath.empty() && at != ZEPH::String::npos)
-        relative.erase(at, m_strGamePath.size());
     const ZEPH::ZipResourceManager* zips = ZEPH::ZipResourceManager::Instance();
-    return zips != nullptr && zips->readGameZipFile(relative, bytes) ? memory_stream_over(path, bytes) : nullptr;
+    return zips != nullptr && zips->readGameZipFile(packedEntryPath(path), bytes) ? memory_stream_over(path, bytes)
+                                                                                   : nullptr;
+}
+
+bool VoxelStreamBlockFiles::holdsStorageFile(const ZEPH::String& path) const
+{
+    if (m_bUseCache || !m_bUseZip)
+        return ZEPH::PathUtil::IsFileExist(path) || isExistingDir(path);
+    const ZEPH::ZipResourceManager* zips = ZEPH::ZipResourceManager::Instance();
+    return zips != nullptr && zips->resourceExists(packedEntryPath(path));
 }
 
 std::unique_ptr<ZEPH::DataStream> VoxelStreamBlockFiles::openStorageFileStream(const ZEPH::String& path) const

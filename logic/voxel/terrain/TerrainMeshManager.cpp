@@ -58,8 +58,9 @@ void TerrainMeshManager::loadTerrainMesh(const ZEPH::String& key, Scene* scene)
     if (found == m_entries.end())
     {
         found = m_entries.emplace(key, TerrainMeshData()).first;
-        TerrainMeshDataStream(filePath(files->getGamePath(), key)).readData(found->second, scene);
-        ZEPH_LOG_DEBUG("TerrainMeshManager::loadTerrainMesh load mesh file success");
+        // The stream logged why nothing was read.
+        if (TerrainMeshDataStream(filePath(files->getGamePath(), key)).readData(found->second, scene))
+            ZEPH_LOG_DEBUG("TerrainMeshManager::loadTerrainMesh load mesh file success");
     }
     TerrainMeshData& entry = found->second;
     if (entry.version != 0 && isClientScene(*scene))

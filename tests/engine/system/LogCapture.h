@@ -35,6 +35,17 @@ public:
 
     static std::size_t countContaining(const std::string& part) { return countIn(texts(), part); }
 
+    // The lines of this case holding the part and logged at the level or above.
+    static std::size_t countContainingAtLeast(const Platform::LogLevel& level, const std::string& part)
+    {
+        Platform::AsyncLogger::flush();
+        std::lock_guard<std::mutex> guard(lock());
+        std::size_t count = 0;
+        for (std::size_t i = caseStart(); i < store().size(); ++i)
+            count += levels()[i] >= level.value && store()[i].find(part) != std::string::npos ? 1 : 0;
+        return count;
+    }
+
     // For what the process says once, whichever case made it say so.
     static std::size_t countContainingInProcess(const std::string& part)
     {
@@ -67,6 +78,7 @@ private:
         {
             std::lock_guard<std::mutex> guard(lock());
             store().push_back(message.text);
+            levels().push_back(message.level.value);
         }
     };
 
@@ -81,6 +93,11 @@ private:
     {
         static auto* messages = new std::vector<std::string>;
         return *messages;
+    }
+    static std::vector<std::int32_t>& levels()
+    {
+        static auto* values = new std::vector<std::int32_t>;
+        return *values;
     }
     static std::size_t& caseStart()
     {

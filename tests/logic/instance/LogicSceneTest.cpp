@@ -2,6 +2,7 @@
 #include "logic/instance/Workspace.h"
 #include "tests/logic/instance/InstanceTestSupport.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -155,6 +156,41 @@ TEST_F(LogicScene, TerrainIsCreatedUnderTheRootOnlyWhenAskedAndNoneIsLive)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->getParent(), scene.getRoot());
     EXPECT_EQ(names.size(), 2u);
+    QUADRON::Scene::setTerrainCreator(nullptr);
+}
+
+// Each one made where the one before was deleted, as an allocator may place them.
+class SameSlotInstance : public QUADRON::Instance
+{
+public:
+    static void* operator new(std::size_t size)
+    {
+        EXPECT_LE(size, sizeof(slot));
+        return slot;
+    }
+    static void operator delete(void*) {}
+
+private:
+    alignas(std::max_align_t) static inline unsigned char slot[4096];
+};
+
+TEST_F(LogicScene, ATerrainMadeWhereADeletedOneLayIsTheScenesTerrain)
+{
+    QUADRON::Scene::setTerrainCreator([&](const ZEPH::String&) -> QUADRON::Instance* {
+        return make<SameSlotInstance>();
+    });
+    QUADRON::Scene scene(1, nullptr, world.get());
+    QUADRON::Instance* first = scene.getTerrain(true);
+    ASSERT_NE(first, nullptr);
+    first->destroy();
+    sceneManager.processRemoveList();
+    QUADRON::Instance* second = scene.getTerrain(true);
+    ASSERT_EQ(second, first);
+    // Else the next ask would make a third over the live second.
+    ASSERT_EQ(scene.getTerrain(false), second);
+    EXPECT_EQ(scene.getTerrain(true), second);
+    second->destroy();
+    sceneManager.processRemoveList();
     QUADRON::Scene::setTerrainCreator(nullptr);
 }
 

@@ -1,25 +1,17 @@
 // A ".layout" file of a downloaded game, scanned for the PNG images an atlas is made of
 // (misc's GenAtlas): the bytes are the file. Every image found comes from a value that names a
 // PNG, so there are no more images than ".png" in the file.
+#include "fuzz/support/FuzzInputFile.h"
 #include "logic/scriptlib/misc/GenerateAtlas.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = "/tmp/pelorin-fuzz-atlas-" + std::to_string(getpid()) + ".layout";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return 0;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    if (std::fclose(file) != 0 || !written)
-        return 0;
+    const std::string path = FuzzInputFolder::get().write("atlas.layout", data, size);
     const QUADRON::GenAtlasParamsList found = QUADRON::getAtlasParams({ZEPH::String(path.c_str())});
-    std::remove(path.c_str());
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::size_t named = 0;
     for (std::size_t at = text.find(".png"); at != std::string::npos; at = text.find(".png", at + 1))

@@ -28,8 +28,14 @@ bool TerrainMeshDataStream::readData(TerrainMeshData& entry, const VoxelStreamBl
     std::unique_ptr<ZEPH::DataStream> stream = files.openStorageFileStream(m_strPath);
     if (!stream)
     {
-        ZEPH_LOG_ERROR("TerrainCollisionDataStream::readData open file failed!! %s, error code: %d", m_strPath.c_str(),
-                       ErrorMissing);
+        // A terrain never saved has no file yet and starts empty: only a file that is there and
+        // cannot be read is a fault.
+        if (files.holdsStorageFile(m_strPath))
+            ZEPH_LOG_ERROR("TerrainCollisionDataStream::readData open file failed!! %s, error code: %d",
+                           m_strPath.c_str(), ErrorMissing);
+        else
+            ZEPH_LOG_DEBUG("TerrainCollisionDataStream::readData open file failed!! %s, error code: %d",
+                           m_strPath.c_str(), ErrorMissing);
         return false;
     }
     if (stream->size() == 0)

@@ -15,7 +15,8 @@ class VoxelStreamBlockFiles;
 
 // Reads and writes a terrain's "collision.xcs" at one path (its layout is described in
 // MeshStreamAlgorithms.cpp). A file is read into a copy of the entry that replaces it only when
-// the whole file was read: a refused file leaves the entry as it was, with one ERROR line.
+// the whole file was read: a refused file leaves the entry as it was, with one ERROR line. A
+// file that is not there (a terrain never saved) is no fault: a DEBUG line, the entry empty.
 class TerrainMeshDataStream
 {
 public:

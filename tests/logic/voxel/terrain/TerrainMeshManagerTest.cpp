@@ -5,6 +5,7 @@
 #include "logic/voxel/terrain/TerrainMeshManager.h"
 #include "logic/voxel/terrain/TerrainVertexManager.h"
 #include "logic/voxel/terrain/VoxelTerrain.h"
+#include "platform/log/LogLevel.h"
 #include "tests/logic/physics/PhysicsTestSupport.h"
 #include "tests/logic/voxel/streams/VoxelStreamFixture.h"
 #include "tests/logic/voxel/terrain/TerrainFileBytes.h"
@@ -492,6 +493,53 @@ TEST_F(TerrainMeshManagerTest, SaveAllWritesEveryEntryAndAMissingFileStillGetsOn
     manager().saveAll();
     EXPECT_FALSE(manager().findEntry("hills")->dirty);
     EXPECT_FALSE(manager().findEntry("hills")->collisionIndices.empty());
+}
+
+TEST_F(TerrainMeshManagerTest, ATerrainNeverSavedStartsEmptyWithoutAnError)
+{
+    QUADRON::Scene* scene = sceneWithTerrain(*map);
+    manager().loadTerrainMesh("hills", scene);
+    EXPECT_EQ(LogCapture::countContainingAtLeast(Platform::LogLevels::Warning, "collision.xcs"), 0u);
+    EXPECT_EQ(loggedContaining("load mesh file success"), 0u);
+    ASSERT_NE(manager().findEntry("hills"), nullptr);
+    EXPECT_TRUE(manager().findEntry("hills")->blocks.empty());
+}
+
+TEST_F(TerrainMeshManagerTest, AFileThatCannotBeReadIsAnErrorAndNeverASuccess)
+{
+    TerrainMeshData content;
+    content.blocks[{0, 0, 0}][0] = floorMesh();
+    const std::string whole = TerrainFiles::encode(3, content);
+    const struct
+    {
+        const char* key;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"unknownVersion", std::string(1, '\x09') + whole.substr(1)},
+        {"cutShort", whole.substr(0, whole.size() / 2)},
+        {"folder", ""},
+    };
+    QUADRON::Scene* scene = sceneWithTerrain(*map);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        if (std::string(c.key) == "folder") // there, and it does not open as a file
+            std::filesystem::create_directories(root / "game" / "terrain" / c.key / "collision.xcs");
+        else
+            writeFile(c.bytes, c.key);
+        const std::size_t successes = loggedContaining("load mesh file success");
+        manager().loadTerrainMesh(c.key, scene);
+        EXPECT_EQ(LogCapture::countContainingAtLeast(Platform::LogLevels::Error,
+                                                     "terrain/" + std::string(c.key) + "/collision.xcs"),
+                  1u);
+        EXPECT_EQ(loggedContaining("load mesh file success"), successes);
+        ASSERT_NE(manager().findEntry(c.key), nullptr);
+        EXPECT_TRUE(manager().findEntry(c.key)->blocks.empty());
+    }
+    writeFloorFile({0, 0, 0}, 3, "whole");
+    manager().loadTerrainMesh("whole", scene);
+    EXPECT_EQ(loggedContaining("load mesh file success"), 1u);
 }
 
 TEST_F(TerrainMeshManagerTest, TheVertexManager)
