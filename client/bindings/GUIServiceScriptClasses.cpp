@@ -103,20 +103,29 @@ void setAnimateType(ZEPH::GUIAnimateController* controller, TruncatedNumber type
 {
     controller->SetAnimateType(static_cast<std::int32_t>(type));
 }
-// The targets scripts made, with what each is charged. A script destroys only those: a scene or
-// head window's target is the GUI system's, whose record would later destroy whatever target took
-// the freed slot again.
-std::map<std::int32_t, LUA_REGISTER::NativeCharge>& scriptTargets()
+// A script's target, its size as made and what it is charged.
+struct ScriptTarget
 {
-    static std::map<std::int32_t, LUA_REGISTER::NativeCharge> s_targets;
+    float width = 0.0f;
+    float height = 0.0f;
+    std::int32_t sizeMode = 0;
+    bool depth = false;
+    LUA_REGISTER::NativeCharge charge;
+};
+// The targets scripts made. A script destroys only those: a scene or head window's target is the
+// GUI system's, whose record would later destroy whatever target took the freed slot again.
+std::map<std::int32_t, ScriptTarget>& scriptTargets()
+{
+    static std::map<std::int32_t, ScriptTarget> s_targets;
     return s_targets;
 }
 std::int32_t createRenderTarget(ZEPH::GUIRenderTargetManager* manager, float width, float height, TruncatedNumber format,
                                 bool flag)
 {
-    const std::int32_t id = manager->CreateRenderTarget(width, height, static_cast<std::int32_t>(format), flag);
+    const auto sizeMode = static_cast<std::int32_t>(format);
+    const std::int32_t id = manager->CreateRenderTarget(width, height, sizeMode, flag);
     if (id >= ZEPH::GUIRenderTargetManager::FirstId)
-        scriptTargets()[id] = LUA_REGISTER::NativeCharge();
+        scriptTargets()[id] = ScriptTarget{width, height, sizeMode, flag, {}};
     return id;
 }
 // (self, width, height, mode, depth): the target's pixels are charged before it is made, until the
@@ -133,8 +142,28 @@ int createChargedRenderTarget(lua_State* L)
     const int results = FunctionCall<&createRenderTarget>::call(L);
     const auto made = scriptTargets().find(std::int32_t(lua_tonumber(L, -1)));
     if (made != scriptTargets().end())
-        made->second = std::move(charge);
+        made->second.charge = std::move(charge);
     return results;
+}
+void beginRenderTarget(ZEPH::GUIRenderTargetManager* manager, std::int32_t id, std::int32_t width, std::int32_t height)
+{
+    manager->BeginRenderTarget(id, width, height);
+}
+// (self, id, width, height): a target sized as a fraction of the screen grows with the window, and
+// its charge follows before it is drawn into; past the limit it is not begun, with the refusal logged.
+int beginChargedRenderTarget(lua_State* L)
+{
+    const auto found = scriptTargets().find(std::int32_t(std::clamp(lua_tonumber(L, 2), -1.0, 1e6)));
+    if (found != scriptTargets().end())
+    {
+        ScriptTarget& target = found->second;
+        const std::size_t bytes =
+            ZEPH::GUIRenderTargetManager::TargetBytes(target.width, target.height, target.sizeMode, target.depth);
+        if (bytes != 0 && bytes != target.charge.bytes() &&
+            !target.charge.resize(L, bytes, LUA_REGISTER::NativeCharge::EndedBy::Owner))
+            return 0;
+    }
+    return FunctionCall<&beginRenderTarget>::call(L);
 }
 void destroyRenderTarget(ZEPH::GUIRenderTargetManager* manager, std::int32_t id)
 {
@@ -215,7 +244,7 @@ void openGUIRenderTargetManagerScriptClass(lua_State* L)
     LUA_REGISTER::class_def<GUIRenderTargetManager>("GUIRenderTargetManager", L)
         .staticFunction<&GUIRenderTargetManager::Instance>("Instance")
         .function("CreateRenderTarget", &createChargedRenderTarget)
-        .method("BeginRenderTarget", &GUIRenderTargetManager::BeginRenderTarget)
+        .function("BeginRenderTarget", &beginChargedRenderTarget)
         .method("EndRenderTarget", &GUIRenderTargetManager::EndRenderTarget)
         .function("DestroyRenderTarget", &FunctionCall<&destroyRenderTarget>::call);
     linkObjectAllocParent(L, "GUIRenderTargetManager");

@@ -171,6 +171,8 @@ std::shared_ptr<RawDataContainer> DynamicResourceProvider::getRawDataContainer(c
             return alive;
     auto container = std::make_shared<RawDataContainer>();
     loadRawDataContainer(fileName, *container, resourceGroup);
+    // A script may name one file in ever-new spellings: entries whose holders are gone leave.
+    std::erase_if(d_dataCache, [](const auto& entry) { return entry.second.expired(); });
     d_dataCache[key] = container;
     return container;
 }

@@ -5,6 +5,7 @@
 #include <CEGUI/DataContainer.h>
 #include <CEGUI/DefaultResourceProvider.h>
 
+#include <cstddef>
 #include <map>
 #include <memory>
 
@@ -29,9 +30,11 @@ public:
     // The loaded file shared by every holder while one of them lives (a font file under several
     // sizes); the loader's exceptions pass to the caller and nothing is kept.
     std::shared_ptr<RawDataContainer> getRawDataContainer(const String& fileName, const String& resourceGroup);
+    // Names the cache keeps: those of files still held, and the one loaded last.
+    std::size_t cachedFileCount() const { return d_dataCache.size(); }
 
 private:
-    // Key: group + "#" + file name. Entries stay; an expired one is refilled on the next request.
+    // Key: group + "#" + file name. Expired entries leave when another file is loaded.
     std::map<String, std::weak_ptr<RawDataContainer>> d_dataCache;
 };
 }

@@ -39,6 +39,8 @@ FT_Library g_library = nullptr;
 int g_livingFonts = 0;
 // Numbers the glyph textures of every font, so that their names never meet in the renderer.
 int g_glyphTextures = 0;
+// Glyph textures every living font holds.
+std::size_t g_liveGlyphTextures = 0;
 std::function<void(FT_Bitmap&)> g_bitmapHook;
 
 // The last living font closes FreeType.
@@ -314,7 +316,9 @@ void FullFreeTypeFont::freeGlyphData()
     Renderer* renderer = System::getSingleton().getRenderer();
     for (Texture* texture : d_glyphTextures)
         renderer->destroyTexture(*texture);
+    g_liveGlyphTextures -= d_glyphTextures.size();
     d_glyphTextures.clear();
+    d_currentTextureFull = false;
     d_variantSets.clear();
     d_lastVariantSet = nullptr;
     d_variantsRefused = false;
@@ -324,8 +328,21 @@ void FullFreeTypeFont::freeGlyphData()
     d_currentTexture = nullptr;
 }
 
-void FullFreeTypeFont::openGlyphTexture() const
+std::size_t FullFreeTypeFont::liveGlyphTextureCount()
 {
+    return g_liveGlyphTextures;
+}
+
+bool FullFreeTypeFont::openGlyphTexture() const
+{
+    // Glyphs of many distinct characters at a large size would open textures until memory ran out.
+    if (g_liveGlyphTextures >= MaxGlyphTextures)
+    {
+        if (!std::exchange(d_currentTextureFull, true))
+            ZEPH_LOG_ERROR("[GUI] Font '%s': the fonts hold %d glyph textures; its further glyphs are not drawn",
+                           d_name.c_str(), int(MaxGlyphTextures));
+        return false;
+    }
     Texture& texture = System::getSingleton().getRenderer()->createTexture(
         d_name + "_auto_glyph_images_" + decimal(g_glyphTextures++),
         Sizef(float(GlyphTextureSize), float(GlyphTextureSize)));
@@ -333,7 +350,10 @@ void FullFreeTypeFont::openGlyphTexture() const
     if (auto* guiTexture = dynamic_cast<GUI::GUITexture*>(&texture))
         guiTexture->setKind(GUI::GUITexture::GlyphTextureKind);
     d_glyphTextures.push_back(&texture);
+    ++g_liveGlyphTextures;
     d_currentTexture = &texture;
+    d_currentTextureFull = false;
+    return true;
 }
 
 BasicImage* FullFreeTypeFont::emptyImage(utf32 codepoint) const
@@ -344,24 +364,30 @@ BasicImage* FullFreeTypeFont::emptyImage(utf32 codepoint) const
     return d_glyphImages.back().get();
 }
 
-void FullFreeTypeFont::packCell(std::uint32_t width, std::uint32_t height) const
+bool FullFreeTypeFont::packCell(std::uint32_t width, std::uint32_t height) const
 {
-    d_rowBottom = std::max(d_rowBottom, d_penY + height);
-    if (d_penX + width > GlyphTextureSize || d_rowBottom > GlyphTextureSize)
+    const std::uint32_t bottom = std::max(d_rowBottom, d_penY + height);
+    if (d_penX + width > GlyphTextureSize || bottom > GlyphTextureSize)
     {
-        d_penX = 2;
-        if (d_rowBottom + height > GlyphTextureSize)
+        if (bottom + height > GlyphTextureSize)
         {
-            openGlyphTexture();
+            if (!openGlyphTexture())
+                return false;
             d_penY = d_rowBottom = 2;
         }
         else
         {
-            d_penY = d_rowBottom;
+            d_penY = d_rowBottom = bottom;
         }
+        d_penX = 2;
+    }
+    else
+    {
+        d_rowBottom = bottom;
     }
     // A glyph that opens a row counts for that row.
     d_rowBottom = std::max(d_rowBottom, d_penY + height);
+    return true;
 }
 
 const FontGlyph* FullFreeTypeFont::getGlyphData(utf32 codepoint, float border_width, int bold_weight,
@@ -397,9 +423,18 @@ const FontGlyph* FullFreeTypeFont::getGlyphData(utf32 codepoint, float border_wi
     std::unique_ptr<FontGlyph>& slot = slots[codepoint];
     if (slot != nullptr)
         return slot.get();
+    // Refused as a missing character until a font gives textures back.
+    if (d_currentTextureFull && g_liveGlyphTextures >= MaxGlyphTextures)
+        return nullptr;
 
     slot = std::make_unique<FontGlyph>();
-    if (rasteriseGlyph(codepoint, *slot, border_width, bold_weight))
+    const bool loaded = rasteriseGlyph(codepoint, *slot, border_width, bold_weight);
+    if (slot->getImage() == nullptr && d_currentTextureFull)
+    {
+        slot.reset();
+        return nullptr;
+    }
+    if (loaded)
     {
         // FreeType's slot still holds the glyph just loaded.
         const FT_GlyphSlot loaded = d_face->glyph;
@@ -424,8 +459,8 @@ bool FullFreeTypeFont::refuseOversized(utf32 codepoint, FontGlyph& glyph, std::u
 
 bool FullFreeTypeFont::rasteriseGlyph(utf32 codepoint, FontGlyph& glyph, float border_width, int bold_weight) const
 {
-    if (d_currentTexture == nullptr)
-        openGlyphTexture();
+    if (d_currentTexture == nullptr && !openGlyphTexture())
+        return false;
     if (glyph.getImage() != nullptr)
         return false;
 
@@ -500,7 +535,11 @@ bool FullFreeTypeFont::rasteriseGlyph(utf32 codepoint, FontGlyph& glyph, float b
         return true;
     }
 
-    packCell(width + 2, rows + 2);
+    if (!packCell(width + 2, rows + 2))
+    {
+        FT_Done_Glyph(copy);
+        return false;
+    }
     d_currentTexture->blitFromMemory(pixels.data(), Rectf(float(d_penX - 2), float(d_penY - 2),
                                                           float(d_penX + width + 2), float(d_penY + rows + 2)));
     const FT_Glyph_Metrics& metrics = face->glyph->metrics;

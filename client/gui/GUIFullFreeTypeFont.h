@@ -35,6 +35,9 @@ public:
     // Variants (border width, bold weight, flag) a font draws at most; a text of another is
     // neither drawn nor measured, with one error.
     static constexpr std::size_t MaxVariants = 64;
+    // Glyph textures all living fonts hold at most; past it a font's glyphs that need room are
+    // neither drawn nor measured, with one error, until a font is dropped or rebuilt.
+    static constexpr std::size_t MaxGlyphTextures = 64;
 
     // The attributes of a font file's Font element ("name", "filename", "resourceGroup",
     // "nativeHorzRes", "nativeVertRes", "lineSpacing", "size", "antiAlias"); throws what the face
@@ -67,6 +70,8 @@ public:
     // The file's bytes the face reads; null while there is none.
     const std::shared_ptr<RawDataContainer>& getFontData() const { return d_fontData; }
     const std::vector<Texture*>& getGlyphTextures() const { return d_glyphTextures; }
+    // Glyph textures of every living font.
+    static std::size_t liveGlyphTextureCount();
     std::uint32_t getPenX() const { return d_penX; }
     std::uint32_t getPenY() const { return d_penY; }
     std::uint32_t getRowBottom() const { return d_rowBottom; }
@@ -95,15 +100,17 @@ private:
     void readMetrics();
     // Leaves the packing position where it is: the next texture is filled from there.
     void freeGlyphData();
-    void openGlyphTexture() const;
+    // False, with one error, once the fonts hold MaxGlyphTextures.
+    bool openGlyphTexture() const;
     // False when FreeType's slot does not hold the glyph afterwards.
     bool rasteriseGlyph(utf32 codepoint, FontGlyph& glyph, float border_width, int bold_weight) const;
     // A glyph of that many pixels that no glyph texture could hold: warned of, drawn as nothing.
     bool refuseOversized(utf32 codepoint, FontGlyph& glyph, std::uint64_t width, std::uint64_t rows) const;
     // An image of no area on the current texture, for a glyph that has no picture.
     BasicImage* emptyImage(utf32 codepoint) const;
-    // Where the next cell of that size goes; opens a new texture when the current one is full.
-    void packCell(std::uint32_t width, std::uint32_t height) const;
+    // Where the next cell of that size goes; opens a new texture when the current one is full, and
+    // is false, changing nothing, when no texture may be opened.
+    bool packCell(std::uint32_t width, std::uint32_t height) const;
     float drawTextLine(GeometryBuffer& buffer, const String& text, const Vector2f& position,
                        const ColourRect& colours, float space_extra, float x_scale, float y_scale,
                        float border_width, int bold_weight) const;
@@ -119,6 +126,8 @@ private:
     mutable GlyphSlots* d_lastVariantSet = nullptr;
     mutable bool d_variantsRefused = false;
     mutable Texture* d_currentTexture = nullptr;
+    // A glyph found no room on the current texture and no new one could be opened.
+    mutable bool d_currentTextureFull = false;
     mutable std::vector<std::unique_ptr<BasicImage>> d_glyphImages;
     mutable std::uint32_t d_penX = 2;
     mutable std::uint32_t d_penY = 2;

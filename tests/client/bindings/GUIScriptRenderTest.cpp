@@ -7,6 +7,8 @@
 #include "engine/guirender/GUIRenderManager.h"
 #include "engine/guirender/GUIRenderTargetManager.h"
 #include "engine/guiwindow/GUIWindowManager.h"
+#include "engine/render/Renderer.h"
+#include "engine/rendercore/RenderTargetManager.h"
 #include "engine/scenerender/SceneManager.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/tess/TessManager.h"
@@ -228,6 +230,50 @@ TEST_F(GUIScriptRenderTest, AScriptsTargetsAreChargedUntilItDestroysThem)
     EXPECT_GE(made, 1);
     EXPECT_LE(made, 4);
     ASSERT_EQ(failure("for _, id in ipairs(made) do rt:DestroyRenderTarget(id) end"), "");
+    EXPECT_EQ(bounds.nativeBytesInUse(), nativeBefore);
+}
+
+// A target sized as a fraction of the screen grows with the window: its charge follows when the
+// script begins it, and past the limit it is not begun.
+TEST_F(GUIScriptRenderTest, AScreenSizedTargetsChargeFollowsTheWindowWhenItIsBegun)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    lua_State* L = lua.getState();
+    LUA_REGISTER::ScriptBounds& bounds = lua.bounds();
+    RenderTargetManager* targets = RenderTargetManager::current();
+    ASSERT_NE(targets, nullptr);
+    const std::uint32_t width = targets->getScreenWidth();
+    const std::uint32_t height = targets->getScreenHeight();
+    const auto resize = [&](std::uint32_t factor) {
+        m_pRenderer->setScreenSize(width * factor, height * factor);
+        targets->onResize(width * factor, height * factor);
+    };
+    ASSERT_EQ(failure("rt = GUIRenderTargetManager.Instance()"), "");
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    const std::size_t nativeBefore = bounds.nativeBytesInUse();
+    ASSERT_EQ(failure("half = rt:CreateRenderTarget(0.5, 0.5, 0, false)"), "");
+    const std::size_t madeBytes = bounds.nativeBytesInUse() - nativeBefore;
+    EXPECT_EQ(madeBytes, GUIRenderTargetManager::TargetBytes(0.5f, 0.5f, 0, false));
+    const auto id = static_cast<std::uint32_t>(std::stoi(eval("half")));
+
+    resize(2);
+    ASSERT_EQ(failure("rt:BeginRenderTarget(half, 16, 16)"), "");
+    EXPECT_EQ(targets->getCurrentTarget(), id);
+    ASSERT_EQ(failure("rt:EndRenderTarget()"), "");
+    EXPECT_EQ(bounds.nativeBytesInUse() - nativeBefore, GUIRenderTargetManager::TargetBytes(0.5f, 0.5f, 0, false));
+    EXPECT_GE(bounds.nativeBytesInUse() - nativeBefore, 3 * madeBytes);
+
+    const std::size_t charged = bounds.nativeBytesInUse();
+    bounds.setMemoryLimit(bounds.bytesInUse() + charged + 4096);
+    resize(4);
+    EXPECT_EQ(TestSupport::runLuaInCall(L, "rt:BeginRenderTarget(half, 16, 16)"), "");
+    EXPECT_NE(targets->getCurrentTarget(), id);
+    EXPECT_EQ(bounds.nativeBytesInUse(), charged);
+    bounds.setMemoryLimit(0);
+
+    resize(1);
+    ASSERT_EQ(failure("rt:BeginRenderTarget(half, 16, 16) rt:EndRenderTarget() rt:DestroyRenderTarget(half)"), "");
     EXPECT_EQ(bounds.nativeBytesInUse(), nativeBefore);
 }
 }

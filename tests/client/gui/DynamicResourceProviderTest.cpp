@@ -144,3 +144,17 @@ TEST_F(DynamicResourceProviderTest, SharedContainerLoadsOnceWhileHeld)
     tree.write("ui-dir/missing.layout", "there now");
     EXPECT_EQ(bytesOf(*provider.getRawDataContainer("missing.layout", "layouts")), "there now");
 }
+
+TEST_F(DynamicResourceProviderTest, SpellingsOfOneFileLeaveTheCacheWithTheirHolders)
+{
+    auto held = provider.getRawDataContainer("disk.layout", "layouts");
+    std::string spelling = "disk.layout";
+    for (int i = 0; i < 20; ++i)
+    {
+        spelling = "./" + spelling;
+        EXPECT_EQ(bytesOf(*provider.getRawDataContainer(spelling.c_str(), "layouts")), "on disk");
+        EXPECT_LE(provider.cachedFileCount(), 2u) << "after spelling " << i;
+    }
+    EXPECT_EQ(provider.getRawDataContainer("disk.layout", "layouts").get(), held.get())
+        << "a held file stays shared";
+}

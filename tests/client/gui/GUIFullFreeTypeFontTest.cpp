@@ -302,6 +302,46 @@ TEST_F(FullFreeTypeFontTest, VariantsPastTheLastAreRefusedWithOneError)
     EXPECT_NE(font->getGlyphData('A', 1.0f, 0, false), nullptr);
 }
 
+TEST_F(FullFreeTypeFontTest, GlyphsPastTheLastTextureAreRefusedUntilAFontGivesTexturesBack)
+{
+    if (m_pRenderer == nullptr)
+        GTEST_FAIL();
+    // At 400 points a capital takes more than half a texture: each opens one.
+    const std::size_t before = CEGUI::FullFreeTypeFont::liveGlyphTextureCount();
+    auto font = makeFont("Filling", 400.0f);
+    auto other = makeFont("Other", 400.0f);
+    ASSERT_NE(other->getGlyphData('A'), nullptr);
+    // Drawn until the last texture is full too.
+    CEGUI::utf32 codepoint = 0x100;
+    while (codepoint < 0x300 && font->getGlyphData(codepoint) != nullptr)
+        ++codepoint;
+    ASSERT_EQ(CEGUI::FullFreeTypeFont::liveGlyphTextureCount(), CEGUI::FullFreeTypeFont::MaxGlyphTextures);
+    const std::size_t textures = font->getGlyphTextures().size();
+    EXPECT_EQ(textures + 1 + before, CEGUI::FullFreeTypeFont::MaxGlyphTextures);
+
+    CEGUI::String text;
+    for (CEGUI::utf32 refused : {CEGUI::utf32(codepoint), CEGUI::utf32(codepoint + 1), CEGUI::utf32('B')})
+    {
+        EXPECT_EQ(font->getGlyphData(refused), nullptr) << refused;
+        text += refused;
+    }
+    EXPECT_EQ(font->getTextExtent(text, nullptr, 1.0f, 0), 0.0f);
+    GUIGeometryBuffer buffer;
+    font->drawText(buffer, text, CEGUI::Vector2f(0.0f, 0.0f), nullptr, CEGUI::ColourRect());
+    EXPECT_EQ(buffer.getVertexCount(), 0u);
+    EXPECT_EQ(font->getGlyphTextures().size(), textures);
+    EXPECT_EQ(loggedContaining("Font 'Filling': the fonts hold 64 glyph textures"), 1u);
+    // Glyphs drawn before stay.
+    EXPECT_NE(font->getGlyphData(0x100), nullptr);
+    EXPECT_NE(font->getGlyphData(0x100)->getImage(), nullptr);
+
+    other.reset();
+    EXPECT_NE(font->getGlyphData(codepoint), nullptr);
+    EXPECT_EQ(font->getGlyphTextures().size(), textures + 1);
+    font.reset();
+    EXPECT_EQ(CEGUI::FullFreeTypeFont::liveGlyphTextureCount(), before);
+}
+
 TEST_F(FullFreeTypeFontTest, GlyphsTooLargeForATextureAreNeverDrawn)
 {
     if (m_pRenderer == nullptr)
