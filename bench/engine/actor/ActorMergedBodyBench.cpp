@@ -19,6 +19,7 @@
 #include "engine/animation/AnimState.h"
 #include "engine/animation/Animation.h"
 #include "engine/image/ImageCodec.h"
+#include "engine/memory/EngineMemory.h"
 #include "engine/model/ModelEntity.h"
 #include "engine/render/RenderStatistics.h"
 #include "engine/rendercore/Material.h"
@@ -204,6 +205,21 @@ void MergedBodiesVersusSeparateSkins(benchmark::State& state)
     std::uint32_t mergedDraws = 0;
     std::uint32_t separateDraws = 0;
     std::chrono::steady_clock::duration mergedTime{}, separateTime{};
+    // The C heap as the engine's start-up sets it for the game (this benchmark starts no root):
+    // with the C library's moving thresholds each crowd's freed meshes went back to the system and
+    // faulted in again for the next, less so each repetition. And the process's first crowd of
+    // each kind compiles the actor programs, which no later crowd pays: one of each, untimed.
+    static const bool processWarmed = [] {
+        ZEPH::configureProcessHeap();
+        for (const bool merged : {true, false})
+        {
+            DressedCrowd crowd(merged);
+            for (int i = 0; crowd.ready() && i < kWarmFrames; ++i)
+                crowd.frame();
+        }
+        return true;
+    }();
+    benchmark::DoNotOptimize(processWarmed);
     // One crowd at a time: the managers are singletons.
     for (auto _ : state)
     {
