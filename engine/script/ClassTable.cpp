@@ -4,6 +4,7 @@
 #include "engine/script/LuaEngine.h"
 #include "engine/script/LuaDebug.h"
 #include "engine/script/ScriptName.h"
+#include "engine/util/HotCodeAlignment.h"
 
 #include <lua.hpp>
 
@@ -41,9 +42,9 @@ const int GlobalsUpvalue = lua_upvalueindex(2);
 constexpr int ObjectIndexerFirstKey = 3;
 
 // Every member read of a proxy runs through here, so the search spends as few Lua calls as it
-// can: it works on absolute stack indices, pops nothing it need not, and leaves the stack for
-// its caller to cut back once. Each level keeps two slots (its parent table and the missed
-// member) for the parents after it, and uses two more above them.
+// can: it pops nothing it need not, and leaves the stack for its caller to cut back once. Each
+// level keeps two slots (its parent table and the missed member) for the parents after it, and
+// uses two more above them.
 constexpr int LevelsPerStackCheck = 4;
 constexpr int SlotsPerStackCheck = 2 * LevelsPerStackCheck + 2;
 
@@ -65,62 +66,68 @@ public:
     static ParentSearch anywhere(lua_State* L, int globals) { return ParentSearch(L, globals, 0, 0); }
 
     // Searches the ancestors of the class table at classTable (a stack or upvalue index) for
-    // the key at index 2, with the stack top at top: depth first, each class's links in order. A
-    // loop rather than a call a level, since every inherited member read walks it. Found: the
-    // value's type, with the value on the top (what the way passed below it). Not found:
-    // LUA_TNIL, with the stack top back at top.
-    int search(int classTable, int top) const
+    // the key at index 2, above the stack top as it is: depth first, each class's links in
+    // order. A loop rather than a call a level, since every inherited member read walks it;
+    // inlined in each caller, so that an indexer's upvalue places are constants of its loop, and
+    // it reads its own slots relative to the top, so that no caller asks for the top first.
+    // Found: the value's type, with the value on the top and what the way passed below it, the
+    // level it was found at in *level (0 for a parent of the class itself), so 2 * level + 1
+    // slots. Not found: LUA_TNIL, with the stack as it was.
+    [[gnu::always_inline]] int search(int classTable, int* level) const
     {
-        lua_State* L = m_pState;
+        lua_State* const L = m_pState;
         if (m_nFirstStackCheck == 0)
             luaL_checkstack(L, SlotsPerStackCheck, "class parent search");
-        // The link each level tries; a level's class sits just below its top, and its parent and
-        // the member missed there go above it.
+        // The link each level below the current one took. Each level leaves its parent and the
+        // member missed there above the level's top, so a parent's links are read with the
+        // parent three slots below the pushed key.
         int links[MaxParentDepth];
         int depth = 0;
-        links[0] = 0;
+        int link = 0;
         for (;;)
         {
-            const int levelTop = top + 2 * depth;
-            const int parent = levelTop + 1;
-            pushParentKey(links[depth]);
-            const int linkType = lua_rawget(L, depth == 0 ? classTable : levelTop - 1);
-            if (linkType == LUA_TNIL)
+            pushParentKey(link);
+            const int linkType = lua_rawget(L, depth == 0 ? classTable : -3);
+            // The slots above the level's top once this link is done with.
+            int spent = 1;
+            if (linkType == LUA_TSTRING || linkType == LUA_TNUMBER) [[likely]]
+            {
+                // The link's name is replaced by the global it names.
+                if (linkType == LUA_TNUMBER)
+                    lua_tostring(L, -1);
+                if (lua_rawget(L, m_nGlobals) == LUA_TTABLE)
+                {
+                    lua_pushvalue(L, 2);
+                    const int memberType = lua_rawget(L, -2);
+                    if (memberType != LUA_TNIL)
+                    {
+                        *level = depth;
+                        return memberType;
+                    }
+                    if (depth + 1 < MaxParentDepth)
+                    {
+                        links[depth++] = link;
+                        if (depth % LevelsPerStackCheck == 0 && depth >= m_nFirstStackCheck)
+                            luaL_checkstack(L, SlotsPerStackCheck, "class parent search");
+                        link = 0;
+                        continue;
+                    }
+                    spent = 2;
+                }
+            }
+            else if (linkType == LUA_TNIL)
             {
                 // Every link of this class tried: on to the next link of the class below.
                 if (depth == 0)
                 {
-                    lua_settop(L, top);
+                    lua_pop(L, 1);
                     return LUA_TNIL;
                 }
-                --depth;
-                lua_settop(L, levelTop - 2);
-                ++links[depth];
-                continue;
+                link = links[--depth];
+                spent = 3;
             }
-            bool parentFound = false;
-            if (linkType == LUA_TNUMBER)
-                lua_tostring(L, parent);
-            // The link's name is replaced by the global it names.
-            if (linkType == LUA_TNUMBER || linkType == LUA_TSTRING)
-                parentFound = lua_rawget(L, m_nGlobals) == LUA_TTABLE;
-            if (parentFound)
-            {
-                lua_pushvalue(L, 2);
-                const int memberType = lua_rawget(L, parent);
-                if (memberType != LUA_TNIL)
-                    return memberType;
-                if (depth + 1 < MaxParentDepth)
-                {
-                    ++depth;
-                    if (depth % LevelsPerStackCheck == 0 && depth >= m_nFirstStackCheck)
-                        luaL_checkstack(L, SlotsPerStackCheck, "class parent search");
-                    links[depth] = 0;
-                    continue;
-                }
-            }
-            lua_settop(L, levelTop);
-            ++links[depth];
+            lua_pop(L, spent);
+            ++link;
         }
     }
 
@@ -128,28 +135,38 @@ private:
     // firstKeyUpvalue: the upvalue of "__parent0", the others after it; 0 when the closure
     // holds none.
     ParentSearch(lua_State* L, int globals, int firstKeyUpvalue, int firstStackCheck)
-        : m_pState(L), m_nGlobals(globals), m_nFirstKeyUpvalue(firstKeyUpvalue), m_nFirstStackCheck(firstStackCheck)
+        : m_pState(L), m_nGlobals(globals), m_nFirstKey(lua_upvalueindex(firstKeyUpvalue)),
+          m_nKeyUpvalues(firstKeyUpvalue != 0 ? ParentKeyCount : 0), m_nFirstStackCheck(firstStackCheck)
     {
     }
 
     void pushParentKey(int n) const
     {
+        if (n < m_nKeyUpvalues) [[likely]]
+            lua_pushvalue(m_pState, m_nFirstKey - n);
+        else
+            pushParentKeyText(m_pState, n);
+    }
+
+    // A key the closure does not hold, interned from its text: out of the loop, which reaches it
+    // only past the sixteenth link of a class or from native code.
+    [[gnu::noinline]] static void pushParentKeyText(lua_State* L, int n)
+    {
         if (n < ParentKeyCount)
         {
-            if (m_nFirstKeyUpvalue != 0)
-                lua_pushvalue(m_pState, lua_upvalueindex(m_nFirstKeyUpvalue + n));
-            else
-                lua_pushstring(m_pState, ParentKeys[n]);
+            lua_pushstring(L, ParentKeys[n]);
             return;
         }
         char key[32];
         std::snprintf(key, sizeof(key), "__parent%d", n);
-        lua_pushstring(m_pState, key);
+        lua_pushstring(L, key);
     }
 
     lua_State* m_pState;
     int m_nGlobals;
-    int m_nFirstKeyUpvalue;
+    // The stack index of the upvalue of "__parent0"; the keys after it are below it.
+    int m_nFirstKey;
+    int m_nKeyUpvalues;
     int m_nFirstStackCheck;
 };
 
@@ -175,7 +192,8 @@ Member pushInheritedMember(lua_State* L)
 {
     const int classTable = lua_gettop(L) - 1;
     const int globals = pushGlobals(L, classTable + 1);
-    const int inheritedType = ParentSearch::inIndexer(L, globals).search(classTable, globals);
+    int level = 0;
+    const int inheritedType = ParentSearch::inIndexer(L, globals).search(classTable, &level);
     const ClassVariable variable = classVariableAt(L, -1, inheritedType);
     if (variable)
     {
@@ -187,16 +205,18 @@ Member pushInheritedMember(lua_State* L)
 
 // pushObjectMember's search of the parents, with the missed member on the top: the search runs
 // above it and reads the class table and the globals from the upvalues, so nothing is pushed for
-// it first.
-Member pushInheritedObjectMember(lua_State* L)
+// it first. On a cache line of its own: every inherited member read of an object runs its loop.
+[[gnu::aligned(ZEPH::HotCodeAlignment)]] Member pushInheritedObjectMember(lua_State* L)
 {
-    const int top = lua_gettop(L);
-    const int inheritedType = ParentSearch::inObjectIndexer(L).search(ClassTableUpvalue, top);
+    int level = 0;
+    const int inheritedType = ParentSearch::inObjectIndexer(L).search(ClassTableUpvalue, &level);
     const ClassVariable variable = classVariableAt(L, -1, inheritedType);
     if (variable)
     {
-        lua_replace(L, top + 1);
-        lua_settop(L, top + 1);
+        // Down to just above the missed member, over the slots the way left.
+        const int passed = 2 * level + 1;
+        lua_replace(L, -(passed + 1));
+        lua_pop(L, passed - 1);
     }
     return {inheritedType, variable, 1};
 }
@@ -311,7 +331,8 @@ bool findInParents(lua_State* L)
 {
     const int classTable = lua_gettop(L);
     const int globals = pushGlobals(L, classTable);
-    if (ParentSearch::anywhere(L, globals).search(classTable, globals) == LUA_TNIL)
+    int level = 0;
+    if (ParentSearch::anywhere(L, globals).search(classTable, &level) == LUA_TNIL)
     {
         lua_settop(L, classTable);
         return false;

@@ -348,6 +348,23 @@ TEST_P(ClassTableTest, ClassVariableFoundInheritedThenShadowedGivesTheNewOne)
     EXPECT_EQ(eval("youngest.level"), "youngest");
 }
 
+// The search leaves the tables of the way it took on the stack; a class variable found past a
+// first branch that led two classes deep and missed runs its accessor with the object and the
+// stack of a plain read.
+TEST_P(ClassTableTest, ClassVariableFoundAfterADeepMissReadsAndWritesTheObject)
+{
+    ASSERT_EQ(run("DeepMiss = { __parent0 = 'DeeperMiss' }\n"
+                  "DeeperMiss = {}\n"
+                  "rawset(Youngest, '__parent0', 'DeepMiss')\n"
+                  "rawset(Youngest, '__parent1', 'Middle')"),
+              "");
+    EXPECT_EQ(eval("youngest.level"), "1");
+    EXPECT_EQ(run("youngest.level = 7"), "");
+    EXPECT_EQ(m_youngest.m_nLevel, 7);
+    EXPECT_EQ(eval("youngest.position.y"), "2.0");
+    EXPECT_EQ(eval("select('#', youngest.level, youngest.label)"), "2");
+}
+
 TEST_P(ClassTableTest, EarlierBranchThatGainsTheMemberAnswersFirst)
 {
     // Found in the second parent; the first parent's own parent then declares it.
