@@ -80,6 +80,14 @@ protected:
             SDL_Delay(10);
         }
     }
+    // Passes for a while more, after which the game has had that many presses and releases of the
+    // left button.
+    void expectWholeClicks(std::ptrdiff_t clicks)
+    {
+        runMorePasses();
+        EXPECT_EQ(callsStartingWith("mouse 1 "), clicks);
+        EXPECT_EQ(callsStartingWith("mouse 2 "), clicks);
+    }
     std::ptrdiff_t callsStartingWith(const std::string& start) const
     {
         return std::count_if(calls.begin(), calls.end(),
@@ -130,9 +138,7 @@ TEST_F(HeldInputX11, AButtonLetGoWhileAnotherProgramHasThePointerIsReleasedWhenT
     EXPECT_TRUE(runPassesUntil([this] { return callsStartingWith("mouse 1 ") == 2; })) << "the next click's press";
     xdotool("mouseup 1");
     EXPECT_TRUE(runPassesUntil([this] { return callsStartingWith("mouse 2 ") == 2; }));
-    runMorePasses();
-    EXPECT_EQ(callsStartingWith("mouse 1 "), 2);
-    EXPECT_EQ(callsStartingWith("mouse 2 "), 2);
+    expectWholeClicks(2);
 }
 
 // The same lost release, then the player clicks outside the window before coming back: that
@@ -158,9 +164,7 @@ TEST_F(HeldInputX11, AfterALostReleaseAClickOutsideTheWindowIsNoneOfTheGames)
     EXPECT_TRUE(runPassesUntil([this] { return callsStartingWith("mouse 1 ") == 2; }));
     xdotool("mouseup 1");
     EXPECT_TRUE(runPassesUntil([this] { return callsStartingWith("mouse 2 ") == 2; }));
-    runMorePasses();
-    EXPECT_EQ(callsStartingWith("mouse 1 "), 2);
-    EXPECT_EQ(callsStartingWith("mouse 2 "), 2);
+    expectWholeClicks(2);
 }
 
 // The same lost release, then a click in the window quicker than a pass: SDL, holding the button
@@ -171,17 +175,13 @@ TEST_F(HeldInputX11, AfterALostReleaseAQuickClickInTheWindowIsOneWholeClick)
     runMorePasses();
     xdotool("click 1");
     EXPECT_TRUE(runPassesUntil([this] { return callsStartingWith("mouse 2 ") == 2; }));
-    runMorePasses();
-    EXPECT_EQ(callsStartingWith("mouse 1 "), 2);
-    EXPECT_EQ(callsStartingWith("mouse 2 "), 2);
+    expectWholeClicks(2);
 
     xdotool("mousedown 1");
     runMorePasses();
     EXPECT_EQ(callsStartingWith("mouse 2 "), 2) << "a hold after it, held";
     xdotool("mouseup 1");
-    runMorePasses();
-    EXPECT_EQ(callsStartingWith("mouse 1 "), 3);
-    EXPECT_EQ(callsStartingWith("mouse 2 "), 3);
+    expectWholeClicks(3);
 }
 
 // The player lets go just before the desktop is asked: the server has sent the release, which SDL
@@ -197,9 +197,7 @@ TEST_F(HeldInputX11, AReleaseNotYetReadWhenTheDesktopIsAskedComesOnce)
     xdotool("mouseup 1");
     matchHeldInputToDesktop();
     EXPECT_TRUE(runPassesUntil([this] { return callsStartingWith("mouse 2 ") == 1; }));
-    runMorePasses();
-    EXPECT_EQ(callsStartingWith("mouse 1 "), 1);
-    EXPECT_EQ(callsStartingWith("mouse 2 "), 1);
+    expectWholeClicks(1);
 }
 
 // A screen locker takes the keyboard while W is held and gets its release: the game lets W go
