@@ -64,8 +64,8 @@ std::bitset<SDL_NUM_SCANCODES> s_keysReleasedHere;
 // The buttons the window has seen go down and not up, and those whose release was made up here:
 // the desktop had let go of them while their release went to another program (the window
 // minimised or hidden by the window manager, a screen locker or a popup taking the pointer). SDL
-// still holds those down, so it drops their next press, made up here once the desktop shows them
-// down again, and sends a release that the game has had already.
+// still holds those down, so it keeps their next press to itself: it is made up here once the
+// desktop shows them down again, or, for a click quicker than a pass, when its release comes.
 std::uint32_t s_buttonsSeenDown = 0;
 std::uint32_t s_buttonsReleasedHere = 0;
 std::int32_t s_pointerX = 0;
@@ -79,23 +79,6 @@ bool isRealMouseButton(const SDL_Event& event)
 {
     return (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
            event.button.which != SDL_TOUCH_MOUSEID && isTrackedButton(event.button.button);
-}
-
-// False for the release of a button let go here already.
-bool noteMouseButton(const SDL_MouseButtonEvent& button)
-{
-    const std::uint32_t mask = SDL_BUTTON(button.button);
-    s_pointerX = button.x;
-    s_pointerY = button.y;
-    const bool releasedHere = (s_buttonsReleasedHere & mask) != 0;
-    s_buttonsReleasedHere &= ~mask;
-    if (button.type == SDL_MOUSEBUTTONDOWN)
-    {
-        s_buttonsSeenDown |= mask;
-        return true;
-    }
-    s_buttonsSeenDown &= ~mask;
-    return !releasedHere;
 }
 
 // False for the release of a key let go here already.
@@ -333,6 +316,32 @@ void dispatchEvent(const SDL_Event& event)
         break;
     }
 }
+
+bool pointerOverWindow() { return windowHasPointer() && windowHasPointer()(); }
+
+// False for a release the game must not see.
+bool noteMouseButton(const SDL_MouseButtonEvent& button)
+{
+    const std::uint32_t mask = SDL_BUTTON(button.button);
+    s_pointerX = button.x;
+    s_pointerY = button.y;
+    const bool releasedHere = (s_buttonsReleasedHere & mask) != 0;
+    s_buttonsReleasedHere &= ~mask;
+    if (button.type == SDL_MOUSEBUTTONDOWN)
+    {
+        s_buttonsSeenDown |= mask;
+        return true;
+    }
+    s_buttonsSeenDown &= ~mask;
+    if (!releasedHere)
+        return true;
+    // The hold whose release was made up had ended at the desktop, its own release gone to
+    // another program: this one ends a click whose press SDL kept to itself.
+    if (!pointerOverWindow())
+        return false;
+    dispatchEvent(madeUpButtonEvent(button.button, true));
+    return true;
+}
 }
 
 DebugGuiInput& debugGuiInput()
@@ -393,15 +402,39 @@ void matchKeysToDesktop()
     }
 }
 
+// The buttons whose release from the desktop waits in SDL's queue. The desktop sends a release
+// before it answers that the button is up, so once SDL has taken in what came before the answer,
+// a release not queued went to another program, and none of that hold can follow.
+std::uint32_t buttonsWithQueuedRelease()
+{
+    SDL_PumpEvents();
+    const int count = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONUP, SDL_MOUSEBUTTONUP);
+    if (count <= 0)
+        return 0;
+    std::vector<SDL_Event> queued(static_cast<std::size_t>(count));
+    const int peeked = SDL_PeepEvents(queued.data(), count, SDL_PEEKEVENT, SDL_MOUSEBUTTONUP, SDL_MOUSEBUTTONUP);
+    queued.resize(static_cast<std::size_t>(std::max(peeked, 0)));
+    std::uint32_t buttons = 0;
+    for (const SDL_Event& event : queued)
+    {
+        if (isRealMouseButton(event))
+            buttons |= SDL_BUTTON(event.button.button);
+    }
+    return buttons;
+}
+
 void matchMouseButtonsToDesktop()
 {
     if ((s_buttonsSeenDown | s_buttonsReleasedHere) == 0 || !desktopMouseButtons())
         return;
     const std::uint32_t down = desktopMouseButtons()();
-    const std::uint32_t lost = s_buttonsSeenDown & ~down;
+    std::uint32_t lost = s_buttonsSeenDown & ~down;
+    // A release let go as the pass ended is the game's next pass, as it comes.
+    if (lost != 0)
+        lost &= ~buttonsWithQueuedRelease();
     std::uint32_t back = s_buttonsReleasedHere & down;
     // A press with the pointer outside the window went to another program, not to SDL.
-    if (back != 0 && !(windowHasPointer() && windowHasPointer()()))
+    if (back != 0 && !pointerOverWindow())
         back = 0;
     for (Uint8 button = SDL_BUTTON_LEFT; button <= SDL_BUTTON_X2; ++button)
     {

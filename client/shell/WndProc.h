@@ -34,10 +34,11 @@ std::function<bool()>& desktopHoldsNoKey();
 std::function<bool()>& windowHasPointer();
 // Once a pass, after its events, while the window holds a mouse button or the game a key: their
 // releases went to another program (the window minimised, a screen locker, a popup). The release
-// of every button that the desktop no longer holds down, and of every key the game holds once
-// the desktop holds none, through the path of a real release; the press of such a button held
-// down again with the pointer over the window, which SDL then keeps to itself; the real release
-// that may still come of a button or key released here is dropped.
+// of every button that the desktop no longer holds down (unless SDL has it queued), and of every
+// key the game holds once the desktop holds none, through the path of a real release. SDL still
+// holds such a button down and keeps its next press to itself: with the pointer over the window
+// the press is made up once the desktop shows the button down, or before SDL's release of a
+// click quicker than a pass; SDL's late release of a key released here is dropped.
 void matchHeldInputToDesktop();
 
 // The touches gathered since the last flush: at most one begin, one move (each finger at its

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -26,6 +27,21 @@ TaskPool& decompositionThreads()
     return pool;
 }
 
+// HACD tells of its progress through a plain function whose answer it ignores, and its own stop
+// is one flag for the process that each run clears as it starts: the run on this thread whose
+// stop is asked is left by an exception from that function.
+struct HacdStopped
+{
+};
+thread_local const std::function<bool()>* t_hacdStopAsked = nullptr;
+
+bool stopHacdIfAsked(const char*, double, double, std::size_t)
+{
+    if (t_hacdStopAsked != nullptr && (*t_hacdStopAsked)())
+        throw HacdStopped{};
+    return true;
+}
+
 double boundingDiagonal(const std::vector<double>& points)
 {
     if (points.empty())
@@ -40,7 +56,8 @@ double boundingDiagonal(const std::vector<double>& points)
                      (high[2] - low[2]) * (high[2] - low[2]));
 }
 
-std::vector<DecompositionHull> runHacd(WeldedMesh& mesh, const DecompositionParameters& parameters)
+std::vector<DecompositionHull> runHacd(WeldedMesh& mesh, const DecompositionParameters& parameters,
+                                       const std::function<bool()>& stopAsked)
 {
     std::vector<HACD::Vec3<HACD::Real>> points;
     for (std::size_t i = 0; i + 2 < mesh.points.size(); i += 3)
@@ -63,8 +80,19 @@ std::vector<DecompositionHull> runHacd(WeldedMesh& mesh, const DecompositionPara
     hacd.SetAddExtraDistPoints(true);
     hacd.SetAddFacesPoints(true);
     hacd.SetAddNeighboursDistPoints(false);
+    hacd.SetCallBack(stopHacdIfAsked);
     std::vector<DecompositionHull> hulls;
-    if (!hacd.Compute())
+    bool computed = false;
+    t_hacdStopAsked = &stopAsked;
+    try
+    {
+        computed = hacd.Compute();
+    }
+    catch (const HacdStopped&)
+    {
+    }
+    t_hacdStopAsked = nullptr;
+    if (!computed)
         return hulls;
     for (std::size_t c = 0; c < hacd.GetNClusters(); ++c)
     {
@@ -87,7 +115,7 @@ double enclosedVolume(const WeldedMesh& mesh)
 }
 
 std::vector<DecompositionHull> decompose(WeldedMesh mesh, const DecompositionParameters& parameters,
-                                         const std::atomic<bool>& cancelled)
+                                         const std::function<bool()>& stopAsked)
 {
     const double diagonal = boundingDiagonal(mesh.points);
     std::vector<DecompositionHull> hulls;
@@ -105,9 +133,9 @@ std::vector<DecompositionHull> decompose(WeldedMesh mesh, const DecompositionPar
         hulls.push_back(std::move(*all));
         return hulls;
     }
-    hulls = runHacd(mesh, parameters);
+    hulls = runHacd(mesh, parameters, stopAsked);
     dropFlat(hulls);
-    if (cancelled)
+    if (stopAsked())
         return {};
     if (hulls.empty() && all)
     {
@@ -127,6 +155,12 @@ std::vector<DecompositionHull> decompose(WeldedMesh mesh, const DecompositionPar
     return hulls;
 }
 }
+
+HacdDecomposition::HacdDecomposition() : threads(decompositionThreads()) {}
+
+HacdDecomposition::HacdDecomposition(TaskPool& pool) : threads(pool) {}
+
+bool HacdDecomposition::stopAsked() const { return cancelled || threads.isStopping(); }
 
 bool HacdDecomposition::start(const float* points, std::uint32_t pointCount, const std::uint32_t* triangles,
                               std::uint32_t triangleCount, const DecompositionParameters& parameters,
@@ -148,19 +182,20 @@ bool HacdDecomposition::start(const float* points, std::uint32_t pointCount, con
     WeldedMesh mesh = weldVertices(points, pointCount, triangles, triangleCount, tolerance);
     TaskPool::Task task = [self = shared_from_this(), mesh = std::move(mesh), parameters,
                            completion = std::move(completion)]() mutable {
+        const std::function<bool()> stopAsked = [&self] { return self->stopAsked(); };
         std::vector<DecompositionHull> result;
-        if (!self->cancelled)
-            result = decompose(std::move(mesh), parameters, self->cancelled);
+        if (!stopAsked())
+            result = decompose(std::move(mesh), parameters, stopAsked);
         {
             std::lock_guard<std::mutex> lock(self->mutex);
-            self->hulls = self->cancelled ? std::vector<DecompositionHull>{} : std::move(result);
+            self->hulls = stopAsked() ? std::vector<DecompositionHull>{} : std::move(result);
             self->running = false;
         }
         if (completion)
             completion(*self);
     };
     // Without a worker (none can be made, or the pool stops) the decomposition does not run.
-    if (!decompositionThreads().startOnWorker(task))
+    if (!threads.startOnWorker(task))
     {
         std::lock_guard<std::mutex> lock(mutex);
         running = false;

@@ -75,12 +75,33 @@ protected:
             SDL_Delay(10);
         }
     }
+    // Passes for a while more, after which the game has had that many presses and releases of the
+    // left button.
+    void expectWholeClicks(std::ptrdiff_t clicks)
+    {
+        runMorePasses();
+        EXPECT_EQ(callsStartingWith("mouse 1 "), clicks);
+        EXPECT_EQ(callsStartingWith("mouse 2 "), clicks);
+    }
     std::ptrdiff_t callsStartingWith(const std::string& start) const
     {
         return std::count_if(calls.begin(), calls.end(),
                              [&](const std::string& call) { return call.rfind(start, 0) == 0; });
     }
     Window gameWindow() const { return static_cast<Window>(window.record().x11Window); }
+    // The fire button held as the window is minimised (unmapped), which ends the window's hold of
+    // the pointer, and let go meanwhile: its release goes elsewhere, and the game's is made up.
+    void loseTheRelease()
+    {
+        xdotool("mousedown 1");
+        ASSERT_TRUE(runPassesUntil([this] { return callsStartingWith("mouse 1 ") == 1; }));
+        XUnmapWindow(m_other, gameWindow());
+        XSync(m_other, False);
+        xdotool("mouseup 1");
+        XMapWindow(m_other, gameWindow());
+        XSync(m_other, False);
+        ASSERT_TRUE(runPassesUntil([this] { return callsStartingWith("mouse 2 ") == 1; }));
+    }
 
     Display* m_other = nullptr;
 
@@ -112,24 +133,14 @@ TEST_F(HeldInputX11, AButtonLetGoWhileAnotherProgramHasThePointerIsReleasedWhenT
     EXPECT_TRUE(runPassesUntil([this] { return callsStartingWith("mouse 1 ") == 2; })) << "the next click's press";
     xdotool("mouseup 1");
     EXPECT_TRUE(runPassesUntil([this] { return callsStartingWith("mouse 2 ") == 2; }));
-    runMorePasses();
-    EXPECT_EQ(callsStartingWith("mouse 1 "), 2);
-    EXPECT_EQ(callsStartingWith("mouse 2 "), 2);
+    expectWholeClicks(2);
 }
 
 // The same lost release, then the player clicks outside the window before coming back: that
 // click went to the desktop, and the game gets only the click made over its window.
 TEST_F(HeldInputX11, AfterALostReleaseAClickOutsideTheWindowIsNoneOfTheGames)
 {
-    xdotool("mousedown 1");
-    ASSERT_TRUE(runPassesUntil([this] { return callsStartingWith("mouse 1 ") == 1; }));
-    XUnmapWindow(m_other, gameWindow());
-    XSync(m_other, False);
-    xdotool("mouseup 1");
-    XMapWindow(m_other, gameWindow());
-    XSync(m_other, False);
-    ASSERT_TRUE(runPassesUntil([this] { return callsStartingWith("mouse 2 ") == 1; }));
-
+    ASSERT_NO_FATAL_FAILURE(loseTheRelease());
     int x = 0;
     int y = 0;
     SDL_GetWindowPosition(window.handle(), &x, &y);
@@ -148,9 +159,40 @@ TEST_F(HeldInputX11, AfterALostReleaseAClickOutsideTheWindowIsNoneOfTheGames)
     EXPECT_TRUE(runPassesUntil([this] { return callsStartingWith("mouse 1 ") == 2; }));
     xdotool("mouseup 1");
     EXPECT_TRUE(runPassesUntil([this] { return callsStartingWith("mouse 2 ") == 2; }));
+    expectWholeClicks(2);
+}
+
+// The same lost release, then a click in the window quicker than a pass: SDL, holding the button
+// down still, keeps the press to itself and sends the release; the game gets one whole click.
+TEST_F(HeldInputX11, AfterALostReleaseAQuickClickInTheWindowIsOneWholeClick)
+{
+    ASSERT_NO_FATAL_FAILURE(loseTheRelease());
     runMorePasses();
-    EXPECT_EQ(callsStartingWith("mouse 1 "), 2);
-    EXPECT_EQ(callsStartingWith("mouse 2 "), 2);
+    xdotool("click 1");
+    EXPECT_TRUE(runPassesUntil([this] { return callsStartingWith("mouse 2 ") == 2; }));
+    expectWholeClicks(2);
+
+    xdotool("mousedown 1");
+    runMorePasses();
+    EXPECT_EQ(callsStartingWith("mouse 2 "), 2) << "a hold after it, held";
+    xdotool("mouseup 1");
+    expectWholeClicks(3);
+}
+
+// The player lets go just before the desktop is asked: the server has sent the release, which SDL
+// has not read yet, and answers that the button is up. That release comes once, and no other is
+// made up.
+TEST_F(HeldInputX11, AReleaseNotYetReadWhenTheDesktopIsAskedComesOnce)
+{
+    xdotool("mousedown 1");
+    ASSERT_TRUE(runPassesUntil([this] { return callsStartingWith("mouse 1 ") == 1; }));
+    // SDL answers with the buttons it last asked for until it reads input (here a move) since.
+    xdotool("mousemove_relative 1 0");
+    SDL_PumpEvents();
+    xdotool("mouseup 1");
+    matchHeldInputToDesktop();
+    EXPECT_TRUE(runPassesUntil([this] { return callsStartingWith("mouse 2 ") == 1; }));
+    expectWholeClicks(1);
 }
 
 // A screen locker takes the keyboard while W is held and gets its release: the game lets W go

@@ -113,17 +113,56 @@ TEST_F(ShellEventFixture, AButtonLetGoWhileAnotherProgramHasThePointerIsReleased
     EXPECT_EQ(calls, (Calls{"mouse 1 10,20", "mouse 3 10,20", "mouse 7 30,40", "mouse 2 30,40", "mouse 4 30,40"}));
 
     calls.clear();
-    pushButton(SDL_BUTTON_RIGHT, false, 31, 41);
-    runPass();
-    EXPECT_TRUE(calls.empty()) << "a real release still on its way is no second one";
-
     desktopButtons = SDL_BUTTON_LMASK;
     runPass();
     pushButton(SDL_BUTTON_LEFT, false, 32, 42);
     runPass();
-    EXPECT_EQ(calls, (Calls{"mouse 1 31,41", "mouse 2 32,42"})) << "the next click whole";
+    EXPECT_EQ(calls, (Calls{"mouse 1 30,40", "mouse 2 32,42"})) << "the next click whole";
     EXPECT_EQ(releasesSeenByDebugGui, (std::vector<Uint32>{SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_LEFT}));
     debugGuiInput() = {};
+}
+
+// The player clicks again quicker than a pass of the loop: SDL, holding the button down still,
+// keeps the press to itself and sends only the release. The hold made up as released had ended
+// at the desktop, its own release gone to another program, so this release ends a new click,
+// which the game gets whole, once, while the pointer is over the window.
+TEST_F(ShellEventFixture, AQuickClickAfterAMadeUpReleaseReachesTheGameWhole)
+{
+    for (const bool overWindow : {true, false})
+    {
+        SCOPED_TRACE(overWindow ? "the pointer over the window" : "the pointer elsewhere");
+        calls.clear();
+        desktopPointerInWindow = true;
+        pushButton(SDL_BUTTON_RIGHT, true, 10, 20);
+        runPass();
+        desktopButtons = 0;
+        runPass();
+        desktopPointerInWindow = overWindow;
+        pushButton(SDL_BUTTON_RIGHT, false, 12, 22);
+        runPass();
+        runPass();
+        Calls expected{"mouse 3 10,20", "mouse 4 10,20"};
+        if (overWindow)
+            expected.insert(expected.end(), {"mouse 3 12,22", "mouse 4 12,22"});
+        EXPECT_EQ(calls, expected);
+    }
+}
+
+// The player lets go as a pass ends: the desktop, asked after the pass's events, shows the
+// button up already while its release still waits for SDL. That release comes once, and no
+// other is made up.
+TEST_F(ShellEventFixture, AReleaseOnItsWayWhenTheDesktopIsAskedComesOnce)
+{
+    pushButton(SDL_BUTTON_LEFT, true, 10, 20);
+    runPass();
+    desktopMouseButtons() = [this] {
+        if (desktopButtons != 0)
+            pushButton(SDL_BUTTON_LEFT, false, 11, 21);
+        return desktopButtons;
+    };
+    for (int pass = 0; pass < 3; ++pass)
+        runPass();
+    EXPECT_EQ(calls, (Calls{"mouse 1 10,20", "mouse 2 11,21"}));
 }
 
 // After the window was minimised with the button held, the player clicks in another program or

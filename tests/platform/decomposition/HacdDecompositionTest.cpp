@@ -1,4 +1,6 @@
 #include "platform/decomposition/ConvexDecomposition.h"
+#include "platform/decomposition/HacdDecomposition.h"
+#include "platform/taskpool/TaskPool.h"
 #include "tests/platform/decomposition/support/QconvexVolume.h"
 #include "tests/platform/decomposition/support/ReferenceSolids.h"
 
@@ -8,6 +10,7 @@
 #include <cmath>
 #include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -182,5 +185,39 @@ TEST(HacdDecomposition, RunsTogetherOrAfterOneAnotherGiveTheSameHulls)
             EXPECT_EQ(hulls[h].triangles, first[h].triangles);
             EXPECT_EQ(hulls[h].volume, first[h].volume);
         }
+    }
+}
+
+// A long decomposition cancelled (its shape went away), or running as the process exits (its
+// pool stops), ends at HACD's next report of progress with no hull, instead of running on to its
+// end: the exit waited for it, and a cancelled one kept a thread from the decompositions queued.
+TEST(HacdDecomposition, ALongRunEndsAtOnceWhenCancelledOrWhenItsPoolStops)
+{
+    using namespace std::chrono_literals;
+    const Solid torus = DecompositionFixtures::rippledTorus(96);
+    for (const bool poolStops : {false, true})
+    {
+        SCOPED_TRACE(poolStops ? "the pool stops" : "cancelled");
+        std::promise<void> completed;
+        auto threads = std::make_unique<Platform::TaskPool>(2);
+        auto decomposition = std::make_shared<Platform::HacdDecomposition>(*threads);
+        ASSERT_TRUE(decomposition->start(torus.points.data(), std::uint32_t(torus.points.size() / 3),
+                                         torus.triangles.data(), std::uint32_t(torus.triangles.size() / 3),
+                                         Platform::DecompositionParameters{},
+                                         [&completed](Platform::ConvexDecomposition&) { completed.set_value(); }));
+        // The pool's threads take its tasks in order: one behind the decomposition starts once it
+        // has, and the decomposition is well into HACD a little later.
+        std::promise<void> behind;
+        threads->start([&behind] { behind.set_value(); });
+        ASSERT_EQ(behind.get_future().wait_for(10s), std::future_status::ready);
+        std::this_thread::sleep_for(300ms);
+        const auto stopping = std::chrono::steady_clock::now();
+        if (poolStops)
+            threads.reset();
+        else
+            decomposition->cancel();
+        EXPECT_EQ(completed.get_future().wait_for(10s), std::future_status::ready);
+        EXPECT_LT(std::chrono::steady_clock::now() - stopping, 10s);
+        EXPECT_EQ(decomposition->hullCount(), 0u);
     }
 }

@@ -91,6 +91,38 @@ Solid boxMinusCylinder(double side, double height, double radius, int segments)
     return solid;
 }
 
+Solid rippledTorus(int segments)
+{
+    Solid solid;
+    solid.name = "RippledTorus";
+    const auto at = [segments](int ring, int tube) {
+        const double u = 2.0 * std::numbers::pi * ring / segments, v = 2.0 * std::numbers::pi * tube / segments;
+        const double r = 1.0 + 0.25 * std::sin(5.0 * u) * std::cos(3.0 * v);
+        return Point{(2.0 + r * std::cos(v)) * std::cos(u), r * std::sin(v), (2.0 + r * std::cos(v)) * std::sin(u)};
+    };
+    for (int ring = 0; ring < segments; ++ring)
+        for (int tube = 0; tube < segments; ++tube)
+        {
+            const double u = 2.0 * std::numbers::pi * (ring + 0.5) / segments;
+            const double v = 2.0 * std::numbers::pi * (tube + 0.5) / segments;
+            addQuad(solid, {at(ring, tube), at(ring + 1, tube), at(ring + 1, tube + 1), at(ring, tube + 1)},
+                    {std::cos(v) * std::cos(u), std::sin(v), std::cos(v) * std::sin(u)});
+        }
+    // Each triangle with the origin spans a signed tetrahedron; together they fill the solid.
+    const auto& p = solid.points;
+    for (std::size_t t = 0; t + 2 < solid.triangles.size(); t += 3)
+    {
+        const float* a = &p[3 * solid.triangles[t]];
+        const float* b = &p[3 * solid.triangles[t + 1]];
+        const float* c = &p[3 * solid.triangles[t + 2]];
+        solid.volume += (double(a[0]) * (double(b[1]) * c[2] - double(b[2]) * c[1]) +
+                         double(a[1]) * (double(b[2]) * c[0] - double(b[0]) * c[2]) +
+                         double(a[2]) * (double(b[0]) * c[1] - double(b[1]) * c[0])) /
+                        6.0;
+    }
+    return solid;
+}
+
 std::vector<Solid> referenceSolids()
 {
     return {cubeUnion("Box", {{0, 0, 0}, {1, 0, 0}}),

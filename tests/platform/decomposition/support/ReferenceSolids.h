@@ -25,6 +25,10 @@ Solid cubeUnion(std::string name, const std::vector<std::array<int, 3>>& cubes);
 // circle of the given radius.
 Solid boxMinusCylinder(double side, double height, double radius, int segments);
 
+// A torus around the y axis (ring radius 2) whose tube, of radius about 1, ripples: `segments`
+// quads around the ring and as many around the tube. A long search for HACD.
+Solid rippledTorus(int segments);
+
 // The solids the benchmark compares: a box, an L-shape, a box minus a cylinder and a
 // staircase.
 std::vector<Solid> referenceSolids();
