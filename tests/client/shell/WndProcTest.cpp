@@ -251,12 +251,13 @@ TEST_F(ShellEventFixture, KeysGoToTheDebugGuiWhileItWantsThem)
     desktopKeys.clear();
     runPass();
     runPass();
+    const std::vector<std::pair<Uint32, SDL_Scancode>> once{{SDL_KEYDOWN, SDL_SCANCODE_S}, {SDL_KEYUP, SDL_SCANCODE_S}};
+    EXPECT_EQ(seen, once);
     pushKey(SDL_SCANCODE_S, false);
     runPass();
     debugGuiInput() = {};
+    EXPECT_EQ(seen, once) << "SDL's release when the keyboard comes back is no second one";
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(seen, (std::vector<std::pair<Uint32, SDL_Scancode>>{{SDL_KEYDOWN, SDL_SCANCODE_S},
-                                                                  {SDL_KEYUP, SDL_SCANCODE_S}}));
 }
 
 TEST_F(ShellEventFixture, TouchesAreBatchedPerPassInBeginMoveEndOrder)
