@@ -60,6 +60,8 @@ std::array<std::int32_t, SDL_NUM_SCANCODES> s_keysAtGame{};
 // screen locker, a window manager's shortcut) and their releases went there. SDL sends those
 // releases when the keyboard comes back; the game has had them already.
 std::bitset<SDL_NUM_SCANCODES> s_keysReleasedHere;
+// The keys whose press the developer GUI kept from the game: their releases are its too.
+std::bitset<SDL_NUM_SCANCODES> s_keysAtDebugGui;
 
 // The buttons the window has seen go down and not up, and those whose release was made up here:
 // the desktop had let go of them while their release went to another program (the window
@@ -241,6 +243,7 @@ void handleWindowEvent(const SDL_WindowEvent& window)
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         s_keysAtGame.fill(0);
+        s_keysAtDebugGui.reset();
         calls.releaseKeys();
         calls.onFocusLost();
         break;
@@ -266,15 +269,52 @@ void handleWindowEvent(const SDL_WindowEvent& window)
     }
 }
 
-// Motion and presses that the developer window keeps while the pointer is over it.
+// A press kept while the GUI wants the keyboard; a repeat of a key the game holds is kept too,
+// and its release still goes to the game. The release of a kept press is kept.
+bool keyKeptByDebugGui(const SDL_KeyboardEvent& key, bool wanted)
+{
+    if (!isKnownScancode(key.keysym.scancode))
+        return key.type == SDL_KEYDOWN && wanted;
+    if (key.type == SDL_KEYUP)
+    {
+        const bool kept = s_keysAtDebugGui.test(key.keysym.scancode);
+        s_keysAtDebugGui.reset(key.keysym.scancode);
+        return kept;
+    }
+    if (!wanted)
+    {
+        s_keysAtDebugGui.reset(key.keysym.scancode);
+        return false;
+    }
+    if (s_keysAtGame[key.keysym.scancode] == 0)
+        s_keysAtDebugGui.set(key.keysym.scancode);
+    return true;
+}
+
+// Motion and presses that the developer window keeps while the pointer is over it, and keys and
+// typed text while it wants the keyboard.
 bool keptByDebugGui(const SDL_Event& event)
 {
     const DebugGuiInput& gui = debugGuiInput();
+    // The GUI gone, the releases of what it kept are still not the game's.
     if (!gui.handleEvent)
-        return false;
+        return event.type == SDL_KEYUP && keyKeptByDebugGui(event.key, false);
     gui.handleEvent(event);
-    const bool pointerEvent = event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN;
-    return pointerEvent && gui.pointerOverWindow && gameCalls().isGameInited() && gui.pointerOverWindow();
+    const auto keyboardWanted = [&gui] { return gui.keyboardWanted && gui.keyboardWanted(); };
+    switch (event.type)
+    {
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+        return gui.pointerOverWindow && gameCalls().isGameInited() && gui.pointerOverWindow();
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return keyKeptByDebugGui(event.key, keyboardWanted());
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+        return keyboardWanted();
+    default:
+        return false;
+    }
 }
 
 void dispatchEvent(const SDL_Event& event)
@@ -388,14 +428,14 @@ namespace
 {
 void matchKeysToDesktop()
 {
-    const bool gameHoldsAKey =
-        std::any_of(s_keysAtGame.begin(), s_keysAtGame.end(), [](std::int32_t code) { return code != 0; });
-    if (!gameHoldsAKey || !desktopHoldsNoKey() || !desktopHoldsNoKey()())
+    const bool aKeyIsHeld = s_keysAtDebugGui.any() || std::any_of(s_keysAtGame.begin(), s_keysAtGame.end(),
+                                                                  [](std::int32_t code) { return code != 0; });
+    if (!aKeyIsHeld || !desktopHoldsNoKey() || !desktopHoldsNoKey()())
         return;
     ZEPH_LOG_INFO("The keys held were let go while another program had the keyboard: released");
     for (std::size_t scancode = 0; scancode < s_keysAtGame.size(); ++scancode)
     {
-        if (s_keysAtGame[scancode] == 0)
+        if (s_keysAtGame[scancode] == 0 && !s_keysAtDebugGui.test(scancode))
             continue;
         s_keysReleasedHere.set(scancode);
         dispatchEvent(madeUpKeyRelease(static_cast<SDL_Scancode>(scancode)));
@@ -487,6 +527,7 @@ void resetWindowInput()
 {
     s_keysAtGame.fill(0);
     s_keysReleasedHere.reset();
+    s_keysAtDebugGui.reset();
     s_buttonsSeenDown = 0;
     s_buttonsReleasedHere = 0;
     s_pointerX = 0;

@@ -9,11 +9,13 @@ namespace Pelorin
 {
 // The developer window's SDL back end. While it is set (the developer window is on) it sees
 // every event first; while pointerOverWindow answers true, motion and presses stay with it.
-// The middle button and the wheel only ever go there.
+// The middle button and the wheel only ever go there. While keyboardWanted answers true, key
+// presses and typed text stay with it; a key's release goes where its press went.
 struct DebugGuiInput
 {
     std::function<void(const SDL_Event&)> handleEvent;
     std::function<bool()> pointerOverWindow;
+    std::function<bool()> keyboardWanted;
 };
 DebugGuiInput& debugGuiInput();
 

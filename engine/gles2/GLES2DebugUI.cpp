@@ -2,12 +2,33 @@
 
 #include "engine/gles2/GLES2Dispatch.h"
 #include "engine/gles2/GLES2Renderer.h"
+#include "engine/log/Log.h"
+#include "platform/window/Desktop.h"
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 
 namespace ZEPH
 {
+namespace
+{
+static_assert(static_cast<int>(DebugUIKey::Count) == ImGuiKey_COUNT, "one key of ours for each of the GUI's");
+
+const char* clipboardText(void* userData)
+{
+    std::string& text = *static_cast<std::string*>(userData);
+    text = Platform::Desktop::getClipboardText();
+    return text.c_str();
+}
+
+void setClipboardText(void*, const char* text)
+{
+    if (!Platform::Desktop::setClipboardText(text))
+        ZEPH_LOG_WARNING("The developer GUI's copy was not put on the clipboard (none, or over %zu bytes)",
+                         Platform::Desktop::ClipboardTextLimit);
+}
+}
+
 bool GLES2DebugUI::createContext(std::int32_t width, std::int32_t height)
 {
     IMGUI_CHECKVERSION();
@@ -15,6 +36,12 @@ bool GLES2DebugUI::createContext(std::int32_t width, std::int32_t height)
     m_bContext = true;
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
+    // Our keys are numbered as the GUI's own.
+    for (int key = 0; key < ImGuiKey_COUNT; ++key)
+        io.KeyMap[key] = key;
+    io.GetClipboardTextFn = &clipboardText;
+    io.SetClipboardTextFn = &setClipboardText;
+    io.ClipboardUserData = &m_clipboardText;
     ImGui::StyleColorsDark();
     setDisplaySize(width, height);
     return true;
@@ -50,6 +77,42 @@ void GLES2DebugUI::addText(const char* utf8)
 {
     if (m_bContext && utf8 != nullptr)
         ImGui::GetIO().AddInputCharactersUTF8(utf8);
+}
+
+void GLES2DebugUI::addKey(DebugUIKey key, bool down)
+{
+    if (m_bContext && key < DebugUIKey::Count)
+        ImGui::GetIO().KeysDown[static_cast<int>(key)] = down;
+}
+
+void GLES2DebugUI::setModifiers(const DebugUIModifiers& modifiers)
+{
+    if (!m_bContext)
+        return;
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeyCtrl = modifiers.ctrl;
+    io.KeyShift = modifiers.shift;
+    io.KeyAlt = modifiers.alt;
+    io.KeySuper = modifiers.super;
+}
+
+void GLES2DebugUI::releaseKeys()
+{
+    if (!m_bContext)
+        return;
+    for (bool& down : ImGui::GetIO().KeysDown)
+        down = false;
+    setModifiers({});
+}
+
+bool GLES2DebugUI::wantsKeyboard() const
+{
+    return m_bContext && (ImGui::GetIO().WantCaptureKeyboard || ImGui::GetIO().WantTextInput);
+}
+
+bool GLES2DebugUI::isPointerOverWindows() const
+{
+    return m_bPointerOverWindows || (m_bContext && ImGui::GetIO().WantCaptureMouse);
 }
 
 bool GLES2DebugUI::startRenderer()

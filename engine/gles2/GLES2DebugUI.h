@@ -3,9 +3,47 @@
 #include "platform/window/TextInputClaim.h"
 
 #include <cstdint>
+#include <string>
 
 namespace ZEPH
 {
+// The keys the developer GUI acts on: text editing, moving between fields and the shortcuts
+// Ctrl+A, C, V, X, Y and Z (by the letter the layout prints).
+enum class DebugUIKey : std::uint8_t
+{
+    Tab,
+    Left,
+    Right,
+    Up,
+    Down,
+    PageUp,
+    PageDown,
+    Home,
+    End,
+    Insert,
+    Delete,
+    Backspace,
+    Space,
+    Enter,
+    Escape,
+    KeypadEnter,
+    A,
+    C,
+    V,
+    X,
+    Y,
+    Z,
+    Count
+};
+
+struct DebugUIModifiers
+{
+    bool ctrl = false;
+    bool shift = false;
+    bool alt = false;
+    bool super = false;
+};
+
 // The developer windows, drawn with Dear ImGui's OpenGL ES 3 back end. The window's owner feeds
 // it the display size and the pointer; headless the display keeps the size it was made with.
 class GLES2DebugUI
@@ -36,11 +74,20 @@ public:
     void addMouseButton(std::int32_t button, bool down);
     void addMouseWheel(float notches);
     void addText(const char* utf8);
+    void addKey(DebugUIKey key, bool down);
+    void setModifiers(const DebugUIModifiers& modifiers);
+    // Every key and modifier up: the window lost the keyboard, and their releases go elsewhere.
+    void releaseKeys();
+
+    // While a field is typed into or a control is held, keys and typed text are the GUI's.
+    bool wantsKeyboard() const;
 
     // Whether the pointer lies over a developer window: the windows write it every frame, and
     // the window procedure keeps pointer motion and presses away from the game while it is set.
+    // The GUI's own answer counts too (over any of its windows, popups included, or holding a
+    // press that began on one), so a click on a popup or a collapsed window is not the game's.
     void setPointerOverWindows(bool over) { m_bPointerOverWindows = over; }
-    bool isPointerOverWindows() const { return m_bPointerOverWindows; }
+    bool isPointerOverWindows() const;
 
 private:
     bool m_bContext = false;
@@ -48,5 +95,7 @@ private:
     bool m_bInFrame = false;
     bool m_bPointerOverWindows = false;
     Platform::TextInputClaim m_textInput;
+    // The clipboard's text while the GUI reads it: it keeps the pointer it is handed.
+    std::string m_clipboardText;
 };
 }

@@ -82,5 +82,81 @@ TEST_F(ShellDebugGuiInputTest, PointerButtonsWheelTextAndSizeReachTheGui)
     EXPECT_EQ(ImGui::GetIO().DisplaySize.x, 1024.0f);
     EXPECT_EQ(ImGui::GetIO().DisplaySize.y, 768.0f);
 }
+
+SDL_Event keyEvent(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = sym;
+    event.key.keysym.mod = mod;
+    return event;
+}
+
+bool guiKeyDown(ZEPH::DebugUIKey key) { return ImGui::GetIO().KeysDown[static_cast<int>(key)]; }
+
+// The editing keys reach the GUI as pressed and let go; the shortcuts' letters as the layout
+// prints them (AZERTY's A is where QWERTY's Q is; a Cyrillic layout's keys by their place); the
+// keypad's navigation keys with NumLock off.
+TEST_F(ShellDebugGuiInputTest, KeysReachTheGuiAsItsOwn)
+{
+    using ZEPH::DebugUIKey;
+    const struct
+    {
+        SDL_Scancode scancode;
+        SDL_Keycode sym;
+        Uint16 mod;
+        DebugUIKey key;
+    } cases[] = {
+        {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, DebugUIKey::Backspace},
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, DebugUIKey::Enter},
+        {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NONE, DebugUIKey::KeypadEnter},
+        {SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE, DebugUIKey::Tab},
+        {SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_NONE, DebugUIKey::Left},
+        {SDL_SCANCODE_HOME, SDLK_HOME, KMOD_NONE, DebugUIKey::Home},
+        {SDL_SCANCODE_END, SDLK_END, KMOD_NONE, DebugUIKey::End},
+        {SDL_SCANCODE_DELETE, SDLK_DELETE, KMOD_NONE, DebugUIKey::Delete},
+        {SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NONE, DebugUIKey::Left},
+        {SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL, DebugUIKey::A},
+        {SDL_SCANCODE_Q, SDLK_a, KMOD_LCTRL, DebugUIKey::A},
+        {SDL_SCANCODE_C, 0x441, KMOD_LCTRL, DebugUIKey::C},
+        {SDL_SCANCODE_V, SDLK_v, KMOD_RCTRL, DebugUIKey::V},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(SDL_GetScancodeName(c.scancode));
+        feedDebugGui(m_ui, keyEvent(SDL_KEYDOWN, c.scancode, c.sym, c.mod));
+        EXPECT_TRUE(guiKeyDown(c.key));
+        EXPECT_EQ(ImGui::GetIO().KeyCtrl, (c.mod & KMOD_CTRL) != 0);
+        feedDebugGui(m_ui, keyEvent(SDL_KEYUP, c.scancode, c.sym));
+        EXPECT_FALSE(guiKeyDown(c.key));
+        EXPECT_FALSE(ImGui::GetIO().KeyCtrl);
+    }
+    // AZERTY's Q is no shortcut; the keypad's 4 with NumLock on is typed text only.
+    feedDebugGui(m_ui, keyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_q, KMOD_LCTRL));
+    feedDebugGui(m_ui, keyEvent(SDL_KEYDOWN, SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NUM));
+    EXPECT_FALSE(guiKeyDown(DebugUIKey::A));
+    EXPECT_FALSE(guiKeyDown(DebugUIKey::Left));
+}
+
+// A key is let go as it was pressed, though NumLock changed meanwhile; the window losing the
+// keyboard lets go of every key and modifier, whose releases go elsewhere.
+TEST_F(ShellDebugGuiInputTest, KeysAreLetGoAsPressedAndWhenTheKeyboardGoes)
+{
+    using ZEPH::DebugUIKey;
+    feedDebugGui(m_ui, keyEvent(SDL_KEYDOWN, SDL_SCANCODE_KP_4, SDLK_KP_4));
+    feedDebugGui(m_ui, keyEvent(SDL_KEYUP, SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NUM));
+    EXPECT_FALSE(guiKeyDown(DebugUIKey::Left));
+
+    feedDebugGui(m_ui, keyEvent(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_LSHIFT | KMOD_LCTRL));
+    ASSERT_TRUE(guiKeyDown(DebugUIKey::Backspace));
+    SDL_Event focusLost{};
+    focusLost.type = SDL_WINDOWEVENT;
+    focusLost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    feedDebugGui(m_ui, focusLost);
+    EXPECT_FALSE(guiKeyDown(DebugUIKey::Backspace));
+    EXPECT_FALSE(ImGui::GetIO().KeyShift);
+    EXPECT_FALSE(ImGui::GetIO().KeyCtrl);
+}
 }
 }

@@ -4,6 +4,7 @@
 #include "client/shell/ShellGlobals.h"
 #include "client/shell/WndProc.h"
 #include "engine/root/Root.h"
+#include "platform/window/TextInputSink.h"
 
 namespace Pelorin
 {
@@ -238,6 +239,64 @@ TEST_F(ShellEventFixture, TheDebugGuiSeesEveryEventAndKeepsPointerEventsWhileOve
     EXPECT_EQ(seen, (std::vector<Uint32>{SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_KEYDOWN,
                                          SDL_MOUSEMOTION}));
     EXPECT_EQ(calls, (Calls{"mouse 2 1,2", "keyDown 66", "mouse 7 3,4"}));
+}
+
+// While the developer GUI wants the keyboard (a field typed into), key presses and typed text
+// are its own: typing "w" there walks nobody. A key the game held before still reaches it when
+// let go, and a press the GUI kept is released at the GUI, even once it no longer wants keys or
+// the key's release went to another program.
+TEST_F(ShellEventFixture, KeysGoToTheDebugGuiWhileItWantsThem)
+{
+    std::vector<std::pair<Uint32, SDL_Scancode>> seen;
+    bool wanted = false;
+    debugGuiInput().handleEvent = [&seen](const SDL_Event& event) {
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
+            seen.emplace_back(event.type, event.key.keysym.scancode);
+    };
+    debugGuiInput().keyboardWanted = [&wanted] { return wanted; };
+    pushKey(SDL_SCANCODE_D, true);
+    runPass();
+    wanted = true;
+    pushKey(SDL_SCANCODE_W, true);
+    pushKey(SDL_SCANCODE_D, true, KMOD_NONE, 1);
+    pushKey(SDL_SCANCODE_D, false);
+    pushKey(SDL_SCANCODE_W, false);
+    pushKey(SDL_SCANCODE_A, true);
+    runPass();
+    wanted = false;
+    pushKey(SDL_SCANCODE_A, false);
+    runPass();
+    EXPECT_EQ(calls, (Calls{"keyDown 68", "keyUp 68"}));
+
+    wanted = true;
+    int textsAtGame = 0;
+    Platform::setTextInputSink([&textsAtGame](const SDL_Event& event) {
+        textsAtGame += event.type == SDL_TEXTINPUT ? 1 : 0;
+        return true;
+    });
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.text[0] = 'w';
+    push(text);
+    runPass();
+    Platform::clearTextInputSink();
+    EXPECT_EQ(textsAtGame, 0) << "the game's field gets no text typed into the GUI's";
+
+    // S pressed into the GUI, its release gone to a screen locker: the GUI lets go of it once.
+    calls.clear();
+    seen.clear();
+    pushKey(SDL_SCANCODE_S, true);
+    runPass();
+    desktopKeys.clear();
+    runPass();
+    runPass();
+    const std::vector<std::pair<Uint32, SDL_Scancode>> once{{SDL_KEYDOWN, SDL_SCANCODE_S}, {SDL_KEYUP, SDL_SCANCODE_S}};
+    EXPECT_EQ(seen, once);
+    pushKey(SDL_SCANCODE_S, false);
+    runPass();
+    debugGuiInput() = {};
+    EXPECT_EQ(seen, once) << "SDL's release when the keyboard comes back is no second one";
+    EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(ShellEventFixture, TouchesAreBatchedPerPassInBeginMoveEndOrder)

@@ -3,6 +3,7 @@
 #include "engine/render/RendererConfig.h"
 #include "platform/window/TextInputClaim.h"
 
+#include <SDL2/SDL.h>
 #include <imgui.h>
 
 #include <string>
@@ -87,5 +88,101 @@ TEST_F(GLES2DebugUITest, DebugUIClaimsTextInputWhileAFieldIsActive)
     ASSERT_TRUE(Platform::TextInputClaim::anyTaken());
     ui->shutdown();
     EXPECT_FALSE(Platform::TextInputClaim::anyTaken());
+}
+
+// A field of the developer GUI edits with its keys: Backspace, Home, End, the arrows and Delete;
+// Ctrl+A and Ctrl+X cut through the desktop's clipboard, Ctrl+V pastes from it; Enter ends the
+// typing, and with it the GUI's want of the keyboard.
+TEST_F(GLES2DebugUITest, DebugUIFieldsEditWithTheirKeysAndTheClipboard)
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    GLES2DebugUI* ui = restartWithDebugUI();
+    ASSERT_NE(ui, nullptr);
+    char name[32] = "";
+    const auto frame = [&](bool focus = false) {
+        ui->beginFrame(1.0f / 60.0f);
+        ImGui::Begin("Fields");
+        if (focus)
+            ImGui::SetKeyboardFocusHere();
+        ImGui::InputText("name", name, sizeof(name));
+        ImGui::End();
+        ui->endFrame();
+    };
+    const auto press = [&](DebugUIKey key, bool ctrl = false) {
+        ui->setModifiers({ctrl, false, false, false});
+        ui->addKey(key, true);
+        frame();
+        ui->addKey(key, false);
+        ui->setModifiers({});
+        frame();
+    };
+    frame(true);
+    frame();
+    ui->addText("hello");
+    frame();
+    ASSERT_EQ(std::string(name), "hello");
+    EXPECT_TRUE(ui->wantsKeyboard());
+
+    press(DebugUIKey::Backspace);
+    EXPECT_EQ(std::string(name), "hell");
+    press(DebugUIKey::Home);
+    press(DebugUIKey::Delete);
+    EXPECT_EQ(std::string(name), "ell");
+    press(DebugUIKey::End);
+    press(DebugUIKey::Left);
+    press(DebugUIKey::Backspace);
+    EXPECT_EQ(std::string(name), "el");
+
+    press(DebugUIKey::A, true);
+    press(DebugUIKey::X, true);
+    EXPECT_EQ(std::string(name), "");
+    char* clipboard = SDL_GetClipboardText();
+    EXPECT_STREQ(clipboard, "el");
+    SDL_free(clipboard);
+    ASSERT_EQ(SDL_SetClipboardText("ab"), 0);
+    press(DebugUIKey::V, true);
+    press(DebugUIKey::V, true);
+    EXPECT_EQ(std::string(name), "abab");
+
+    press(DebugUIKey::Enter);
+    frame();
+    EXPECT_FALSE(ui->wantsKeyboard());
+    ui->shutdown();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The pointer over any window of the GUI is the GUI's, though no window said so (a popup, a
+// collapsed window), and so is a press that began on one while it is held; elsewhere it is the
+// game's.
+TEST_F(GLES2DebugUITest, DebugUIHoldsThePointerOverAnyOfItsWindows)
+{
+    GLES2DebugUI* ui = restartWithDebugUI();
+    ASSERT_NE(ui, nullptr);
+    ui->setDisplaySize(640, 480);
+    const auto frame = [&] {
+        ui->beginFrame(1.0f / 60.0f);
+        ImGui::SetNextWindowPos(ImVec2(100, 100));
+        ImGui::SetNextWindowSize(ImVec2(200, 100));
+        ImGui::Begin("Popup");
+        ImGui::Text("over");
+        ImGui::End();
+        ui->endFrame();
+    };
+    const auto pointerAt = [&](float x, float y) {
+        ui->addMousePosition(x, y);
+        frame();
+        frame();
+        return ui->isPointerOverWindows();
+    };
+    EXPECT_TRUE(pointerAt(150, 150));
+    EXPECT_FALSE(pointerAt(500, 400));
+
+    EXPECT_TRUE(pointerAt(150, 150));
+    ui->addMouseButton(0, true);
+    frame();
+    EXPECT_TRUE(pointerAt(500, 400)) << "a drag that began on the window";
+    ui->addMouseButton(0, false);
+    EXPECT_FALSE(pointerAt(500, 400));
 }
 }
