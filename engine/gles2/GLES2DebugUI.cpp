@@ -34,6 +34,8 @@ bool GLES2DebugUI::createContext(std::int32_t width, std::int32_t height)
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     m_bContext = true;
+    m_presses = {};
+    m_bPressUnseen = false;
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     // Our keys are numbered as the GUI's own.
@@ -64,7 +66,7 @@ void GLES2DebugUI::addMousePosition(float x, float y)
 void GLES2DebugUI::addMouseButton(std::int32_t button, bool down)
 {
     if (m_bContext && button >= 0 && button < 3)
-        ImGui::GetIO().MouseDown[button] = down;
+        setPress(FirstButton + static_cast<std::size_t>(button), down);
 }
 
 void GLES2DebugUI::addMouseWheel(float notches)
@@ -82,27 +84,59 @@ void GLES2DebugUI::addText(const char* utf8)
 void GLES2DebugUI::addKey(DebugUIKey key, bool down)
 {
     if (m_bContext && key < DebugUIKey::Count)
-        ImGui::GetIO().KeysDown[static_cast<int>(key)] = down;
+        setPress(static_cast<std::size_t>(key), down);
 }
 
 void GLES2DebugUI::setModifiers(const DebugUIModifiers& modifiers)
 {
     if (!m_bContext)
         return;
-    ImGuiIO& io = ImGui::GetIO();
-    io.KeyCtrl = modifiers.ctrl;
-    io.KeyShift = modifiers.shift;
-    io.KeyAlt = modifiers.alt;
-    io.KeySuper = modifiers.super;
+    setPress(FirstModifier, modifiers.ctrl);
+    setPress(FirstModifier + 1, modifiers.shift);
+    setPress(FirstModifier + 2, modifiers.alt);
+    setPress(FirstModifier + 3, modifiers.super);
 }
 
 void GLES2DebugUI::releaseKeys()
 {
     if (!m_bContext)
         return;
-    for (bool& down : ImGui::GetIO().KeysDown)
-        down = false;
+    for (std::size_t key = 0; key < FirstButton; ++key)
+        setPress(key, false);
     setModifiers({});
+}
+
+bool& GLES2DebugUI::guiFlag(std::size_t press)
+{
+    ImGuiIO& io = ImGui::GetIO();
+    if (press < FirstButton)
+        return io.KeysDown[press];
+    if (press < FirstModifier)
+        return io.MouseDown[press - FirstButton];
+    bool* const modifiers[] = {&io.KeyCtrl, &io.KeyShift, &io.KeyAlt, &io.KeySuper};
+    return *modifiers[press - FirstModifier];
+}
+
+void GLES2DebugUI::setPress(std::size_t press, bool down)
+{
+    Press& state = m_presses[press];
+    if (state.down == down)
+        return;
+    state.down = down;
+    if (down)
+    {
+        state.shownDown = true;
+        m_bPressUnseen = true;
+    }
+    else if (!m_bPressUnseen)
+        state.shownDown = false;
+    guiFlag(press) = down;
+}
+
+void GLES2DebugUI::showPressesToGui()
+{
+    for (std::size_t press = 0; press < PressCount; ++press)
+        guiFlag(press) = m_presses[press].shownDown;
 }
 
 bool GLES2DebugUI::wantsKeyboard() const
@@ -129,7 +163,9 @@ void GLES2DebugUI::beginFrame(float elapsedSeconds)
         return;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::GetIO().DeltaTime = elapsedSeconds > 0.0f ? elapsedSeconds : 1.0f / 60.0f;
+    showPressesToGui();
     ImGui::NewFrame();
+    m_bPressUnseen = false;
     // The frame start says whether the last frame left a field active; without text input on,
     // SDL makes no text events for it.
     m_textInput.hold(ImGui::GetIO().WantTextInput);
@@ -142,6 +178,10 @@ void GLES2DebugUI::endFrame()
         return;
     m_bInFrame = false;
     ImGui::Render();
+    // The releases held back for this frame are seen by the next.
+    for (Press& state : m_presses)
+        state.shownDown = state.down;
+    showPressesToGui();
     // The back end's GL calls cannot go round the GL-off switch, so its drawing is skipped.
     if (GLES2Dispatch::isGLOff())
         return;

@@ -2,6 +2,8 @@
 
 #include "platform/window/TextInputClaim.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -90,6 +92,24 @@ public:
     bool isPointerOverWindows() const;
 
 private:
+    // The GUI reads its keys, buttons and modifiers only at a frame start. A press no frame start
+    // has seen yet is shown down to the next one, and every release after it waits until that
+    // frame is over: a press and its release between two frames (a touchpad's tap, a quick key,
+    // Ctrl let go with the A) are seen once and in their order. Between frames the GUI's flags
+    // follow the device.
+    struct Press
+    {
+        bool down = false;
+        bool shownDown = false;
+    };
+    static constexpr std::size_t FirstButton = static_cast<std::size_t>(DebugUIKey::Count);
+    static constexpr std::size_t FirstModifier = FirstButton + 3;
+    static constexpr std::size_t PressCount = FirstModifier + 4;
+    // The GUI's flag for one of ours: its keys, then the buttons, then Ctrl, Shift, Alt, Super.
+    static bool& guiFlag(std::size_t press);
+    void setPress(std::size_t press, bool down);
+    void showPressesToGui();
+
     bool m_bContext = false;
     bool m_bRendererStarted = false;
     bool m_bInFrame = false;
@@ -97,5 +117,7 @@ private:
     Platform::TextInputClaim m_textInput;
     // The clipboard's text while the GUI reads it: it keeps the pointer it is handed.
     std::string m_clipboardText;
+    std::array<Press, PressCount> m_presses{};
+    bool m_bPressUnseen = false;
 };
 }

@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <imgui.h>
 
+#include <cstddef>
 #include <string>
 
 namespace ZEPH
@@ -24,6 +25,18 @@ protected:
         config.height = Height;
         config.debugUI = true;
         return m_pRenderer->initialize(config) ? m_pRenderer->getDebugUI() : nullptr;
+    }
+
+    // One frame of a window holding one text field, given the keyboard's focus when asked.
+    static void fieldFrame(GLES2DebugUI& ui, char* text, std::size_t size, bool focus = false)
+    {
+        ui.beginFrame(1.0f / 60.0f);
+        ImGui::Begin("Fields");
+        if (focus)
+            ImGui::SetKeyboardFocusHere();
+        ImGui::InputText("name", text, size);
+        ImGui::End();
+        ui.endFrame();
     }
 };
 
@@ -100,15 +113,7 @@ TEST_F(GLES2DebugUITest, DebugUIFieldsEditWithTheirKeysAndTheClipboard)
     GLES2DebugUI* ui = restartWithDebugUI();
     ASSERT_NE(ui, nullptr);
     char name[32] = "";
-    const auto frame = [&](bool focus = false) {
-        ui->beginFrame(1.0f / 60.0f);
-        ImGui::Begin("Fields");
-        if (focus)
-            ImGui::SetKeyboardFocusHere();
-        ImGui::InputText("name", name, sizeof(name));
-        ImGui::End();
-        ui->endFrame();
-    };
+    const auto frame = [&](bool focus = false) { fieldFrame(*ui, name, sizeof(name), focus); };
     const auto press = [&](DebugUIKey key, bool ctrl = false) {
         ui->setModifiers({ctrl, false, false, false});
         ui->addKey(key, true);
@@ -184,5 +189,81 @@ TEST_F(GLES2DebugUITest, DebugUIHoldsThePointerOverAnyOfItsWindows)
     EXPECT_TRUE(pointerAt(500, 400)) << "a drag that began on the window";
     ui->addMouseButton(0, false);
     EXPECT_FALSE(pointerAt(500, 400));
+}
+
+// The GUI reads its input only at a frame start. A touchpad's tap-to-click sends the press and the
+// release together: the button under it is clicked once, not lost and not twice.
+TEST_F(GLES2DebugUITest, DebugUIClicksOnceForAPressAndReleaseBetweenFrames)
+{
+    GLES2DebugUI* ui = restartWithDebugUI();
+    ASSERT_NE(ui, nullptr);
+    ui->setDisplaySize(640, 480);
+    int clicks = 0;
+    ImVec2 centre;
+    const auto frame = [&] {
+        ui->beginFrame(1.0f / 60.0f);
+        ImGui::SetNextWindowPos(ImVec2(100, 100));
+        ImGui::SetNextWindowSize(ImVec2(200, 100));
+        ImGui::Begin("Taps");
+        if (ImGui::Button("tap", ImVec2(100, 40)))
+            ++clicks;
+        centre = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
+                        (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
+        ImGui::End();
+        ui->endFrame();
+    };
+    frame();
+    ui->addMousePosition(centre.x, centre.y);
+    ui->addMouseButton(0, true);
+    ui->addMouseButton(0, false);
+    for (int i = 0; i < 4; ++i)
+        frame();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(ImGui::GetIO().MouseDown[0]) << "up again after the frame that saw the press";
+}
+
+// A key tapped between two frames edits the field once; Ctrl+A tapped with Ctrl let go before the
+// next frame selects all, whether Ctrl went down in an earlier frame or with the A.
+TEST_F(GLES2DebugUITest, DebugUIFieldsSeeKeysTappedBetweenFrames)
+{
+    GLES2DebugUI* ui = restartWithDebugUI();
+    ASSERT_NE(ui, nullptr);
+    char name[32] = "";
+    const auto frame = [&](bool focus = false) { fieldFrame(*ui, name, sizeof(name), focus); };
+    const auto tap = [&](DebugUIKey key, bool ctrl) {
+        if (ctrl)
+            ui->setModifiers({true, false, false, false});
+        ui->addKey(key, true);
+        ui->addKey(key, false);
+        ui->setModifiers({});
+    };
+    frame(true);
+    frame();
+    ui->addText("hello");
+    frame();
+    ASSERT_EQ(std::string(name), "hello");
+
+    tap(DebugUIKey::Backspace, false);
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_EQ(std::string(name), "hell");
+
+    for (const bool ctrlSeenFirst : {true, false})
+    {
+        SCOPED_TRACE(ctrlSeenFirst ? "Ctrl down a frame before" : "Ctrl down with the A");
+        if (ctrlSeenFirst)
+        {
+            ui->setModifiers({true, false, false, false});
+            frame();
+        }
+        tap(DebugUIKey::A, true);
+        frame();
+        frame();
+        ui->addText("x");
+        frame();
+        EXPECT_EQ(std::string(name), "x") << "all selected, then typed over";
+        ui->addText("hell");
+        frame();
+    }
 }
 }
