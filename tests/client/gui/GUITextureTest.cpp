@@ -7,7 +7,10 @@
 
 #include <httplib.h>
 
+#include <condition_variable>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 
 namespace GUI
@@ -29,7 +32,8 @@ public:
     PictureServer()
     {
         m_server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-            std::lock_guard<std::mutex> guard(m_lock);
+            std::unique_lock<std::mutex> guard(m_lock);
+            m_released.wait(guard, [this] { return !m_holding; });
             const auto found = m_pictures.find(request.path);
             if (found == m_pictures.end())
             {
@@ -45,6 +49,7 @@ public:
     }
     ~PictureServer()
     {
+        releaseAnswers();
         m_server.stop();
         m_thread.join();
     }
@@ -54,12 +59,29 @@ public:
         m_pictures[path] = bytes;
     }
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    // Requests wait for their answer until released: a download stays in flight however the
+    // threads are scheduled.
+    void holdAnswers()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_holding = true;
+    }
+    void releaseAnswers()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_holding = false;
+        }
+        m_released.notify_all();
+    }
 
 private:
     httplib::Server m_server;
     int m_port = 0;
     std::thread m_thread;
     std::mutex m_lock;
+    std::condition_variable m_released;
+    bool m_holding = false;
     std::map<std::string, std::string> m_pictures;
 };
 }
@@ -219,6 +241,7 @@ TEST_F(GUIRendererTest, WebPicturesLoadWhenTheirDownloadReturns)
     GUITexture::setRedrawRequest([&redraws] { ++redraws; });
     ZEPH::ImageManager& cache = *ZEPH::ImageManager::Instance();
 
+    server.holdAnswers();
     auto& texture = static_cast<GUITexture&>(renderer().createTexture("web", server.url("/pic.png"), ""));
     auto& image = static_cast<CEGUI::BasicImage&>(CEGUI::ImageManager::getSingleton().create("BasicImage", "web"));
     image.setTexture(&texture);
@@ -230,6 +253,7 @@ TEST_F(GUIRendererTest, WebPicturesLoadWhenTheirDownloadReturns)
     auto& waiting = static_cast<GUITexture&>(renderer().createTexture("waiting", server.url("/pic.png"), ""));
     // After other text an address still counts; an answer of 404 leaves the texture empty.
     auto& missing = static_cast<GUITexture&>(renderer().createTexture("missing", "picture:" + server.url("/none.png"), ""));
+    server.releaseAnswers();
 
     ASSERT_TRUE(tickUntil([&] {
         return texture.getTexture() != nullptr && cache.getImageName(server.url("/none.png").c_str()).empty();
